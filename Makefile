@@ -1,0 +1,32 @@
+# The two commands of a fresh machine:
+#   make run   installs what is missing, builds, starts the stand-in server and the app
+#   make test  installs what is missing, builds and runs the whole test suite
+BUILD ?= build
+CMAKE_FLAGS ?=
+PORT ?= 8480
+
+.PHONY: run test deps configure build sanitize clean
+
+run: build
+	scripts/run-local $(BUILD) $(PORT)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS); fi
+
+build: configure
+	cmake --build $(BUILD)
+
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	@if [ ! -f build-asan/build.ninja ]; then cmake -S . -B build-asan -G Ninja -DTBX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug; fi
+	cmake --build build-asan
+	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j2
+
+clean:
+	rm -rf $(BUILD) build-asan

@@ -1,0 +1,4 @@
+// Shared helpers of the test executables.
+namespace TestSupport {
+int placeholder() { return 0; }
+}
