@@ -1,4 +1,0 @@
-// Placeholder until the stand-in server lands.
-namespace TBXServerPlaceholder {
-int placeholder() { return 0; }
-}
