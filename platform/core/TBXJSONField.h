@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TBXError.h"
+
+#include <QJsonValue>
+#include <QString>
+
+class TBXJSONModel;
+
+// How a field takes part in mapping. Required is the default.
+namespace TBXFieldOption {
+enum : unsigned {
+    Required = 0,
+    Optional = 1, // the key may be missing or null; the field is then empty
+    Ignored = 2,  // never read from or written to JSON
+    Index = 4,    // the identifying field of the record; no effect on mapping
+};
+}
+
+// One declared field of a record type: its name, its JSON key (after the
+// type's key map) and how its value is read from and written to JSON.
+class TBXJSONField
+{
+public:
+    TBXJSONField(QString name, unsigned options)
+        : m_name(std::move(name))
+        , m_key(m_name)
+        , m_options(options)
+    {}
+    virtual ~TBXJSONField() = default;
+
+    const QString &name() const { return m_name; }
+    const QString &key() const { return m_key; }
+    void setKey(const QString &key) { m_key = key; }
+    unsigned options() const { return m_options; }
+    bool isOptional() const { return m_options & TBXFieldOption::Optional; }
+    bool isIgnored() const { return m_options & TBXFieldOption::Ignored; }
+    bool isIndex() const { return m_options & TBXFieldOption::Index; }
+
+    // value is present and not null. Returns false with error set when the
+    // whole mapping must fail.
+    virtual bool read(TBXJSONModel &record, const QJsonValue &value, TBXError &error) const = 0;
+    // Whether the field holds nothing (written as null when required,
+    // omitted when optional).
+    virtual bool isEmpty(const TBXJSONModel &record) const = 0;
+    virtual QJsonValue write(const TBXJSONModel &record) const = 0;
+
+private:
+    QString m_name;
+    QString m_key;
+    unsigned m_options;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "TBXError.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <memory>
+
+class QDateTime;
+class QUrl;
+class TBXJSONModel;
+
+// The engine that maps JSON objects onto records by their schemas and writes
+// records back.
+//
+// Mapping contract: a required field's key must be present and not null; an
+// optional one may be missing or null (the field stays empty); keys matching
+// no field are ignored; key names match exactly.
+namespace TBXJSONMapper {
+
+bool map(TBXJSONModel &record, const QJsonObject &object, TBXError &error);
+
+template<class T>
+std::shared_ptr<T> modelOfClass(const QJsonObject &object, TBXError &error)
+{
+    auto record = std::make_shared<T>();
+    if (!map(*record, object, error))
+        return nullptr;
+    return record;
+}
+
+QJsonObject toJSONObject(const TBXJSONModel &record);
+
+// Field conversions shared by every record type.
+bool readText(const QJsonValue &value, QString &out, TBXError &error);
+bool readNumber(const QJsonValue &value, double &out, TBXError &error);
+bool readBoolean(const QJsonValue &value, bool &out, TBXError &error);
+bool readURL(const QJsonValue &value, QUrl &out, TBXError &error);
+bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error);
+QJsonValue writeURL(const QUrl &url);
+QJsonValue writeDate(const QDateTime &date);
+
+// Leading-number readers in the manner of C's strtod/strtol: leading white
+// space is skipped, the longest numeric prefix is read, 0 when there is none.
+double leadingDouble(const QString &text);
+qint64 leadingInteger(const QString &text);
+
+} // namespace TBXJSONMapper

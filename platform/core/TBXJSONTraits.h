@@ -1,0 +1,214 @@
+#pragma once
+
+#include "TBXJSONMapper.h"
+#include "TBXJSONModel.h"
+#include "TBXLazyList.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// How a field of C++ type T is read from JSON, tested for emptiness and
+// written back. One specialisation per supported field type.
+template<class T, class Enable = void>
+struct TBXJSONTraits;
+
+template<>
+struct TBXJSONTraits<QString>
+{
+    static bool read(const QJsonValue &v, QString &out, TBXError &e)
+    {
+        return TBXJSONMapper::readText(v, out, e);
+    }
+    static bool isEmpty(const QString &s) { return s.isNull(); }
+    static QJsonValue write(const QString &s) { return s; }
+};
+
+template<>
+struct TBXJSONTraits<double>
+{
+    static bool read(const QJsonValue &v, double &out, TBXError &e)
+    {
+        return TBXJSONMapper::readNumber(v, out, e);
+    }
+    static bool isEmpty(double) { return false; }
+    static QJsonValue write(double d) { return d; }
+};
+
+template<class T>
+struct TBXJSONTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+{
+    static bool read(const QJsonValue &v, T &out, TBXError &e)
+    {
+        double d = 0;
+        if (!TBXJSONMapper::readNumber(v, d, e))
+            return false;
+        out = std::isfinite(d) ? T(d) : T(0);
+        return true;
+    }
+    static bool isEmpty(T) { return false; }
+    static QJsonValue write(T i) { return qint64(i); }
+};
+
+template<>
+struct TBXJSONTraits<bool>
+{
+    static bool read(const QJsonValue &v, bool &out, TBXError &e)
+    {
+        return TBXJSONMapper::readBoolean(v, out, e);
+    }
+    static bool isEmpty(bool) { return false; }
+    static QJsonValue write(bool b) { return b; }
+};
+
+template<>
+struct TBXJSONTraits<QUrl>
+{
+    static bool read(const QJsonValue &v, QUrl &out, TBXError &e)
+    {
+        return TBXJSONMapper::readURL(v, out, e);
+    }
+    static bool isEmpty(const QUrl &u) { return u.isEmpty(); }
+    static QJsonValue write(const QUrl &u) { return TBXJSONMapper::writeURL(u); }
+};
+
+template<>
+struct TBXJSONTraits<QDateTime>
+{
+    static bool read(const QJsonValue &v, QDateTime &out, TBXError &e)
+    {
+        return TBXJSONMapper::readDate(v, out, e);
+    }
+    static bool isEmpty(const QDateTime &d) { return !d.isValid(); }
+    static QJsonValue write(const QDateTime &d) { return TBXJSONMapper::writeDate(d); }
+};
+
+// An optional number or boolean: empty when the key was missing or null.
+template<class T>
+struct TBXJSONTraits<std::optional<T>>
+{
+    static bool read(const QJsonValue &v, std::optional<T> &out, TBXError &e)
+    {
+        T value{};
+        if (!TBXJSONTraits<T>::read(v, value, e))
+            return false;
+        out = value;
+        return true;
+    }
+    static bool isEmpty(const std::optional<T> &o) { return !o.has_value(); }
+    static QJsonValue write(const std::optional<T> &o)
+    {
+        return o ? TBXJSONTraits<T>::write(*o) : QJsonValue();
+    }
+};
+
+// A nested record.
+template<class R>
+struct TBXJSONTraits<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<TBXJSONModel, R>>>
+{
+    static bool read(const QJsonValue &v, std::shared_ptr<R> &out, TBXError &e)
+    {
+        if (!v.isObject()) {
+            e = TBXError::typeMismatch();
+            return false;
+        }
+        out = TBXJSONMapper::modelOfClass<R>(v.toObject(), e);
+        return out != nullptr;
+    }
+    static bool isEmpty(const std::shared_ptr<R> &r) { return !r; }
+    static QJsonValue write(const std::shared_ptr<R> &r)
+    {
+        return r ? QJsonValue(TBXJSONMapper::toJSONObject(*r)) : QJsonValue();
+    }
+};
+
+// A list of records mapped with the reply: one element that does not map
+// fails the whole reply.
+template<class R>
+struct TBXJSONTraits<QList<std::shared_ptr<R>>, std::enable_if_t<std::is_base_of_v<TBXJSONModel, R>>>
+{
+    static bool read(const QJsonValue &v, QList<std::shared_ptr<R>> &out, TBXError &e)
+    {
+        if (!v.isArray()) {
+            e = TBXError::typeMismatch();
+            return false;
+        }
+        const QJsonArray array = v.toArray();
+        out.clear();
+        out.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            if (!element.isObject()) {
+                e = TBXError::typeMismatch();
+                return false;
+            }
+            auto record = TBXJSONMapper::modelOfClass<R>(element.toObject(), e);
+            if (!record)
+                return false;
+            out.append(std::move(record));
+        }
+        return true;
+    }
+    static bool isEmpty(const QList<std::shared_ptr<R>> &) { return false; }
+    static QJsonValue write(const QList<std::shared_ptr<R>> &list)
+    {
+        QJsonArray out;
+        for (const auto &r : list)
+            out.append(r ? QJsonValue(TBXJSONMapper::toJSONObject(*r)) : QJsonValue());
+        return out;
+    }
+};
+
+// A list of records converted on demand.
+template<class R>
+struct TBXJSONTraits<TBXLazyList<R>>
+{
+    static bool read(const QJsonValue &v, TBXLazyList<R> &out, TBXError &e)
+    {
+        if (!v.isArray()) {
+            e = TBXError::typeMismatch();
+            return false;
+        }
+        out = TBXLazyList<R>(v.toArray());
+        return true;
+    }
+    static bool isEmpty(const TBXLazyList<R> &) { return false; }
+    static QJsonValue write(const TBXLazyList<R> &list) { return list.toJSONArray(); }
+};
+
+// A map from text to boolean (a JSON object whose values convert as booleans).
+template<>
+struct TBXJSONTraits<QHash<QString, bool>>
+{
+    static bool read(const QJsonValue &v, QHash<QString, bool> &out, TBXError &e)
+    {
+        if (!v.isObject()) {
+            e = TBXError::typeMismatch();
+            return false;
+        }
+        const QJsonObject object = v.toObject();
+        out.clear();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            bool b = false;
+            if (!TBXJSONMapper::readBoolean(it.value(), b, e))
+                return false;
+            out.insert(it.key(), b);
+        }
+        return true;
+    }
+    static bool isEmpty(const QHash<QString, bool> &) { return false; }
+    static QJsonValue write(const QHash<QString, bool> &map)
+    {
+        QJsonObject out;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            out.insert(it.key(), it.value());
+        return out;
+    }
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TBXLazyList.h"
+#include "TBXRecord.h"
+#include "TBXSchool.h"
+
+// The school directory's list. The directory answers with a bare array,
+// which list wrapping turns into "items".
+class TBXSchoolList : public TBXRecord
+{
+    TBX_RECORD(TBXSchoolList)
+public:
+    // "getSchools" on the directory server (no session needed).
+    static void getWithCompletion(Completion completion);
+    // The directory server: TBX_DIRECTORY_URL when set, else the build's.
+    static QString directoryURL();
+
+    // Converted on demand: an entry lacking a required key reads as absent.
+    const TBXLazyList<TBXSchool> &schools() const { return m_schools; }
+
+private:
+    TBXLazyList<TBXSchool> m_schools;
+};

@@ -1,0 +1,56 @@
+#include "TBXSession.h"
+
+#include "TBXAppContext.h"
+#include "TBXRecord.h"
+#include "TBXSchool.h"
+#include "TBXStorage.h"
+#include "TBXUser.h"
+
+#include <QFile>
+
+TBXSession::TBXSession() = default;
+TBXSession::~TBXSession() = default;
+
+std::shared_ptr<TBXSession> TBXSession::currentSession()
+{
+    auto &context = TBXAppContext::shared();
+    if (!context.session())
+        context.setSession(std::make_shared<TBXSession>());
+    return context.session();
+}
+
+QString TBXSession::url() const
+{
+    if (!m_school || m_school->url().isEmpty())
+        return {};
+    return m_school->url().toString(QUrl::FullyEncoded);
+}
+
+void TBXSession::store()
+{
+    auto &context = TBXAppContext::shared();
+    auto storage = context.storage();
+    if (!storage) {
+        storage = std::make_shared<TBXStorage>();
+        context.setStorage(storage);
+    }
+    storage->setSchool(m_school);
+    storage->setUser(m_user);
+    storage->save();
+}
+
+void TBXSession::end()
+{
+    if (TBXStorage::isOnDisk())
+        QFile::remove(TBXStorage::storagePath());
+}
+
+QUrl TBXSession::getBarcodeUrlForWidth(double width, double height) const
+{
+    TBXRecord::Parameters parameters;
+    parameters.insert(QStringLiteral("height"), height);
+    parameters.insert(QStringLiteral("width"), width);
+    parameters.insert(QStringLiteral("dpi"), 326);
+    parameters.insert(QStringLiteral("id"), m_user ? m_user->userid() : QString());
+    return TBXRecord::getUrlWithHost(url(), QStringLiteral("getNewBarcode"), parameters);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TBXRecord.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class TBXInboxStorage;
+class TBXSchool;
+class TBXUser;
+
+// The stored state: the session's school and member plus the inbox
+// read-state, kept in "storage.json" in the documents directory.
+class TBXStorage : public TBXRecord
+{
+    TBX_RECORD(TBXStorage)
+public:
+    TBXStorage();
+    ~TBXStorage() override;
+
+    static std::shared_ptr<TBXStorage> sharedStorage();
+    static QString storagePath();
+    static bool isOnDisk();
+    // Reads and maps the file; an unreadable or invalid file is removed and
+    // nothing is returned.
+    static std::shared_ptr<TBXStorage> loadStorage();
+
+    // The documents directory: TBX_DATA_DIR when set, else the platform's
+    // application data location. Tests may set it directly.
+    static QString documentsDirectory();
+    static void setDocumentsDirectory(const QString &path);
+
+    // Writes the record as compact JSON to storagePath(). The file is
+    // replaced atomically and is readable by its owner only (it holds the
+    // member's token). On failure the "Failed to store session" alert is
+    // shown and false returned; the in-memory state stays.
+    bool save();
+    // Removes the file; true when it was removed.
+    bool destroy();
+
+    // Created empty on first access.
+    std::shared_ptr<TBXInboxStorage> inbox();
+    void setInbox(std::shared_ptr<TBXInboxStorage> inbox);
+
+    void setNeedsSave() { m_needsSave = true; }
+    bool needsSave() const { return m_needsSave; }
+
+    std::shared_ptr<TBXSchool> school() const { return m_school; }
+    void setSchool(std::shared_ptr<TBXSchool> school) { m_school = std::move(school); }
+    std::shared_ptr<TBXUser> user() const { return m_user; }
+    void setUser(std::shared_ptr<TBXUser> user) { m_user = std::move(user); }
+
+private:
+    std::atomic_bool m_needsSave = false;
+    std::shared_ptr<TBXSchool> m_school;
+    std::shared_ptr<TBXUser> m_user;
+    std::shared_ptr<TBXInboxStorage> m_inbox;
+    QMutex m_inboxLock;
+};
