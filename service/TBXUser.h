@@ -7,10 +7,27 @@
 
 // The signed-in member. Stored with the session; its userid and auth are the
 // member credentials ("id", "auth") of member commands.
+class TBXLoginAction;
+class TBXRegisterAction;
+
 class TBXUser : public TBXRecord
 {
     TBX_RECORD(TBXUser)
 public:
+    // The member from a successful login: userid is the "id" that was typed,
+    // the rest comes from the reply.
+    static std::shared_ptr<TBXUser> initWithLoginResult(const TBXLoginAction &result,
+                                                        const Parameters &paramaters);
+    // The member from a successful registration: userid, prefix, name and
+    // email from the parameters sent, the token from the reply.
+    static std::shared_ptr<TBXUser> initWithRegisterResult(const TBXRegisterAction &result,
+                                                           const Parameters &paramaters);
+
+    // "getPhoto" on the current school server with "id" and "auth". The
+    // values are percent-encoded like every other command's, so a user name
+    // with a space or '&' still gives a working URL.
+    QUrl photoURL() const;
+
     QString userid() const { return m_userid; }
     void setUserid(const QString &v) { m_userid = v; }
     QString auth() const { return m_auth; }

@@ -1,0 +1,37 @@
+#include "TBXLoginAction.h"
+
+#include "TBXBasicActionResponse.h"
+
+const QString TBXLoginAction::refusedToken = QStringLiteral("00000000");
+
+const TBXJSONSchema &TBXLoginAction::staticSchema()
+{
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .keyMap({{"accountid", "auth"}, {"msg", "message"}, {"msg_en", "englishMessage"}})
+              .field("auth", &TBXLoginAction::m_auth)
+              .field("prefix", &TBXLoginAction::m_prefix, TBXFieldOption::Optional)
+              .field("name", &TBXLoginAction::m_name)
+              .field("email", &TBXLoginAction::m_email)
+              .field("message", &TBXLoginAction::m_message)
+              .field("englishMessage", &TBXLoginAction::m_englishMessage);
+    return schema;
+}
+
+void TBXLoginAction::performWithUserId(const QString &userId, const QString &password, Completion completion)
+{
+    Parameters parameters;
+    parameters.insert(QStringLiteral("id"), userId);
+    parameters.insert(QStringLiteral("password"), password);
+    getModelFromURLWithCommand<TBXLoginAction>(QStringLiteral("amLogin"), parameters, std::move(completion));
+}
+
+bool TBXLoginAction::isSuccess() const
+{
+    return m_auth != refusedToken;
+}
+
+QString TBXLoginAction::localizedMessage() const
+{
+    return TBXBasicActionResponse::localizedText(m_message, m_englishMessage);
+}
