@@ -194,18 +194,22 @@ void TestFormatting::authorReformatting()
 
 void TestFormatting::authorCacheAnswersRepeats()
 {
-    // A computed result is a new string; an answer from the cache shares the
-    // stored one, so equal data pointers show that nothing was recomputed.
     const QString input = QStringLiteral("Hoeven, Marieke van der; Vries, Anna de");
+    const quint64 before = TBXTransform::authorReformattingComputations();
     const QString first = TBXTransform::stringByReformattingAuthorString(input);
+    QCOMPARE(TBXTransform::authorReformattingComputations(), before + 1);
+
+    // An equal text (not the same string object) is answered from the cache:
+    // nothing is computed and the stored string itself comes back.
     const QString second = TBXTransform::stringByReformattingAuthorString(QString(input.data()));
+    QCOMPARE(TBXTransform::authorReformattingComputations(), before + 1);
     QCOMPARE(second, QStringLiteral("Marieke van der Hoeven, Anna de Vries"));
     QCOMPARE(second.constData(), first.constData());
 
     // A different text (here only its white space differs) is its own entry.
     const QString other = TBXTransform::stringByReformattingAuthorString(input + u' ');
+    QCOMPARE(TBXTransform::authorReformattingComputations(), before + 2);
     QCOMPARE(other, second);
-    QVERIFY(other.constData() != first.constData());
 }
 
 void TestFormatting::capitalizing_data()

@@ -9,6 +9,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
+
 namespace {
 
 // The author cache lives until the process ends; list rows on the main thread
@@ -17,6 +19,7 @@ struct AuthorCache
 {
     QMutex lock;
     QHash<QString, QString> results;
+    std::atomic<quint64> computations{0};
 };
 
 AuthorCache &authorCache()
@@ -107,12 +110,18 @@ QString stringByReformattingAuthorString(const QString &text)
     // Computed outside the lock; when two threads miss at once, the first
     // insertion wins and entries are never replaced.
     const QString result = reformatAuthors(text);
+    cache.computations.fetch_add(1, std::memory_order_relaxed);
 
     QMutexLocker locker(&cache.lock);
     auto entry = cache.results.find(text);
     if (entry == cache.results.end())
         entry = cache.results.insert(text, result);
     return entry.value();
+}
+
+quint64 authorReformattingComputations()
+{
+    return authorCache().computations.load(std::memory_order_relaxed);
 }
 
 QString stringByCapitalizing(const QString &text)

@@ -16,6 +16,10 @@ QString stringByTrimmingWhitespace(const QString &text);
 // from any thread.
 QString stringByReformattingAuthorString(const QString &text);
 
+// How many times stringByReformattingAuthorString had to compute a result
+// because the cache did not hold it (for tests and benchmarks).
+quint64 authorReformattingComputations();
+
 // Every word with its first letter in upper case and the rest in lower case,
 // by the word and case rules of the device's current locale (QLocale()); so
 // "ijsland" becomes "IJsland" in Dutch and "istanbul" becomes "İstanbul" in
