@@ -1,0 +1,109 @@
+#include "TBXBarButton.h"
+
+#include "TBXBarButtonItem.h"
+#include "TBXNavAppearance.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const int kIconSize = 24;
+const int kPadding = 8;
+const int kChevronWidth = 14;
+} // namespace
+
+TBXBarButton::TBXBarButton(TBXBarButtonItem *item, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_item(item)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, item, &TBXBarButtonItem::trigger);
+    connect(item, &TBXBarButtonItem::changed, this, &TBXBarButton::refresh);
+    refresh();
+}
+
+TBXBarButton::TBXBarButton(const QString &backTitle, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_back(true)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setText(backTitle);
+    setAccessibleName(backTitle);
+}
+
+void TBXBarButton::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void TBXBarButton::refresh()
+{
+    if (!m_item)
+        return;
+    setText(m_item->title());
+    setIcon(m_item->icon());
+    setEnabled(m_item->isEnabled());
+    setAccessibleName(m_item->title());
+    updateGeometry();
+    update();
+}
+
+QColor TBXBarButton::effectiveColor() const
+{
+    QColor color = m_color.isValid() ? m_color : TBXNavAppearance::tintColor();
+    if (!isEnabled())
+        color = TBXNavAppearance::inactiveColor();
+    else if (isDown())
+        color.setAlphaF(0.3);
+    return color;
+}
+
+QSize TBXBarButton::sizeHint() const
+{
+    const bool bold = m_item && m_item->style() == TBXBarButtonItem::Done;
+    QFontMetrics fm(TBXNavAppearance::font(17, bold));
+    int w = kPadding * 2;
+    if (m_back)
+        w += kChevronWidth + fm.horizontalAdvance(text());
+    else if (text().isEmpty())
+        w += kIconSize;
+    else
+        w += fm.horizontalAdvance(text());
+    return QSize(qMax(w, 44), 44);
+}
+
+void TBXBarButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = effectiveColor();
+    const bool bold = m_item && m_item->style() == TBXBarButtonItem::Done;
+    p.setFont(TBXNavAppearance::font(17, bold));
+    p.setPen(color);
+    QRect r = rect().adjusted(kPadding, 0, -kPadding, 0);
+    if (m_back) {
+        // The chevron of a back button.
+        const qreal cy = height() / 2.0;
+        QPainterPath chevron;
+        chevron.moveTo(r.left() + 10, cy - 10);
+        chevron.lineTo(r.left() + 1, cy);
+        chevron.lineTo(r.left() + 10, cy + 10);
+        p.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(chevron);
+        p.setPen(color);
+        r.setLeft(r.left() + kChevronWidth + 2);
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+        return;
+    }
+    if (text().isEmpty()) {
+        const QPixmap pixmap = TBXNavAppearance::tintedIcon(icon(), QSize(kIconSize, kIconSize),
+                                                            color, devicePixelRatioF());
+        p.drawPixmap(QPoint((width() - kIconSize) / 2, (height() - kIconSize) / 2), pixmap);
+        return;
+    }
+    p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}

@@ -1,0 +1,159 @@
+#include "TBXNavigationBar.h"
+
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationItem.h"
+
+#include <QPainter>
+
+TBXNavigationBar::TBXNavigationBar(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setFont(TBXNavAppearance::font(17, true));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+}
+
+void TBXNavigationBar::setContent(TBXNavigationItem *item, const QString &title,
+                                  const QString &backTitle)
+{
+    if (m_item != item) {
+        if (m_item)
+            disconnect(m_item, nullptr, this, nullptr);
+        m_item = item;
+        if (m_item)
+            connect(m_item, &TBXNavigationItem::changed, this, &TBXNavigationBar::rebuild);
+    }
+    m_title = title;
+    m_backTitle = backTitle;
+    rebuild();
+}
+
+void TBXNavigationBar::setTranslucent(bool translucent)
+{
+    m_translucent = translucent;
+    update();
+}
+
+QString TBXNavigationBar::titleText() const
+{
+    return m_shownTitle;
+}
+
+TBXBarButton *TBXNavigationBar::buttonForItem(const TBXBarButtonItem *item) const
+{
+    for (TBXBarButton *b : m_leftButtons + m_rightButtons) {
+        if (b->item() == item)
+            return b;
+    }
+    return nullptr;
+}
+
+void TBXNavigationBar::rebuild()
+{
+    qDeleteAll(m_leftButtons);
+    qDeleteAll(m_rightButtons);
+    m_leftButtons.clear();
+    m_rightButtons.clear();
+    delete m_backButton;
+    m_backButton = nullptr;
+    if (m_titleView && m_titleView->parentWidget() == this)
+        m_titleView->hide();
+
+    QString title = m_title;
+    if (m_item) {
+        if (!m_item->title().isEmpty())
+            title = m_item->title();
+        const bool hasLeft = !m_item->leftBarButtonItems().isEmpty();
+        const bool showBack = !m_backTitle.isEmpty() && !m_item->hidesBackButton()
+                              && (!hasLeft || m_item->leftItemsSupplementBackButton());
+        if (showBack) {
+            m_backButton = new TBXBarButton(m_backTitle, this);
+            connect(m_backButton, &QAbstractButton::clicked, this, &TBXNavigationBar::backRequested);
+            m_backButton->show();
+        }
+        for (TBXBarButtonItem *item : m_item->leftBarButtonItems()) {
+            auto *b = new TBXBarButton(item, this);
+            b->show();
+            m_leftButtons.append(b);
+        }
+        for (TBXBarButtonItem *item : m_item->rightBarButtonItems()) {
+            auto *b = new TBXBarButton(item, this);
+            b->show();
+            m_rightButtons.append(b);
+        }
+        m_titleView = m_item->titleView();
+    } else {
+        m_titleView = nullptr;
+        if (!m_backTitle.isEmpty()) {
+            m_backButton = new TBXBarButton(m_backTitle, this);
+            connect(m_backButton, &QAbstractButton::clicked, this, &TBXNavigationBar::backRequested);
+            m_backButton->show();
+        }
+    }
+    m_shownTitle = title;
+    m_titleLabel->setText(title);
+    if (m_titleView) {
+        m_titleView->setParent(this);
+        m_titleView->show();
+        m_titleLabel->hide();
+    } else {
+        m_titleLabel->show();
+    }
+    relayout();
+}
+
+void TBXNavigationBar::relayout()
+{
+    int left = 0;
+    if (m_backButton) {
+        const QSize hint = m_backButton->sizeHint();
+        const int w = qMin(hint.width(), width() / 3);
+        m_backButton->setGeometry(left, 0, w, kHeight);
+        left += w;
+    }
+    for (TBXBarButton *b : std::as_const(m_leftButtons)) {
+        const int w = b->sizeHint().width();
+        b->setGeometry(left, 0, w, kHeight);
+        left += w;
+    }
+    int right = width();
+    for (TBXBarButton *b : std::as_const(m_rightButtons)) {
+        const int w = b->sizeHint().width();
+        right -= w;
+        b->setGeometry(right, 0, w, kHeight);
+    }
+    // Centred in the whole bar while that fits between the buttons.
+    const int side = qMax(left, width() - right) + 4;
+    const int available = qMax(0, width() - 2 * side);
+    QWidget *titleWidget = m_titleView ? m_titleView.data() : static_cast<QWidget *>(m_titleLabel);
+    int w = available;
+    int h = kHeight;
+    if (m_titleView) {
+        const QSize hint = m_titleView->sizeHint();
+        w = qMin(available, hint.width() > 0 ? hint.width() : available);
+        h = qMin(kHeight, hint.height() > 0 ? hint.height() : kHeight);
+    } else {
+        m_titleLabel->setText(
+            m_titleLabel->fontMetrics().elidedText(m_shownTitle, Qt::ElideRight, available));
+    }
+    titleWidget->setGeometry((width() - w) / 2, (kHeight - h) / 2, w, h);
+}
+
+void TBXNavigationBar::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void TBXNavigationBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor background = TBXNavAppearance::barBackgroundColor();
+    if (m_translucent)
+        background.setAlphaF(0.92);
+    p.fillRect(rect(), background);
+    p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), TBXNavAppearance::hairlineColor());
+}

@@ -1,0 +1,327 @@
+#include "TBXNavigationController.h"
+
+#include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
+#include "TBXNavigationItem.h"
+
+#include <QVariantAnimation>
+
+TBXNavigationController::TBXNavigationController(TBXScreen *rootViewController, QWidget *parent)
+    : TBXScreen(parent)
+{
+    m_content = new QWidget(this);
+    markAsContainerContent(m_content);
+    m_bar = new TBXNavigationBar(this);
+    connect(m_bar, &TBXNavigationBar::backRequested, this, [this] { popViewController(true); });
+    if (rootViewController)
+        pushViewController(rootViewController, false);
+}
+
+TBXNavigationController::~TBXNavigationController()
+{
+    if (m_animation) {
+        m_animation->stop();
+        m_step = nullptr;
+        m_finish = nullptr;
+    }
+    // The screens die with the content widget after this destructor: they
+    // must not call back into a half-destroyed stack.
+    for (TBXScreen *s : std::as_const(m_stack))
+        disconnect(s, nullptr, this, nullptr);
+}
+
+void TBXNavigationController::attach(TBXScreen *screen)
+{
+    screen->adoptInto(m_content);
+    screen->setGeometry(contentRect());
+    screen->setTopLayoutGuide(m_translucent && !m_barHidden ? TBXNavigationBar::kHeight : 0);
+    connect(screen, &QObject::destroyed, this, [this, screen] {
+        // Deleted by someone else while on the stack.
+        if (m_stack.removeOne(screen))
+            updateBar();
+    });
+    connect(screen, &TBXScreen::titleChanged, this, &TBXNavigationController::updateBar);
+    if (screen->navigationItem())
+        connect(screen->navigationItem(), &TBXNavigationItem::changed, this,
+                &TBXNavigationController::updateBar, Qt::UniqueConnection);
+}
+
+void TBXNavigationController::detach(TBXScreen *screen)
+{
+    disconnect(screen, nullptr, this, nullptr);
+    disconnect(screen->navigationItem(), nullptr, this, nullptr);
+    screen->releaseFromContainer();
+}
+
+void TBXNavigationController::pushViewController(TBXScreen *screen, bool animated)
+{
+    if (!screen || m_stack.contains(screen) || screen == this)
+        return;
+    finishTransition();
+    TBXScreen *previous = topViewController();
+    attach(screen);
+    m_stack.append(screen);
+    const bool forward = appearanceState() == Appeared;
+    if (!previous) {
+        screen->show();
+        updateBar();
+        if (forward) {
+            screen->beginAppearanceTransition(true, false);
+            screen->endAppearanceTransition();
+        }
+        return;
+    }
+    if (forward) {
+        previous->beginAppearanceTransition(false, animated);
+        screen->beginAppearanceTransition(true, animated);
+    }
+    screen->show();
+    screen->raise();
+    updateBar();
+    const QRect frame = contentRect();
+    const QPointer<TBXScreen> from = previous;
+    const QPointer<TBXScreen> to = screen;
+    runTransition(
+        animated,
+        [frame, from, to](qreal t) {
+            if (to)
+                to->move(frame.left() + qRound(frame.width() * (1.0 - t)), frame.top());
+            if (from)
+                from->move(frame.left() - qRound(frame.width() * 0.3 * t), frame.top());
+        },
+        [this, frame, from, to, forward] {
+            if (from) {
+                from->hide();
+                from->move(frame.topLeft());
+            }
+            if (forward) {
+                if (from)
+                    from->endAppearanceTransition();
+                if (to)
+                    to->endAppearanceTransition();
+            }
+            if (to)
+                emit didShowViewController(to);
+        });
+}
+
+TBXScreen *TBXNavigationController::popViewController(bool animated)
+{
+    finishTransition();
+    if (m_stack.size() < 2)
+        return nullptr;
+    const QList<TBXScreen *> popped = popTo(m_stack.size() - 2, animated);
+    return popped.value(0);
+}
+
+QList<TBXScreen *> TBXNavigationController::popToViewController(TBXScreen *screen, bool animated)
+{
+    finishTransition();
+    const int index = m_stack.indexOf(screen);
+    if (index < 0)
+        return {};
+    return popTo(index, animated);
+}
+
+QList<TBXScreen *> TBXNavigationController::popToRootViewController(bool animated)
+{
+    finishTransition();
+    if (m_stack.isEmpty())
+        return {};
+    return popTo(0, animated);
+}
+
+QList<TBXScreen *> TBXNavigationController::popTo(int index, bool animated)
+{
+    if (index >= m_stack.size() - 1)
+        return {};
+    const QList<TBXScreen *> popped = m_stack.mid(index + 1);
+    m_stack = m_stack.mid(0, index + 1);
+    TBXScreen *leaving = popped.last();
+    TBXScreen *showing = m_stack.last();
+    // Screens between the two were hidden already: they go without hooks.
+    for (int i = 0; i < popped.size() - 1; ++i)
+        detach(popped.at(i));
+    const bool forward = appearanceState() == Appeared;
+    if (forward) {
+        leaving->beginAppearanceTransition(false, animated);
+        showing->beginAppearanceTransition(true, animated);
+    }
+    const QRect frame = contentRect();
+    showing->setGeometry(frame);
+    showing->show();
+    leaving->raise();
+    updateBar();
+    const QPointer<TBXScreen> from = leaving;
+    const QPointer<TBXScreen> to = showing;
+    runTransition(
+        animated,
+        [frame, from, to](qreal t) {
+            if (from)
+                from->move(frame.left() + qRound(frame.width() * t), frame.top());
+            if (to)
+                to->move(frame.left() - qRound(frame.width() * 0.3 * (1.0 - t)), frame.top());
+        },
+        [this, frame, from, to, forward] {
+            if (forward) {
+                if (from)
+                    from->endAppearanceTransition();
+                if (to)
+                    to->endAppearanceTransition();
+            }
+            if (from)
+                detach(from);
+            if (to) {
+                to->move(frame.topLeft());
+                emit didShowViewController(to);
+            }
+        });
+    return popped;
+}
+
+void TBXNavigationController::setViewControllers(const QList<TBXScreen *> &screens, bool animated)
+{
+    Q_UNUSED(animated)
+    finishTransition();
+    TBXScreen *oldTop = topViewController();
+    QList<TBXScreen *> wanted;
+    for (TBXScreen *s : screens) {
+        if (s && !wanted.contains(s) && s != this)
+            wanted.append(s);
+    }
+    TBXScreen *newTop = wanted.isEmpty() ? nullptr : wanted.last();
+    const bool forward = appearanceState() == Appeared && oldTop != newTop;
+    if (forward && oldTop)
+        oldTop->beginAppearanceTransition(false, false);
+    const QList<TBXScreen *> old = m_stack;
+    m_stack.clear();
+    for (TBXScreen *s : wanted) {
+        if (!old.contains(s))
+            attach(s);
+        m_stack.append(s);
+        s->setGeometry(contentRect());
+        s->setVisible(s == newTop);
+    }
+    if (forward && newTop)
+        newTop->beginAppearanceTransition(true, false);
+    if (forward && oldTop)
+        oldTop->endAppearanceTransition();
+    for (TBXScreen *s : old) {
+        if (!m_stack.contains(s))
+            detach(s);
+    }
+    if (forward && newTop)
+        newTop->endAppearanceTransition();
+    updateBar();
+}
+
+void TBXNavigationController::setNavigationBarHidden(bool hidden)
+{
+    m_barHidden = hidden;
+    relayout();
+}
+
+void TBXNavigationController::setTranslucent(bool translucent)
+{
+    m_translucent = translucent;
+    m_bar->setTranslucent(translucent);
+    relayout();
+}
+
+QRect TBXNavigationController::contentRect() const
+{
+    return QRect(QPoint(0, 0), m_content->size());
+}
+
+void TBXNavigationController::relayout()
+{
+    const int top = (m_barHidden || m_translucent) ? 0 : TBXNavigationBar::kHeight;
+    m_content->setGeometry(0, top, width(), qMax(0, height() - top));
+    m_bar->setGeometry(0, 0, width(), TBXNavigationBar::kHeight);
+    m_bar->setVisible(!m_barHidden);
+    m_bar->raise();
+    const int guide = m_translucent && !m_barHidden ? TBXNavigationBar::kHeight : 0;
+    for (TBXScreen *s : std::as_const(m_stack)) {
+        s->setTopLayoutGuide(guide);
+        s->resize(m_content->size());
+        if (!isTransitioning())
+            s->move(0, 0);
+    }
+}
+
+void TBXNavigationController::resizeEvent(QResizeEvent *event)
+{
+    TBXScreen::resizeEvent(event);
+    relayout();
+}
+
+void TBXNavigationController::updateBar()
+{
+    TBXScreen *top = topViewController();
+    if (!top) {
+        m_bar->setContent(nullptr, QString(), QString());
+        return;
+    }
+    QString backTitle;
+    if (m_stack.size() > 1) {
+        TBXScreen *below = m_stack.at(m_stack.size() - 2);
+        backTitle = below->navigationItem()->backButtonTitle();
+        if (backTitle.isEmpty())
+            backTitle = below->navigationItem()->title();
+        if (backTitle.isEmpty())
+            backTitle = below->title();
+        if (backTitle.isEmpty())
+            backTitle = defaultBackTitle();
+    }
+    m_bar->setContent(top->navigationItem(), top->title(), backTitle);
+}
+
+QList<TBXScreen *> TBXNavigationController::visibleChildViewControllers() const
+{
+    if (TBXScreen *top = topViewController())
+        return {top};
+    return {};
+}
+
+void TBXNavigationController::runTransition(bool animated, std::function<void(qreal)> step,
+                                            std::function<void()> finish)
+{
+    const int duration = TBXNavAppearance::durationFor(animated, 300);
+    if (duration == 0) {
+        step(1.0);
+        finish();
+        return;
+    }
+    m_step = std::move(step);
+    m_finish = std::move(finish);
+    m_animation = new QVariantAnimation(this);
+    m_animation->setDuration(duration);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        if (m_step)
+            m_step(v.toReal());
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] { finishTransition(); });
+    m_step(0.0);
+    m_animation->start();
+}
+
+void TBXNavigationController::finishTransition()
+{
+    if (!m_animation)
+        return;
+    QVariantAnimation *animation = m_animation;
+    m_animation = nullptr;
+    animation->stop();
+    animation->deleteLater();
+    auto step = std::move(m_step);
+    auto finish = std::move(m_finish);
+    m_step = nullptr;
+    m_finish = nullptr;
+    if (step)
+        step(1.0);
+    if (finish)
+        finish();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TBXScreen.h"
+
+#include <functional>
+
+class QVariantAnimation;
+class TBXNavigationBar;
+
+// A stack of screens under a navigation bar. Pushing slides the new screen in
+// from the right, popping slides it out again; the bar shows the top screen's
+// title and buttons and a back button titled after the screen below.
+class TBXNavigationController : public TBXScreen
+{
+    Q_OBJECT
+public:
+    explicit TBXNavigationController(TBXScreen *rootViewController = nullptr,
+                                     QWidget *parent = nullptr);
+    ~TBXNavigationController() override;
+
+    QList<TBXScreen *> viewControllers() const { return m_stack; }
+    void setViewControllers(const QList<TBXScreen *> &screens, bool animated);
+    TBXScreen *topViewController() const { return m_stack.isEmpty() ? nullptr : m_stack.last(); }
+    TBXScreen *rootViewController() const { return m_stack.value(0); }
+    QList<TBXScreen *> childViewControllers() const override { return m_stack; }
+
+    void pushViewController(TBXScreen *screen, bool animated);
+    // The popped screen (deleted later unless an earlier owner took it back),
+    // or null when only the root is left.
+    TBXScreen *popViewController(bool animated);
+    QList<TBXScreen *> popToViewController(TBXScreen *screen, bool animated);
+    QList<TBXScreen *> popToRootViewController(bool animated);
+
+    TBXNavigationBar *navigationBar() const { return m_bar; }
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden);
+    // Translucent: screens extend under the bar, which reports its height as
+    // their top layout guide. Opaque (the default): screens start below it.
+    bool isTranslucent() const { return m_translucent; }
+    void setTranslucent(bool translucent);
+
+    bool isTransitioning() const { return m_animation != nullptr; }
+    // Ends a running slide at once, as if its time had run out.
+    void finishTransition();
+
+    static QString defaultBackTitle() { return QStringLiteral("Back"); }
+
+signals:
+    void didShowViewController(TBXScreen *screen);
+
+protected:
+    QList<TBXScreen *> visibleChildViewControllers() const override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void attach(TBXScreen *screen);
+    void detach(TBXScreen *screen);
+    QRect contentRect() const;
+    void updateBar();
+    void relayout();
+    void runTransition(bool animated, std::function<void(qreal)> step,
+                       std::function<void()> finish);
+    QList<TBXScreen *> popTo(int index, bool animated);
+
+    QWidget *m_content = nullptr;
+    TBXNavigationBar *m_bar = nullptr;
+    QList<TBXScreen *> m_stack;
+    bool m_barHidden = false;
+    bool m_translucent = false;
+    QVariantAnimation *m_animation = nullptr;
+    std::function<void(qreal)> m_step;
+    std::function<void()> m_finish;
+};

@@ -1,0 +1,257 @@
+#include "TBXStackedPagesController.h"
+
+#include "TBXNavAppearance.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QVariantAnimation>
+
+namespace {
+// The strip under the pages draws a soft edge left of every page but the
+// first, so that pages read as sheets laid on each other.
+class PageStrip : public QWidget
+{
+public:
+    explicit PageStrip(TBXStackedPagesController *owner)
+        : m_owner(owner)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), TBXNavAppearance::groupedBackgroundColor());
+        const QList<TBXScreen *> pages = m_owner->viewControllers();
+        for (int i = 1; i < pages.size(); ++i) {
+            const QRect f = m_owner->frameOfPage(i);
+            QLinearGradient g(f.left() - 6, 0, f.left(), 0);
+            g.setColorAt(0, QColor(0, 0, 0, 0));
+            g.setColorAt(1, QColor(0, 0, 0, 40));
+            p.fillRect(QRect(f.left() - 6, 0, 6, height()), g);
+        }
+    }
+
+private:
+    TBXStackedPagesController *m_owner;
+};
+} // namespace
+
+TBXStackedPagesController::TBXStackedPagesController(TBXScreen *rootViewController,
+                                                     QWidget *parent)
+    : TBXScreen(parent)
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Scrolled by touch, wheel and by pushing; no bar takes height off pages.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    m_strip = new PageStrip(this);
+    markAsContainerContent(m_strip);
+    m_scroll->setWidget(m_strip);
+    QScroller::grabGesture(m_scroll->viewport(), QScroller::TouchGesture);
+    if (rootViewController)
+        pushViewController(rootViewController, nullptr, false);
+}
+
+TBXStackedPagesController::~TBXStackedPagesController()
+{
+    for (TBXScreen *s : std::as_const(m_pages))
+        disconnect(s, nullptr, this, nullptr);
+}
+
+int TBXStackedPagesController::indexOfPageHolding(const QWidget *screen) const
+{
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (m_pages.at(i) == screen || (screen && m_pages.at(i)->isAncestorOf(screen)))
+            return i;
+    }
+    return -1;
+}
+
+void TBXStackedPagesController::pushViewController(TBXScreen *screen, TBXScreen *from,
+                                                   bool animated)
+{
+    if (!screen || screen == this)
+        return;
+    if (m_slide)
+        m_slide->setCurrentTime(m_slide->duration());
+    int index = from ? indexOfPageHolding(from) : m_pages.size() - 1;
+    if (index < 0)
+        index = m_pages.size() - 1;
+    const int existing = m_pages.indexOf(screen);
+    if (existing >= 0 && existing <= index)
+        return;
+    removeAbove(index, false);
+
+    const bool forward = appearanceState() == Appeared;
+    screen->adoptInto(m_strip);
+    connect(screen, &QObject::destroyed, this, [this, screen] {
+        if (m_pages.removeOne(screen)) {
+            relayout();
+            emit pagesChanged();
+        }
+    });
+    m_pages.append(screen);
+    if (forward)
+        screen->beginAppearanceTransition(true, animated);
+    relayout();
+    screen->show();
+    screen->raise();
+    const int newIndex = m_pages.size() - 1;
+    scrollToShow(newIndex, animated);
+    emit pagesChanged();
+
+    const int duration = TBXNavAppearance::durationFor(animated && newIndex > 0, 300);
+    if (duration == 0) {
+        if (forward)
+            screen->endAppearanceTransition();
+        return;
+    }
+    const QRect target = frameOfPage(newIndex);
+    const QPointer<TBXScreen> page = screen;
+    auto *slide = new QVariantAnimation(this);
+    m_slide = slide;
+    slide->setDuration(duration);
+    slide->setStartValue(double(m_scroll->width()));
+    slide->setEndValue(0.0);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(slide, &QVariantAnimation::valueChanged, this, [page, target](const QVariant &v) {
+        if (page)
+            page->move(target.left() + qRound(v.toReal()), target.top());
+    });
+    connect(slide, &QVariantAnimation::finished, this, [this, page, forward] {
+        if (page) {
+            const int i = m_pages.indexOf(page);
+            if (i >= 0)
+                page->move(frameOfPage(i).topLeft());
+            if (forward)
+                page->endAppearanceTransition();
+        }
+    });
+    page->move(target.left() + m_scroll->width(), target.top());
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+TBXScreen *TBXStackedPagesController::popViewController(bool animated)
+{
+    if (m_pages.size() < 2)
+        return nullptr;
+    TBXScreen *last = m_pages.last();
+    removeAbove(m_pages.size() - 2, animated);
+    return last;
+}
+
+void TBXStackedPagesController::popToViewController(TBXScreen *page, bool animated)
+{
+    const int index = m_pages.indexOf(page);
+    if (index >= 0)
+        removeAbove(index, animated);
+}
+
+void TBXStackedPagesController::removeAbove(int index, bool animated)
+{
+    if (index >= m_pages.size() - 1)
+        return;
+    const QList<TBXScreen *> removed = m_pages.mid(index + 1);
+    m_pages = m_pages.mid(0, index + 1);
+    const bool forward = appearanceState() == Appeared;
+    for (TBXScreen *s : removed) {
+        if (forward)
+            s->beginAppearanceTransition(false, animated);
+    }
+    for (TBXScreen *s : removed) {
+        disconnect(s, nullptr, this, nullptr);
+        if (forward)
+            s->endAppearanceTransition();
+        s->releaseFromContainer();
+    }
+    relayout();
+    emit pagesChanged();
+}
+
+int TBXStackedPagesController::widthForPage(const TBXScreen *page) const
+{
+    if (page && page->stackedPageSize() == FullPage)
+        return qMax(1, m_scroll->width());
+    return kHalfPageWidth;
+}
+
+QRect TBXStackedPagesController::frameOfPage(int index) const
+{
+    int x = 0;
+    for (int i = 0; i < index && i < m_pages.size(); ++i)
+        x += widthForPage(m_pages.at(i));
+    const int h = m_scroll->height();
+    return QRect(x, 0, widthForPage(m_pages.value(index)), h);
+}
+
+int TBXStackedPagesController::contentWidth() const
+{
+    int w = 0;
+    for (TBXScreen *page : m_pages)
+        w += widthForPage(page);
+    return w;
+}
+
+int TBXStackedPagesController::horizontalOffset() const
+{
+    return m_scroll->horizontalScrollBar()->value();
+}
+
+void TBXStackedPagesController::setHorizontalOffset(int offset)
+{
+    m_scroll->horizontalScrollBar()->setValue(offset);
+}
+
+void TBXStackedPagesController::setPageBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    for (TBXScreen *page : std::as_const(m_pages)) {
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, color);
+        page->setPalette(pal);
+    }
+}
+
+void TBXStackedPagesController::relayout()
+{
+    m_scroll->setGeometry(rect());
+    // The strip is never narrower than the view, so that a short row of
+    // pages does not scroll.
+    const int viewportWidth = m_scroll->width();
+    m_strip->resize(qMax(contentWidth(), viewportWidth), m_scroll->height());
+    for (int i = 0; i < m_pages.size(); ++i) {
+        TBXScreen *page = m_pages.at(i);
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, m_background);
+        page->setPalette(pal);
+        QRect f = frameOfPage(i);
+        f.setHeight(m_strip->height());
+        page->setGeometry(f);
+    }
+    m_strip->update();
+}
+
+void TBXStackedPagesController::scrollToShow(int index, bool animated)
+{
+    Q_UNUSED(animated)
+    const QRect f = frameOfPage(index);
+    const int viewportWidth = m_scroll->width();
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    bar->setRange(0, qMax(0, m_strip->width() - viewportWidth));
+    int value = bar->value();
+    if (f.right() + 1 > value + viewportWidth)
+        value = f.right() + 1 - viewportWidth;
+    if (f.left() < value)
+        value = f.left();
+    bar->setValue(qBound(0, value, bar->maximum()));
+}
+
+void TBXStackedPagesController::resizeEvent(QResizeEvent *event)
+{
+    TBXScreen::resizeEvent(event);
+    relayout();
+}

@@ -1,0 +1,121 @@
+#include "TBXTabBar.h"
+
+#include "TBXNavAppearance.h"
+#include "TBXTabBarButton.h"
+#include "TBXTabBarItem.h"
+
+#include <QPainter>
+
+namespace {
+const int kSideItemHeight = 72;
+}
+
+TBXTabBar::TBXTabBar(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent)
+    , m_orientation(orientation)
+    , m_background(TBXNavAppearance::barBackgroundColor())
+{
+    if (orientation == Qt::Horizontal)
+        setFixedHeight(kHeight);
+    else
+        setFixedWidth(kSideWidth);
+}
+
+void TBXTabBar::setItems(const QList<TBXTabBarItem *> &items)
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new TBXTabBarButton(items.at(i), this);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { emit itemTapped(i); });
+        button->setSelected(i == m_selected);
+        button->show();
+        m_buttons.append(button);
+    }
+    relayout();
+}
+
+QList<TBXTabBarItem *> TBXTabBar::items() const
+{
+    QList<TBXTabBarItem *> result;
+    for (TBXTabBarButton *b : m_buttons)
+        result.append(b->item());
+    return result;
+}
+
+void TBXTabBar::setSelectedIndex(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setSelected(i == index);
+}
+
+void TBXTabBar::addExtraItem(TBXTabBarItem *item)
+{
+    auto *button = new TBXTabBarButton(item, this);
+    const int i = m_extraButtons.size();
+    connect(button, &QAbstractButton::clicked, this, [this, i] { emit extraItemTapped(i); });
+    button->show();
+    m_extraButtons.append(button);
+    relayout();
+}
+
+QList<TBXTabBarItem *> TBXTabBar::extraItems() const
+{
+    QList<TBXTabBarItem *> result;
+    for (TBXTabBarButton *b : m_extraButtons)
+        result.append(b->item());
+    return result;
+}
+
+void TBXTabBar::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+QSize TBXTabBar::sizeHint() const
+{
+    if (m_orientation == Qt::Horizontal)
+        return QSize(320, kHeight);
+    return QSize(kSideWidth, 480);
+}
+
+void TBXTabBar::relayout()
+{
+    if (m_orientation == Qt::Horizontal) {
+        const int count = m_buttons.size();
+        if (count == 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            const int x0 = width() * i / count;
+            const int x1 = width() * (i + 1) / count;
+            m_buttons.at(i)->setGeometry(x0, 0, x1 - x0, kHeight);
+        }
+        return;
+    }
+    int y = 20;
+    for (TBXTabBarButton *b : std::as_const(m_buttons)) {
+        b->setGeometry(0, y, kSideWidth, kSideItemHeight);
+        y += kSideItemHeight;
+    }
+    for (TBXTabBarButton *b : std::as_const(m_extraButtons)) {
+        b->setGeometry(0, y, kSideWidth, kSideItemHeight);
+        y += kSideItemHeight;
+    }
+}
+
+void TBXTabBar::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void TBXTabBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    if (m_orientation == Qt::Horizontal)
+        p.fillRect(QRectF(0, 0, width(), 0.5), TBXNavAppearance::hairlineColor());
+    else
+        p.fillRect(QRectF(width() - 0.5, 0, 0.5, height()), TBXNavAppearance::hairlineColor());
+}

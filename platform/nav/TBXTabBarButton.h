@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+
+class TBXTabBarItem;
+
+// One item of a tab bar: the image above a small title, tinted when
+// selected, with the badge as a red pill at the image's top right.
+class TBXTabBarButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit TBXTabBarButton(TBXTabBarItem *item, QWidget *parent = nullptr);
+
+    TBXTabBarItem *item() const { return m_item; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // Area of the image in this button's coordinates.
+    QRect iconRect() const;
+    QString badgeText() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPointer<TBXTabBarItem> m_item;
+    bool m_selected = false;
+};
