@@ -1,0 +1,62 @@
+#include "TBXTitledEmptyView.h"
+
+#include "TBXFonts.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXPalette.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+constexpr int kSideMargin = 15; // the label wraps at the view's width less 30
+}
+
+TBXTitledEmptyView::TBXTitledEmptyView(QWidget *parent)
+    : QWidget(parent)
+{
+    m_label = new QLabel(this);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setFont(TBXFonts::systemFont(TBXInterfaceIdiom::isPad() ? 27 : 18));
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setError(false);
+}
+
+QColor TBXTitledEmptyView::normalTextColor()
+{
+    return QColor::fromRgbF(0.667f, 0.667f, 0.667f); // light grey
+}
+
+void TBXTitledEmptyView::setText(const QString &text)
+{
+    m_text = text;
+    m_label->setText(text);
+    layoutLabel();
+}
+
+void TBXTitledEmptyView::setError(bool error)
+{
+    m_error = error;
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, error ? TBXPalette::tbx_lipstickRed() : normalTextColor());
+    m_label->setPalette(pal);
+}
+
+void TBXTitledEmptyView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLabel();
+}
+
+void TBXTitledEmptyView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}
+
+void TBXTitledEmptyView::layoutLabel()
+{
+    const int wrapWidth = qMax(0, width() - 2 * kSideMargin);
+    const int textHeight = qMin(height(), m_label->heightForWidth(wrapWidth));
+    m_label->setGeometry(kSideMargin, (height() - textHeight) / 2, wrapWidth, textHeight);
+}
