@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QScrollArea>
+
+class QLabel;
+class QVBoxLayout;
+class TBXKeyboardBar;
+class TBXTextFieldCell;
+
+// A grouped form: sections of white rows on a grey ground, holding text
+// field cells and other rows (button rows). The form knows whether all its
+// cells are valid (each Valid or Warning), and while a field is edited it
+// shows the keyboard bar whose previous/next/done move between the fields in
+// the order they were added.
+class TBXFormTableView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit TBXFormTableView(QWidget *parent = nullptr);
+
+    // Returns the new section's index.
+    int addSection(const QString &header = QString(), const QString &footer = QString());
+    int numberOfSections() const { return int(m_sections.size()); }
+    // Sections up to `section` are created as needed. The form adopts the row.
+    void addCell(TBXTextFieldCell *cell, int section = 0);
+    void addRow(QWidget *row, int section);
+    QList<QWidget *> rowsInSection(int section) const;
+
+    QList<TBXTextFieldCell *> cells() const { return m_cells; }
+    bool isValid() const;
+
+    TBXKeyboardBar *keyboardBar() const { return m_keyboardBar; }
+    TBXTextFieldCell *focusedCell() const;
+    void focusNextField();
+    void focusPreviousField();
+    // Takes the keyboard away from every field.
+    void endEditing();
+
+signals:
+    void validityChanged(bool valid);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Section
+    {
+        QLabel *header = nullptr;
+        QWidget *group = nullptr;
+        QVBoxLayout *rows = nullptr;
+        QLabel *footer = nullptr;
+        QList<QWidget *> rowWidgets;
+    };
+
+    void ensureSection(int section);
+    void updateValidity();
+    void focusChanged(QWidget *now);
+    void placeKeyboardBar();
+    void alignLabels();
+
+    QWidget *m_container = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QList<Section> m_sections;
+    QList<TBXTextFieldCell *> m_cells;
+    TBXKeyboardBar *m_keyboardBar = nullptr;
+    bool m_valid = true;
+};

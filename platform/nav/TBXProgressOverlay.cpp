@@ -1,0 +1,128 @@
+#include "TBXProgressOverlay.h"
+
+#include "TBXNavAppearance.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+const char *const kOverlayProperty = "tbxProgressOverlay";
+const int kSpokes = 12;
+} // namespace
+
+TBXProgressOverlay::TBXProgressOverlay(QWidget *view)
+    : QWidget(view)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    view->installEventFilter(this);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(80);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_phase = (m_phase + 1) % kSpokes;
+        update();
+    });
+}
+
+TBXProgressOverlay *TBXProgressOverlay::showOn(QWidget *view, const QString &text)
+{
+    if (!view)
+        return nullptr;
+    TBXProgressOverlay *overlay = overlayOn(view);
+    if (!overlay) {
+        overlay = new TBXProgressOverlay(view);
+        view->setProperty(kOverlayProperty, QVariant::fromValue<QObject *>(overlay));
+    }
+    overlay->setText(text);
+    overlay->setGeometry(view->rect());
+    overlay->show();
+    overlay->raise();
+    overlay->m_timer->start();
+    // Keys must not reach the fields under the overlay while it shows.
+    if (view->isVisible())
+        overlay->setFocus(Qt::OtherFocusReason);
+    return overlay;
+}
+
+bool TBXProgressOverlay::hideOn(QWidget *view)
+{
+    TBXProgressOverlay *overlay = overlayOn(view);
+    if (!overlay)
+        return false;
+    view->setProperty(kOverlayProperty, QVariant());
+    view->removeEventFilter(overlay);
+    overlay->m_timer->stop();
+    overlay->hide();
+    overlay->deleteLater();
+    return true;
+}
+
+TBXProgressOverlay *TBXProgressOverlay::overlayOn(const QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    return qobject_cast<TBXProgressOverlay *>(view->property(kOverlayProperty).value<QObject *>());
+}
+
+QList<TBXProgressOverlay *> TBXProgressOverlay::visibleOverlays()
+{
+    QList<TBXProgressOverlay *> result;
+    const QWidgetList all = QApplication::allWidgets();
+    for (QWidget *w : all) {
+        auto *overlay = qobject_cast<TBXProgressOverlay *>(w);
+        if (overlay && overlay->m_timer->isActive())
+            result.append(overlay);
+    }
+    return result;
+}
+
+void TBXProgressOverlay::setText(const QString &text)
+{
+    m_text = text;
+    update();
+}
+
+bool TBXProgressOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+        QTimer::singleShot(0, this, [this] { raise(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBXProgressOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0, 0, 0, 40));
+    QFont font = TBXNavAppearance::font(15, true);
+    const QFontMetrics fm(font);
+    const int textWidth = m_text.isEmpty() ? 0 : fm.horizontalAdvance(m_text);
+    const int w = qBound(100, textWidth + 32, qMax(100, width() - 40));
+    const int h = m_text.isEmpty() ? 100 : 120;
+    const QRectF box((width() - w) / 2.0, (height() - h) / 2.0, w, h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 190));
+    p.drawRoundedRect(box, 10, 10);
+
+    const QPointF centre(box.center().x(), box.top() + (m_text.isEmpty() ? h / 2.0 : 46));
+    for (int i = 0; i < kSpokes; ++i) {
+        const int age = (m_phase - i + kSpokes) % kSpokes;
+        QColor c(255, 255, 255, 255 - age * 200 / kSpokes);
+        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+        const qreal angle = i * 2 * M_PI / kSpokes;
+        const QPointF dir(std::cos(angle), std::sin(angle));
+        p.drawLine(centre + dir * 9, centre + dir * 17);
+    }
+    if (!m_text.isEmpty()) {
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(box.left() + 8, box.bottom() - 40, box.width() - 16, 28), Qt::AlignCenter,
+                   fm.elidedText(m_text, Qt::ElideRight, int(box.width()) - 16));
+    }
+}

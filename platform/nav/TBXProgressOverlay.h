@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QTimer;
+
+// Covers a view while a command runs: a light dim, and in the middle a dark
+// rounded square with a spinner and an optional text. It swallows touches
+// on the view it covers.
+class TBXProgressOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    // Shows the overlay on the view (reusing one that shows there already).
+    static TBXProgressOverlay *showOn(QWidget *view, const QString &text = QString());
+    // Hides and removes the overlay of the view; false when there was none.
+    static bool hideOn(QWidget *view);
+    // Test hooks.
+    static TBXProgressOverlay *overlayOn(const QWidget *view);
+    static QList<TBXProgressOverlay *> visibleOverlays();
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QWidget *coveredView() const { return parentWidget(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit TBXProgressOverlay(QWidget *view);
+
+    QString m_text;
+    QTimer *m_timer = nullptr;
+    int m_phase = 0;
+};

@@ -1,0 +1,259 @@
+#include "TBXWheelPicker.h"
+
+#include "TBXNavAppearance.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+TBXWheelPicker::TBXWheelPicker(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(kRowHeight * 3);
+}
+
+QSize TBXWheelPicker::sizeHint() const
+{
+    return QSize(320, kDefaultHeight);
+}
+
+void TBXWheelPicker::setRowTitles(const QStringList &titles)
+{
+    if (m_animation)
+        m_animation->stop();
+    m_titles = titles;
+    if (titles.isEmpty()) {
+        m_offset = 0;
+        m_lastReported = -1;
+    } else {
+        m_offset = qBound(0.0, std::round(m_offset), qreal(titles.size() - 1));
+        m_lastReported = int(m_offset);
+    }
+    update();
+}
+
+int TBXWheelPicker::selectedRow() const
+{
+    if (m_titles.isEmpty())
+        return -1;
+    return qBound(0, int(std::lround(m_offset)), int(m_titles.size()) - 1);
+}
+
+void TBXWheelPicker::selectRow(int row, bool animated)
+{
+    if (m_titles.isEmpty())
+        return;
+    row = qBound(0, row, int(m_titles.size()) - 1);
+    m_lastReported = row;
+    settleAt(row, animated, false);
+}
+
+bool TBXWheelPicker::isTurning() const
+{
+    return m_dragging || (m_animation && m_animation->state() == QAbstractAnimation::Running);
+}
+
+qreal TBXWheelPicker::clampOffset(qreal offset) const
+{
+    if (m_titles.isEmpty())
+        return 0;
+    return qBound(0.0, offset, qreal(m_titles.size() - 1));
+}
+
+void TBXWheelPicker::setOffset(qreal offset)
+{
+    m_offset = offset;
+    update();
+}
+
+void TBXWheelPicker::settleAt(qreal target, bool animated, bool byMember)
+{
+    target = clampOffset(std::round(target));
+    if (m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    const qreal distance = std::abs(target - m_offset);
+    const int duration = TBXNavAppearance::durationFor(
+        animated, qBound(150, int(180 + 60 * std::sqrt(distance)), 700));
+    if (duration == 0 || distance < 0.001) {
+        setOffset(target);
+        settled(byMember);
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    m_animation = animation;
+    animation->setDuration(duration);
+    animation->setStartValue(m_offset);
+    animation->setEndValue(target);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { setOffset(v.toReal()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, animation, byMember] {
+        if (m_animation == animation)
+            m_animation = nullptr;
+        animation->deleteLater();
+        settled(byMember);
+    });
+    animation->start();
+}
+
+void TBXWheelPicker::settled(bool byMember)
+{
+    const int row = selectedRow();
+    if (byMember && row != m_lastReported) {
+        m_lastReported = row;
+        emit rowSelected(row);
+    }
+}
+
+void TBXWheelPicker::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(rect(), Qt::white);
+    const qreal centreY = height() / 2.0;
+    const QRectF band(0, centreY - kRowHeight / 2.0, width(), kRowHeight);
+
+    // Rows are laid on a cylinder: further from the band they shrink and fade.
+    const qreal radius = height() / 2.0;
+    const int first = int(std::floor(m_offset - radius / kRowHeight)) - 1;
+    const int last = int(std::ceil(m_offset + radius / kRowHeight)) + 1;
+    for (int row = qMax(0, first); row <= qMin(int(m_titles.size()) - 1, last); ++row) {
+        const qreal delta = (row - m_offset) * kRowHeight;
+        const qreal angle = delta / radius;
+        if (std::abs(angle) >= M_PI / 2)
+            continue;
+        const qreal y = centreY + radius * std::sin(angle);
+        const qreal scale = std::cos(angle);
+        const bool inBand = std::abs(delta) < kRowHeight / 2.0;
+        QFont font = TBXNavAppearance::font(inBand ? 23 : 21);
+        p.setFont(font);
+        QColor colour = inBand ? QColor(0, 0, 0) : QColor(0, 0, 0, int(90 + 100 * scale));
+        p.setPen(colour);
+        p.save();
+        p.translate(width() / 2.0, y);
+        p.scale(1.0, qMax(0.2, scale));
+        const QRectF textRect(-width() / 2.0 + 12, -kRowHeight / 2.0, width() - 24, kRowHeight);
+        p.drawText(textRect, Qt::AlignCenter,
+                   p.fontMetrics().elidedText(m_titles.at(row), Qt::ElideRight, width() - 24));
+        p.restore();
+    }
+    // The selection band's hairlines.
+    p.setPen(QPen(QColor(0, 0, 0, 60), 0.5));
+    p.drawLine(band.topLeft(), band.topRight());
+    p.drawLine(band.bottomLeft(), band.bottomRight());
+}
+
+void TBXWheelPicker::mousePressEvent(QMouseEvent *event)
+{
+    if (m_titles.isEmpty())
+        return;
+    if (m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    m_dragging = true;
+    m_dragMoved = false;
+    m_dragStartY = event->position().y();
+    m_lastY = m_dragStartY;
+    m_dragStartOffset = m_offset;
+    m_velocity = 0;
+    m_moveTimer.start();
+}
+
+void TBXWheelPicker::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    const qreal y = event->position().y();
+    if (std::abs(y - m_dragStartY) > 4)
+        m_dragMoved = true;
+    const qreal elapsed = qMax<qint64>(1, m_moveTimer.restart()) / 1000.0;
+    const qreal rows = (m_lastY - y) / kRowHeight;
+    // Smoothed so that the last few moves decide the fling.
+    m_velocity = 0.6 * (rows / elapsed) + 0.4 * m_velocity;
+    m_lastY = y;
+    qreal offset = m_dragStartOffset + (m_dragStartY - y) / kRowHeight;
+    // Rubber band beyond the ends.
+    const qreal clamped = clampOffset(offset);
+    offset = clamped + (offset - clamped) * 0.3;
+    setOffset(offset);
+}
+
+void TBXWheelPicker::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    if (!m_dragMoved) {
+        // A touch on a row away from the band turns that row into it.
+        const qreal delta = (event->position().y() - height() / 2.0) / kRowHeight;
+        settleAt(m_offset + std::round(delta), true, true);
+        return;
+    }
+    if (m_moveTimer.elapsed() > 100)
+        m_velocity = 0;
+    // Momentum: decelerating, the wheel travels v²/2a rows further.
+    const qreal deceleration = 12.0; // rows per second²
+    const qreal travel = std::copysign(m_velocity * m_velocity / (2 * deceleration), m_velocity);
+    settleAt(m_offset + travel, true, true);
+}
+
+void TBXWheelPicker::wheelEvent(QWheelEvent *event)
+{
+    if (m_titles.isEmpty())
+        return;
+    m_wheelRemainder += event->angleDelta().y();
+    const int steps = m_wheelRemainder / 120;
+    if (steps == 0) {
+        event->accept();
+        return;
+    }
+    m_wheelRemainder -= steps * 120;
+    const qreal base = m_animation ? m_animation->endValue().toReal() : m_offset;
+    settleAt(base - steps, true, true);
+    event->accept();
+}
+
+void TBXWheelPicker::keyPressEvent(QKeyEvent *event)
+{
+    if (m_titles.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int visibleRows = qMax(1, height() / kRowHeight);
+    // Keys pressed in quick succession count from where the wheel is going.
+    int target = m_animation ? int(std::lround(m_animation->endValue().toReal())) : selectedRow();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        target -= 1;
+        break;
+    case Qt::Key_Down:
+        target += 1;
+        break;
+    case Qt::Key_PageUp:
+        target -= visibleRows;
+        break;
+    case Qt::Key_PageDown:
+        target += visibleRows;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = int(m_titles.size()) - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    settleAt(target, true, true);
+    event->accept();
+}
