@@ -1,0 +1,103 @@
+#include "TBXDetailKeyValueCell.h"
+
+#include "TBXFonts.h"
+#include "TBXTextMetrics.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kMarginVertical = 4;
+constexpr int kColumnGap = 8;
+} // namespace
+
+TBXDetailKeyValueCell::TBXDetailKeyValueCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXDetailKeyValueCell::TBXDetailKeyValueCell(CellStyle style, const QString &reuseIdentifier,
+                                             QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXDetailKeyValueCell::~TBXDetailKeyValueCell() = default;
+
+QFont TBXDetailKeyValueCell::keyFont()
+{
+    return TBXFonts::systemFont(13);
+}
+
+void TBXDetailKeyValueCell::build()
+{
+    m_keyLabel = new QLabel(contentView());
+    m_keyLabel->setTextFormat(Qt::PlainText);
+    m_keyLabel->setFont(keyFont());
+    m_keyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette keyPalette = m_keyLabel->palette();
+    keyPalette.setColor(QPalette::WindowText, QColor(0x8E, 0x8E, 0x93));
+    m_keyLabel->setPalette(keyPalette);
+
+    m_valueLabel = new QLabel(contentView());
+    m_valueLabel->setTextFormat(Qt::PlainText);
+    m_valueLabel->setFont(TBXFonts::systemFont(13));
+    m_valueLabel->setWordWrap(true);
+    m_valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSelectionStyle(SelectionStyle::None);
+    contentView()->installEventFilter(this);
+    layoutContent();
+}
+
+void TBXDetailKeyValueCell::setKey(const QString &key)
+{
+    m_key = key;
+    m_keyLabel->setText(key);
+}
+
+void TBXDetailKeyValueCell::setValue(const QString &value)
+{
+    m_value = value;
+    m_valueLabel->setText(value);
+    layoutContent();
+}
+
+void TBXDetailKeyValueCell::setKeyWidth(qreal keyWidth)
+{
+    m_keyWidth = keyWidth;
+    updateGeometry();
+    layoutContent();
+}
+
+int TBXDetailKeyValueCell::heightForWidth(int width) const
+{
+    const qreal valueWidth = width - kMarginLeft - kMarginRight - std::ceil(m_keyWidth) - kColumnGap;
+    const qreal lines = std::max(TBXTextMetrics::lineHeight(keyFont()),
+                                 TBXTextMetrics::wrappedHeight(m_valueLabel->font(), m_value,
+                                                               valueWidth));
+    return int(std::ceil(lines)) + 2 * kMarginVertical;
+}
+
+bool TBXDetailKeyValueCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXDetailKeyValueCell::layoutContent()
+{
+    const QWidget *content = contentView();
+    const int keyWidth = int(std::ceil(m_keyWidth));
+    const int available = std::max(0, content->height() - 2 * kMarginVertical);
+    m_keyLabel->setGeometry(kMarginLeft, kMarginVertical, keyWidth, available);
+    const int valueLeft = kMarginLeft + keyWidth + kColumnGap;
+    m_valueLabel->setGeometry(valueLeft, kMarginVertical,
+                              std::max(0, content->width() - valueLeft - kMarginRight), available);
+}

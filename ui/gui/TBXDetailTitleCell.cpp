@@ -1,0 +1,75 @@
+#include "TBXDetailTitleCell.h"
+
+#include "TBXFonts.h"
+#include "TBXTextMetrics.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kMarginTop = 10;
+constexpr int kMarginBottom = 6;
+} // namespace
+
+TBXDetailTitleCell::TBXDetailTitleCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXDetailTitleCell::TBXDetailTitleCell(CellStyle style, const QString &reuseIdentifier,
+                                       QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXDetailTitleCell::~TBXDetailTitleCell() = default;
+
+void TBXDetailTitleCell::build()
+{
+    m_titleLabel = new QLabel(contentView());
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setFont(TBXFonts::boldSystemFont(17));
+    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSelectionStyle(SelectionStyle::None);
+    contentView()->installEventFilter(this);
+    layoutContent();
+}
+
+void TBXDetailTitleCell::setTitle(const QString &title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+    updateGeometry();
+    layoutContent();
+}
+
+int TBXDetailTitleCell::heightForWidth(int width) const
+{
+    const qreal text = std::max(
+        TBXTextMetrics::lineHeight(m_titleLabel->font()),
+        TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title,
+                                      width - kMarginLeft - kMarginRight));
+    return kMarginTop + int(std::ceil(text)) + kMarginBottom;
+}
+
+bool TBXDetailTitleCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXDetailTitleCell::layoutContent()
+{
+    const QWidget *content = contentView();
+    m_titleLabel->setGeometry(kMarginLeft, kMarginTop,
+                              std::max(0, content->width() - kMarginLeft - kMarginRight),
+                              std::max(0, content->height() - kMarginTop - kMarginBottom));
+}

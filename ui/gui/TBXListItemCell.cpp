@@ -1,0 +1,211 @@
+#include "TBXListItemCell.h"
+
+#include "TBXCoverImageView.h"
+#include "TBXFonts.h"
+#include "TBXGenericListItem.h"
+#include "TBXStarRatingView.h"
+#include "TBXTextMetrics.h"
+#include "TBXTransform.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kMarginTop = 9;
+constexpr int kCoverHeight = 80;
+constexpr int kCoverGap = 12;
+constexpr int kTitleMaxLines = 2;
+constexpr int kAuthorMaxLines = 2;
+constexpr int kLineGap = 2;
+constexpr int kRatingGap = 4;
+constexpr int kRatingSpacing = 5;
+
+QColor secondaryTextColor()
+{
+    return QColor(0x8E, 0x8E, 0x93);
+}
+
+QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
+{
+    auto *label = new QLabel(parent);
+    // Record texts come from the server: never interpret them as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+} // namespace
+
+TBXListItemCell::TBXListItemCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXListItemCell::TBXListItemCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXListItemCell::~TBXListItemCell() = default;
+
+void TBXListItemCell::build()
+{
+    QWidget *content = contentView();
+    m_coverView = new TBXCoverImageView(content);
+    m_coverView->setWidthConstraint(defaultCoverWidth);
+    m_coverView->setGeometry(kMarginLeft, kMarginTop, int(defaultCoverWidth), kCoverHeight);
+    m_titleLabel = makeLabel(content, TBXFonts::boldSystemFont(15), Qt::black, true);
+    m_authorLabel = makeLabel(content, TBXFonts::systemFont(13), secondaryTextColor(), true);
+    m_starView = new TBXStarRatingView(content);
+    m_starView->setFont(TBXFonts::systemFont(13));
+    m_numRatingsLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
+    m_noRatingsLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
+    m_noRatingsLabel->setText(tr("No ratings yet"));
+    m_accessoryLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
+    m_accessoryLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSeparatorInset(QMargins(kMarginLeft, 0, 0, 0));
+    content->installEventFilter(this);
+    connect(m_coverView, &TBXCoverImageView::widthConstraintChanged, this,
+            &TBXListItemCell::layoutContent);
+    updateRatingVisibility();
+    layoutContent();
+}
+
+void TBXListItemCell::setShowRating(bool showRating)
+{
+    m_showRating = showRating;
+    updateRatingVisibility();
+    layoutContent();
+}
+
+void TBXListItemCell::setTitle(const QString &title)
+{
+    m_title = TBXTransform::stringByTrimmingWhitespace(title);
+    m_titleLabel->setText(m_title);
+    layoutContent();
+}
+
+void TBXListItemCell::setAuthor(const QString &author)
+{
+    m_author = TBXTransform::stringByReformattingAuthorString(
+        TBXTransform::stringByTrimmingWhitespace(author));
+    m_authorLabel->setText(m_author);
+    layoutContent();
+}
+
+void TBXListItemCell::setCover(std::shared_ptr<const TBXGenericListItem> cover)
+{
+    m_cover = std::move(cover);
+    m_coverView->setGenericItem(m_cover.get());
+}
+
+void TBXListItemCell::setStarRating(float starRating)
+{
+    m_starRating = starRating;
+    m_starView->setRating(starRating);
+}
+
+void TBXListItemCell::setNumRatings(quint32 numRatings)
+{
+    m_numRatings = numRatings;
+    m_numRatingsLabel->setText(tr("(%1)").arg(numRatings));
+    updateRatingVisibility();
+    layoutContent();
+}
+
+void TBXListItemCell::resetCoverConstraint()
+{
+    if (m_coverView->hasWidthConstraint())
+        m_coverView->setWidthConstraint(defaultCoverWidth);
+}
+
+void TBXListItemCell::updateRatingVisibility()
+{
+    const bool rated = m_numRatings > 0;
+    m_noRatingsLabel->setVisible(m_showRating && !rated);
+    m_numRatingsLabel->setVisible(m_showRating && rated);
+    m_starView->setVisible(m_showRating && rated);
+}
+
+void TBXListItemCell::prepareForReuse()
+{
+    TBXTableViewCell::prepareForReuse();
+    m_accessoryLabel->clear();
+}
+
+TBXListItemCell::Metrics TBXListItemCell::metricsForWidth(qreal contentWidth) const
+{
+    Metrics m{};
+    m.textLeft = kMarginLeft + std::ceil(m_coverView->widthConstraint()) + kCoverGap;
+    m.textWidth = std::max<qreal>(0, contentWidth - m.textLeft - kMarginRight);
+    m.titleHeight = std::ceil(TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title,
+                                                            m.textWidth, kTitleMaxLines));
+    m.authorHeight = std::ceil(TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author,
+                                                             m.textWidth, kAuthorMaxLines));
+    m.ratingHeight = std::ceil(TBXTextMetrics::lineHeight(m_starView->font()));
+    m.accessoryHeight = std::ceil(TBXTextMetrics::lineHeight(m_accessoryLabel->font()));
+    return m;
+}
+
+int TBXListItemCell::heightForWidth(int width) const
+{
+    const Metrics m = metricsForWidth(width);
+    const qreal text = kMarginTop + m.titleHeight + kLineGap + m.authorHeight + kRatingGap
+                       + m.ratingHeight + kLineGap + m.accessoryHeight + kMarginTop;
+    return int(std::ceil(std::max<qreal>(rowHeight, text)));
+}
+
+bool TBXListItemCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXListItemCell::layoutContent()
+{
+    const QWidget *content = contentView();
+    const int contentHeight = content->height();
+    const Metrics m = metricsForWidth(content->width());
+    const int coverWidth = int(std::ceil(m_coverView->widthConstraint()));
+    const int coverTop = std::max(0, (contentHeight - kCoverHeight) / 2);
+    m_coverView->setGeometry(kMarginLeft, coverTop, coverWidth, kCoverHeight);
+
+    const int left = int(m.textLeft);
+    const int width = int(m.textWidth);
+    int y = kMarginTop;
+    m_titleLabel->setGeometry(left, y, width, int(m.titleHeight));
+    y += int(m.titleHeight) + kLineGap;
+    m_authorLabel->setGeometry(left, y, width, int(m.authorHeight));
+    y += int(m.authorHeight) + kRatingGap;
+
+    const int ratingHeight = int(m.ratingHeight);
+    if (m_showRating) {
+        if (m_numRatings > 0) {
+            const int starWidth = m_starView->sizeHint().width();
+            m_starView->setGeometry(left, y, starWidth, ratingHeight);
+            m_numRatingsLabel->setGeometry(left + starWidth + kRatingSpacing, y,
+                                           std::max(0, width - starWidth - kRatingSpacing),
+                                           ratingHeight);
+        } else {
+            m_noRatingsLabel->setGeometry(left, y, width, ratingHeight);
+        }
+        y += ratingHeight + kLineGap;
+    }
+    // The status line keeps to the bottom of a fixed-height row.
+    const int accessoryHeight = int(m.accessoryHeight);
+    const int accessoryTop = std::max(y, contentHeight - kMarginTop - accessoryHeight);
+    m_accessoryLabel->setGeometry(left, accessoryTop, width, accessoryHeight);
+}

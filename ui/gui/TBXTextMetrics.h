@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// Text measurement shared by the rows: what a text needs when set in a font
+// with word wrapping inside a width.
+namespace TBXTextMetrics {
+
+// Height needed for `text` wrapped at `width` (0 for empty text).
+qreal wrappedHeight(const QFont &font, const QString &text, qreal width);
+// The same, limited to `maxLines` lines.
+qreal wrappedHeight(const QFont &font, const QString &text, qreal width, int maxLines);
+// Width of a single line of text.
+qreal lineWidth(const QFont &font, const QString &text);
+qreal lineHeight(const QFont &font);
+
+} // namespace TBXTextMetrics

@@ -1,0 +1,117 @@
+#include "TBXTitledDictionaryCell.h"
+
+#include "TBXFonts.h"
+#include "TBXTextMetrics.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kTitleTop = 12;
+constexpr int kTitleHeight = 20;
+constexpr int kListTop = 38;
+constexpr int kBottom = 12;
+constexpr int kColumnGap = 10;
+
+QLabel *makeLabel(QWidget *parent, const QFont &font)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+} // namespace
+
+TBXTitledDictionaryCell::TBXTitledDictionaryCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXTitledDictionaryCell::TBXTitledDictionaryCell(CellStyle style, const QString &reuseIdentifier,
+                                                 QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXTitledDictionaryCell::~TBXTitledDictionaryCell() = default;
+
+void TBXTitledDictionaryCell::build()
+{
+    m_titleLabel = makeLabel(contentView(), TBXFonts::boldSystemFont(15));
+    m_keyLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
+    QPalette keyPalette = m_keyLabel->palette();
+    keyPalette.setColor(QPalette::WindowText, QColor(0x8E, 0x8E, 0x93));
+    m_keyLabel->setPalette(keyPalette);
+    m_valueLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
+    setSelectionStyle(SelectionStyle::None);
+    contentView()->installEventFilter(this);
+    layoutContent();
+}
+
+void TBXTitledDictionaryCell::setTitle(const QString &title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+}
+
+void TBXTitledDictionaryCell::setKeys(const QStringList &keys)
+{
+    m_keys = keys;
+    m_keyLabel->setText(keys.join(QLatin1Char('\n')));
+    updateGeometry();
+    layoutContent();
+}
+
+void TBXTitledDictionaryCell::setValues(const QStringList &values)
+{
+    QStringList shown;
+    shown.reserve(values.size());
+    for (const QString &value : values)
+        shown.append(value.isEmpty() ? QStringLiteral("-") : value);
+    m_values = shown;
+    m_valueLabel->setText(shown.join(QLatin1Char('\n')));
+    updateGeometry();
+    layoutContent();
+}
+
+int TBXTitledDictionaryCell::keyColumnWidth() const
+{
+    qreal widest = 0;
+    for (const QString &key : m_keys)
+        widest = std::max(widest, TBXTextMetrics::lineWidth(m_keyLabel->font(), key));
+    return int(std::ceil(widest));
+}
+
+int TBXTitledDictionaryCell::heightForWidth(int) const
+{
+    const qreal line = TBXTextMetrics::lineHeight(m_valueLabel->font());
+    const qsizetype lines = std::max(m_keys.size(), m_values.size());
+    return kListTop + int(std::ceil(lines * line)) + kBottom;
+}
+
+bool TBXTitledDictionaryCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXTitledDictionaryCell::layoutContent()
+{
+    const QWidget *content = contentView();
+    const int width = std::max(0, content->width() - kMarginLeft - kMarginRight);
+    m_titleLabel->setGeometry(kMarginLeft, kTitleTop, width, kTitleHeight);
+    const int keyWidth = std::min(keyColumnWidth(), width);
+    const int listHeight = std::max(0, content->height() - kListTop - kBottom + 2);
+    m_keyLabel->setGeometry(kMarginLeft, kListTop, keyWidth, listHeight);
+    const int valueLeft = kMarginLeft + keyWidth + (keyWidth > 0 ? kColumnGap : 0);
+    m_valueLabel->setGeometry(valueLeft, kListTop, std::max(0, kMarginLeft + width - valueLeft),
+                              listHeight);
+}

@@ -1,0 +1,107 @@
+#include "TBXTitledTextCell.h"
+
+#include "TBXFonts.h"
+#include "TBXTextMetrics.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kTitleTop = 12;
+constexpr int kTitleHeight = 20;
+constexpr int kTextTop = 40; // text area top; with the bottom margin: 59 points
+constexpr int kTextBottom = 19;
+static_assert(kTextTop + kTextBottom == 59);
+
+QFont textFont()
+{
+    return TBXFonts::systemFont(13);
+}
+} // namespace
+
+TBXTitledTextCell::TBXTitledTextCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXTitledTextCell::TBXTitledTextCell(CellStyle style, const QString &reuseIdentifier,
+                                     QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXTitledTextCell::~TBXTitledTextCell() = default;
+
+void TBXTitledTextCell::build()
+{
+    m_titleLabel = new QLabel(contentView());
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setFont(TBXFonts::boldSystemFont(15));
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_textView = new QLabel(contentView());
+    m_textView->setTextFormat(Qt::PlainText);
+    m_textView->setFont(textFont());
+    m_textView->setWordWrap(true);
+    m_textView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textView->setMargin(0);
+    m_textView->setIndent(0);
+    m_textView->setContentsMargins(0, 0, 0, 0);
+    m_textView->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setSelectionStyle(SelectionStyle::None);
+    contentView()->installEventFilter(this);
+    layoutContent();
+}
+
+void TBXTitledTextCell::setTitle(const QString &title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+}
+
+void TBXTitledTextCell::setText(const QString &text)
+{
+    m_text = text;
+    m_textView->setText(text);
+    updateGeometry();
+    layoutContent();
+}
+
+qreal TBXTitledTextCell::heightForTextWidth(qreal textWidth) const
+{
+    const qreal needed = TBXTextMetrics::wrappedHeight(textFont(), m_text, textWidth);
+    return std::ceil(needed) + fixedHeight;
+}
+
+qreal TBXTitledTextCell::heightForCell() const
+{
+    return heightForTextWidth(m_textView->width());
+}
+
+int TBXTitledTextCell::heightForWidth(int width) const
+{
+    // The content view spans the row here; the text area is inset within it.
+    return int(heightForTextWidth(std::max(0, width - kMarginLeft - kMarginRight)));
+}
+
+bool TBXTitledTextCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXTitledTextCell::layoutContent()
+{
+    const QWidget *content = contentView();
+    const int width = std::max(0, content->width() - kMarginLeft - kMarginRight);
+    m_titleLabel->setGeometry(kMarginLeft, kTitleTop, width, kTitleHeight);
+    m_textView->setGeometry(kMarginLeft, kTextTop, width,
+                            std::max(0, content->height() - kTextTop - kTextBottom));
+}
