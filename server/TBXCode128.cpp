@@ -1,0 +1,62 @@
+#include "TBXCode128.h"
+
+namespace {
+const char *const kPatterns[107] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
+    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
+    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
+    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
+    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
+    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
+    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
+    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
+    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
+    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
+};
+constexpr int kStartB = 104;
+constexpr int kStop = 106;
+} // namespace
+
+QString TBXCode128::pattern(int symbol)
+{
+    if (symbol < 0 || symbol > 106)
+        return QString();
+    return QString::fromLatin1(kPatterns[symbol]);
+}
+
+int TBXCode128::checksum(const QList<int> &values)
+{
+    if (values.isEmpty())
+        return 0;
+    int sum = values.first();
+    for (int i = 1; i < values.size(); ++i)
+        sum += i * values.at(i);
+    return sum % 103;
+}
+
+QList<int> TBXCode128::symbols(const QString &text)
+{
+    QList<int> values{kStartB};
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 32 || u > 126)
+            return {};
+        values.append(u - 32);
+    }
+    values.append(checksum(values));
+    values.append(kStop);
+    return values;
+}
+
+QList<int> TBXCode128::modules(const QString &text)
+{
+    QList<int> widths;
+    const QList<int> values = symbols(text);
+    for (int v : values) {
+        for (const char c : QByteArray(kPatterns[v]))
+            widths.append(c - '0');
+    }
+    return widths;
+}
