@@ -1,0 +1,574 @@
+#include "TBXDateFormatter.h"
+#include "TBXHTTPClient.h"
+#include "TBXJSONMapper.h"
+#include "TBXJSONSchema.h"
+#include "TBXLazyList.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtConcurrent>
+#include <QtTest>
+
+// Record types covering every kind of field the mapper supports.
+class Leaf : public TBXJSONModel
+{
+    TBX_RECORD(Leaf)
+public:
+    QString name;
+    std::optional<double> weight;
+};
+
+const TBXJSONSchema &Leaf::staticSchema()
+{
+    static const TBXJSONSchema schema = TBXJSONSchema()
+                                            .field("name", &Leaf::name)
+                                            .field("weight", &Leaf::weight, TBXFieldOption::Optional);
+    return schema;
+}
+
+class Sample : public TBXJSONModel
+{
+    TBX_RECORD(Sample)
+public:
+    QString text;
+    double number = 0;
+    int count = 0;
+    bool flag = false;
+    QUrl link;
+    QDateTime day;
+    QString note;     // optional
+    QString internal; // ignored
+    std::shared_ptr<Leaf> leaf;
+    QList<std::shared_ptr<Leaf>> eager;
+    TBXLazyList<Leaf> lazy;
+};
+
+const TBXJSONSchema &Sample::staticSchema()
+{
+    static const TBXJSONSchema schema = TBXJSONSchema()
+                                            .keyMap({{"txt", "text"}})
+                                            .field("text", &Sample::text, TBXFieldOption::Index)
+                                            .field("number", &Sample::number)
+                                            .field("count", &Sample::count)
+                                            .field("flag", &Sample::flag)
+                                            .field("link", &Sample::link)
+                                            .field("day", &Sample::day)
+                                            .field("note", &Sample::note, TBXFieldOption::Optional)
+                                            .field("internal", &Sample::internal, TBXFieldOption::Ignored)
+                                            .field("leaf", &Sample::leaf, TBXFieldOption::Optional)
+                                            .field("eager", &Sample::eager, TBXFieldOption::Optional)
+                                            .field("lazy", &Sample::lazy, TBXFieldOption::Optional);
+    return schema;
+}
+
+// A derived type inherits its base's fields and key map.
+class DerivedSample : public Sample
+{
+    TBX_RECORD(DerivedSample)
+public:
+    QString extra;
+};
+
+const TBXJSONSchema &DerivedSample::staticSchema()
+{
+    static const TBXJSONSchema schema = TBXJSONSchema(Sample::staticSchema())
+                                            .field("extra", &DerivedSample::extra);
+    return schema;
+}
+
+namespace {
+
+QJsonObject parse(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QJsonObject baseObject()
+{
+    return parse(R"({"txt":"hello","number":1.5,"count":3,"flag":true,
+                     "link":"http://example.org/a?b=c","day":"2015-06-30"})");
+}
+
+std::shared_ptr<Sample> mapSample(const QJsonObject &object, TBXError &error)
+{
+    return TBXJSONMapper::modelOfClass<Sample>(object, error);
+}
+
+} // namespace
+
+class TestMapper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("TZ", "UTC"); }
+
+    void requiredAndOptional_data();
+    void requiredAndOptional();
+    void textConversion_data();
+    void textConversion();
+    void numberConversion_data();
+    void numberConversion();
+    void booleanConversion_data();
+    void booleanConversion();
+    void urlConversion_data();
+    void urlConversion();
+    void wrongTypes_data();
+    void wrongTypes();
+    void keyMapAndIgnoredFields();
+    void unknownKeysAreIgnored();
+    void derivedTypeInheritsSchema();
+    void nestedRecordFailureFailsWhole();
+    void eagerListFailsOnOneBadElement();
+    void lazyListElementsMapOnDemand();
+    void lazyListIsSafeAcrossThreads();
+    void wireDates_data();
+    void wireDates();
+    void wireDateWritesCalendarDayInCET_data();
+    void wireDateWritesCalendarDayInCET();
+    void writesCompactJSON();
+    void listWrapping_data();
+    void listWrapping();
+    void parseErrors_data();
+    void parseErrors();
+};
+
+void TestMapper::requiredAndOptional_data()
+{
+    QTest::addColumn<QString>("removeKey");
+    QTest::addColumn<bool>("makeNull");
+    QTest::addColumn<QString>("expectedError");
+
+    const QString missing = QStringLiteral(
+        "Invalid JSON data. Required JSON keys are missing from the input. Check the error user information.");
+    QTest::newRow("all present") << QString() << false << QString();
+    QTest::newRow("required missing") << "number" << false << missing;
+    QTest::newRow("mapped key missing") << "txt" << false << missing;
+    QTest::newRow("required null") << "count" << true
+                                   << "Invalid JSON data: Value of required model key count is null";
+    // The description names the field, not the JSON key.
+    QTest::newRow("mapped key null") << "txt" << true
+                                     << "Invalid JSON data: Value of required model key text is null";
+    QTest::newRow("optional missing") << "note" << false << QString();
+    QTest::newRow("optional null") << "note" << true << QString();
+    QTest::newRow("optional record null") << "leaf" << true << QString();
+}
+
+void TestMapper::requiredAndOptional()
+{
+    QFETCH(QString, removeKey);
+    QFETCH(bool, makeNull);
+    QFETCH(QString, expectedError);
+
+    QJsonObject object = baseObject();
+    object.insert("note", "n");
+    object.insert("leaf", QJsonObject{{"name", "l"}});
+    if (!removeKey.isEmpty()) {
+        if (makeNull)
+            object.insert(removeKey, QJsonValue::Null);
+        else
+            object.remove(removeKey);
+    }
+    TBXError error;
+    auto sample = mapSample(object, error);
+    if (expectedError.isEmpty()) {
+        QVERIFY2(sample, qPrintable(error.description()));
+        QVERIFY(error.isNull());
+        if (removeKey == u"note")
+            QVERIFY(sample->note.isNull());
+        if (removeKey == u"leaf")
+            QVERIFY(!sample->leaf);
+    } else {
+        QVERIFY(!sample);
+        QCOMPARE(error.description(), expectedError);
+    }
+}
+
+void TestMapper::textConversion_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("string") << QByteArray(R"("abc")") << "abc";
+    QTest::newRow("empty string") << QByteArray(R"("")") << "";
+    QTest::newRow("integer") << QByteArray("1043") << "1043";
+    QTest::newRow("negative") << QByteArray("-7") << "-7";
+    QTest::newRow("fraction") << QByteArray("2.5") << "2.5";
+    QTest::newRow("large integer") << QByteArray("12345678901") << "12345678901";
+}
+
+void TestMapper::textConversion()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+    QJsonObject object = baseObject();
+    object.insert("txt", QJsonDocument::fromJson("[" + json + "]").array().at(0));
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY2(sample, qPrintable(error.description()));
+    QCOMPARE(sample->text, expected);
+    // An empty text is present, not absent: it is written back as "".
+    QVERIFY(!sample->text.isNull());
+}
+
+void TestMapper::numberConversion_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("number") << QByteArray("4.25") << 4.25;
+    QTest::newRow("string") << QByteArray(R"("4.25")") << 4.25;
+    QTest::newRow("string with leading space") << QByteArray(R"("  12")") << 12.0;
+    QTest::newRow("string with trailing text") << QByteArray(R"("3.5 stars")") << 3.5;
+    QTest::newRow("string with exponent") << QByteArray(R"("1e3")") << 1000.0;
+    QTest::newRow("comma is not a decimal point") << QByteArray(R"("3,5")") << 3.0;
+    QTest::newRow("not a number") << QByteArray(R"("abc")") << 0.0;
+    QTest::newRow("empty") << QByteArray(R"("")") << 0.0;
+    QTest::newRow("negative string") << QByteArray(R"("-2.5")") << -2.5;
+}
+
+void TestMapper::numberConversion()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(double, expected);
+    QJsonObject object = baseObject();
+    object.insert("number", QJsonDocument::fromJson("[" + json + "]").array().at(0));
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY2(sample, qPrintable(error.description()));
+    QCOMPARE(sample->number, expected);
+}
+
+void TestMapper::booleanConversion_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("true") << QByteArray("true") << true;
+    QTest::newRow("false") << QByteArray("false") << false;
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("1") << QByteArray("1") << true;
+    QTest::newRow("2") << QByteArray("2") << true;
+    QTest::newRow("-1") << QByteArray("-1") << true;
+    QTest::newRow("0.5") << QByteArray("0.5") << true;
+    QTest::newRow("\"true\"") << QByteArray(R"("true")") << true;
+    QTest::newRow("\"TRUE\"") << QByteArray(R"("TRUE")") << true;
+    QTest::newRow("\"Yes\"") << QByteArray(R"("Yes")") << true;
+    QTest::newRow("\"false\"") << QByteArray(R"("false")") << false;
+    QTest::newRow("\"no\"") << QByteArray(R"("no")") << false;
+    QTest::newRow("\"1\"") << QByteArray(R"("1")") << true;
+    QTest::newRow("\"0\"") << QByteArray(R"("0")") << false;
+    QTest::newRow("\"12abc\"") << QByteArray(R"("12abc")") << true;
+    QTest::newRow("\" 3\"") << QByteArray(R"(" 3")") << true;
+    QTest::newRow("\"y\"") << QByteArray(R"("y")") << false;
+    QTest::newRow("empty string") << QByteArray(R"("")") << false;
+}
+
+void TestMapper::booleanConversion()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, expected);
+    QJsonObject object = baseObject();
+    object.insert("flag", QJsonDocument::fromJson("[" + json + "]").array().at(0));
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY2(sample, qPrintable(error.description()));
+    QCOMPARE(sample->flag, expected);
+    // Written back as a JSON boolean.
+    QCOMPARE(sample->toJSONObject().value("flag"), QJsonValue(expected));
+}
+
+void TestMapper::urlConversion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << "http://example.org/cover.jpg" << "http://example.org/cover.jpg";
+    QTest::newRow("with query") << "http://h:81/c.ashx?id=1&x=%20" << "http://h:81/c.ashx?id=1&x=%20";
+    QTest::newRow("not a URL (space)") << "http://exa mple.org/" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMapper::urlConversion()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QJsonObject object = baseObject();
+    object.insert("link", text);
+    TBXError error;
+    auto sample = mapSample(object, error);
+    // An unusable URL leaves the field empty without failing the mapping,
+    // also for a required field.
+    QVERIFY2(sample, qPrintable(error.description()));
+    QCOMPARE(sample->link.toString(QUrl::FullyEncoded), expected);
+}
+
+void TestMapper::wrongTypes_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("text from object") << "txt" << QByteArray("{}");
+    QTest::newRow("text from array") << "txt" << QByteArray("[]");
+    QTest::newRow("text from boolean") << "txt" << QByteArray("true");
+    QTest::newRow("number from boolean") << "number" << QByteArray("true");
+    QTest::newRow("number from object") << "number" << QByteArray("{}");
+    QTest::newRow("boolean from array") << "flag" << QByteArray("[]");
+    QTest::newRow("url from number") << "link" << QByteArray("5");
+    QTest::newRow("date from number") << "day" << QByteArray("20150630");
+    QTest::newRow("record from string") << "leaf" << QByteArray(R"("x")");
+    QTest::newRow("list from string") << "eager" << QByteArray(R"("x")");
+    QTest::newRow("lazy list from object") << "lazy" << QByteArray("{}");
+    QTest::newRow("eager element not an object") << "eager" << QByteArray("[1]");
+}
+
+void TestMapper::wrongTypes()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, json);
+    QJsonObject object = baseObject();
+    object.insert(key, QJsonDocument::fromJson("[" + json + "]").array().at(0));
+    TBXError error;
+    QVERIFY(!mapSample(object, error));
+    QCOMPARE(error.code(), TBXError::Code::TypeMismatch);
+    QCOMPARE(error.description(),
+             QStringLiteral("Invalid JSON data. The JSON type mismatches the expected type. "
+                            "Check the error user information."));
+}
+
+void TestMapper::keyMapAndIgnoredFields()
+{
+    QJsonObject object = baseObject();
+    object.insert("text", "not me"); // the field's own name is not its key
+    object.insert("internal", "never read");
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY(sample);
+    QCOMPARE(sample->text, QStringLiteral("hello"));
+    QVERIFY(sample->internal.isNull());
+
+    sample->internal = "set";
+    const QJsonObject written = sample->toJSONObject();
+    QCOMPARE(written.value("txt").toString(), QStringLiteral("hello"));
+    QVERIFY(!written.contains("text"));
+    QVERIFY(!written.contains("internal"));
+}
+
+void TestMapper::unknownKeysAreIgnored()
+{
+    QJsonObject object = baseObject();
+    object.insert("Number", "case matters");
+    object.insert("whatever", QJsonArray{1, 2});
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY(sample);
+    QCOMPARE(sample->number, 1.5);
+}
+
+void TestMapper::derivedTypeInheritsSchema()
+{
+    QJsonObject object = baseObject();
+    TBXError error;
+    QVERIFY(!TBXJSONMapper::modelOfClass<DerivedSample>(object, error));
+    QCOMPARE(error.code(), TBXError::Code::MissingKey);
+
+    object.insert("extra", "more");
+    auto derived = TBXJSONMapper::modelOfClass<DerivedSample>(object, error);
+    QVERIFY(derived);
+    QCOMPARE(derived->text, QStringLiteral("hello")); // base field through the base key map
+    QCOMPARE(derived->extra, QStringLiteral("more"));
+}
+
+void TestMapper::nestedRecordFailureFailsWhole()
+{
+    QJsonObject object = baseObject();
+    object.insert("leaf", QJsonObject{{"name", QJsonValue::Null}});
+    TBXError error;
+    QVERIFY(!mapSample(object, error));
+    QCOMPARE(error.description(), QStringLiteral("Invalid JSON data: Value of required model key name is null"));
+}
+
+void TestMapper::eagerListFailsOnOneBadElement()
+{
+    QJsonObject object = baseObject();
+    object.insert("eager", QJsonArray{QJsonObject{{"name", "a"}}, QJsonObject{{"weight", 1}}});
+    TBXError error;
+    QVERIFY(!mapSample(object, error));
+    QCOMPARE(error.code(), TBXError::Code::MissingKey);
+
+    object.insert("eager", QJsonArray{QJsonObject{{"name", "a"}}, QJsonObject{{"name", "b"}}});
+    auto sample = mapSample(object, error);
+    QVERIFY(sample);
+    QCOMPARE(sample->eager.size(), 2);
+    QCOMPARE(sample->eager.at(1)->name, QStringLiteral("b"));
+}
+
+void TestMapper::lazyListElementsMapOnDemand()
+{
+    QJsonObject object = baseObject();
+    object.insert("lazy",
+                  QJsonArray{QJsonObject{{"name", "a"}, {"weight", "2.5"}},
+                             QJsonObject{{"weight", 1}}, // lacks a required key
+                             42,                         // not an object
+                             QJsonObject{{"name", "d"}}});
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY2(sample, qPrintable(error.description()));
+    QCOMPARE(sample->lazy.size(), 4);
+    QCOMPARE(sample->lazy.at(0)->name, QStringLiteral("a"));
+    QCOMPARE(sample->lazy.at(0)->weight.value(), 2.5);
+    QVERIFY(!sample->lazy.at(1));
+    QVERIFY(!sample->lazy.at(2));
+    QVERIFY(!sample->lazy.at(3)->weight.has_value());
+    QVERIFY(!sample->lazy.at(4));
+    QVERIFY(!sample->lazy.at(-1));
+    // A mapped element is the same object on every read; a failed one stays absent.
+    QCOMPARE(sample->lazy.at(0).get(), sample->lazy.at(0).get());
+    QVERIFY(!sample->lazy.at(1));
+    QCOMPARE(sample->lazy.records().size(), 2);
+    int seen = 0;
+    for (const auto &leaf : sample->lazy)
+        seen += leaf ? 1 : 0;
+    QCOMPARE(seen, 2);
+}
+
+void TestMapper::lazyListIsSafeAcrossThreads()
+{
+    QJsonArray array;
+    for (int i = 0; i < 2000; ++i)
+        array.append(QJsonObject{{"name", QString::number(i)}});
+    const TBXLazyList<Leaf> list(array);
+    auto readAll = [list] {
+        qsizetype total = 0;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            total += list.at(i) ? 1 : 0;
+        return total;
+    };
+    auto a = QtConcurrent::run(readAll);
+    auto b = QtConcurrent::run(readAll);
+    QCOMPARE(readAll(), 2000);
+    QCOMPARE(a.result(), 2000);
+    QCOMPARE(b.result(), 2000);
+}
+
+void TestMapper::wireDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expectedUTC"); // empty: no date
+    // Midnight at the start of the day in CET: 23:00 UTC in winter, 22:00 in summer.
+    QTest::newRow("summer") << "2015-06-30" << "2015-06-29T22:00:00Z";
+    QTest::newRow("winter") << "2015-01-15" << "2015-01-14T23:00:00Z";
+    QTest::newRow("day of change to summer time") << "2021-03-28" << "2021-03-27T23:00:00Z";
+    QTest::newRow("day after change to summer time") << "2021-03-29" << "2021-03-28T22:00:00Z";
+    QTest::newRow("day of change to winter time") << "2021-10-31" << "2021-10-30T22:00:00Z";
+    QTest::newRow("day after change to winter time") << "2021-11-01" << "2021-10-31T23:00:00Z";
+    QTest::newRow("day first") << "30-06-2015" << "";
+    QTest::newRow("impossible day") << "2015-02-30" << "";
+    QTest::newRow("with time") << "2015-06-30T10:00:00" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("words") << "tomorrow" << "";
+}
+
+void TestMapper::wireDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expectedUTC);
+    QJsonObject object = baseObject();
+    object.insert("day", text);
+    TBXError error;
+    auto sample = mapSample(object, error);
+    // A text that does not fit leaves the required date empty without failing.
+    QVERIFY2(sample, qPrintable(error.description()));
+    if (expectedUTC.isEmpty()) {
+        QVERIFY(!sample->day.isValid());
+    } else {
+        QCOMPARE(sample->day.toUTC().toString(Qt::ISODate), expectedUTC);
+        QCOMPARE(sample->toJSONObject().value("day").toString(), text);
+    }
+}
+
+void TestMapper::wireDateWritesCalendarDayInCET_data()
+{
+    QTest::addColumn<QString>("instantUTC");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("late evening UTC in summer is the next day in CET") << "2015-06-29T22:30:00Z" << "2015-06-30";
+    QTest::newRow("just before CET midnight in winter") << "2015-01-14T22:59:59Z" << "2015-01-14";
+    QTest::newRow("CET midnight in winter") << "2015-01-14T23:00:00Z" << "2015-01-15";
+}
+
+void TestMapper::wireDateWritesCalendarDayInCET()
+{
+    QFETCH(QString, instantUTC);
+    QFETCH(QString, expected);
+    const QDateTime instant = QDateTime::fromString(instantUTC, Qt::ISODate);
+    QCOMPARE(TBXDateFormatter::wireDateFormatter().stringFromDate(instant), expected);
+}
+
+void TestMapper::writesCompactJSON()
+{
+    TBXError error;
+    QJsonObject object = baseObject();
+    object.insert("leaf", QJsonObject{{"name", "l"}});
+    auto sample = mapSample(object, error);
+    QVERIFY(sample);
+    sample->number = 320.0;
+    const QByteArray data = sample->toJSONData();
+    QVERIFY(!data.contains(' '));
+    QVERIFY(!data.contains('\n'));
+    const QJsonObject back = parse(data);
+    QCOMPARE(back.value("number").toDouble(), 320.0);
+    QCOMPARE(back.value("day").toString(), QStringLiteral("2015-06-30"));
+    QCOMPARE(back.value("link").toString(), QStringLiteral("http://example.org/a?b=c"));
+    QCOMPARE(back.value("leaf").toObject().value("name").toString(), QStringLiteral("l"));
+    // An absent optional value is left out; an absent required one is null.
+    QVERIFY(!back.contains("note"));
+    QVERIFY(!back.value("leaf").toObject().contains("weight"));
+    sample->text = QString();
+    QVERIFY(sample->toJSONObject().value("txt").isNull());
+    QVERIFY(sample->toJSONObject().contains("txt"));
+}
+
+void TestMapper::listWrapping_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("items"); // -1: error expected
+    QTest::newRow("bare array of two") << QByteArray(R"([{"name":"a"},{"name":"b"}])") << 2;
+    QTest::newRow("empty array") << QByteArray("[]") << 0;
+    QTest::newRow("object with items") << QByteArray(R"({"items":[{"name":"a"}]})") << 1;
+    QTest::newRow("space before array") << QByteArray(R"( [{"name":"a"}])") << -1;
+    QTest::newRow("newline before array") << QByteArray("\n[]") << -1;
+}
+
+void TestMapper::listWrapping()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, items);
+    TBXError error;
+    const QJsonObject object = TBXHTTPClient::parseBody(body, error);
+    if (items < 0) {
+        QCOMPARE(error.code(), TBXError::Code::InvalidData);
+        QVERIFY(!error.description().isEmpty());
+        return;
+    }
+    QVERIFY(error.isNull());
+    QCOMPARE(object.value("items").toArray().size(), items);
+    QCOMPARE(TBXHTTPClient::wrapList("[1]"), QByteArray(R"({"items":[1]})"));
+}
+
+void TestMapper::parseErrors_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("code");
+    QTest::newRow("not JSON") << QByteArray("<html>oops</html>") << int(TBXError::Code::JSONSyntax);
+    QTest::newRow("truncated") << QByteArray(R"({"a":)") << int(TBXError::Code::JSONSyntax);
+    // The reader accepts only an object or an array at the top.
+    QTest::newRow("string root") << QByteArray(R"("text")") << int(TBXError::Code::JSONSyntax);
+    QTest::newRow("number root") << QByteArray("5") << int(TBXError::Code::JSONSyntax);
+}
+
+void TestMapper::parseErrors()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, code);
+    TBXError error;
+    TBXHTTPClient::parseBody(body, error);
+    QCOMPARE(int(error.code()), code);
+    QVERIFY(!error.description().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMapper)
+#include "tst_mapper.moc"
