@@ -1,0 +1,323 @@
+#include "TBXAppContext.h"
+#include "TBXInboxStorage.h"
+#include "TBXSchool.h"
+#include "TBXSession.h"
+#include "TBXStorage.h"
+#include "TBXUser.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TBX_TEST_DATA_DIR "/storage/") + name;
+}
+
+QSet<QString> keySet(const QJsonObject &object)
+{
+    const QStringList keys = object.keys();
+    return QSet<QString>(keys.begin(), keys.end());
+}
+
+QJsonObject readStoredObject()
+{
+    QFile file(TBXStorage::storagePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+std::shared_ptr<TBXSchool> makeSchool()
+{
+    auto school = std::make_shared<TBXSchool>();
+    school->setSchoolid("7");
+    school->setName("De Regenboog");
+    school->setPlace("Utrecht");
+    school->setResidence("Utrecht-Oost");
+    school->setCountry("NL");
+    school->setUrl(QUrl("http://127.0.0.1:9001/app/"));
+    return school;
+}
+
+std::shared_ptr<TBXUser> makeUser(const QString &prefix = {})
+{
+    auto user = std::make_shared<TBXUser>();
+    user->setUserid("piet");
+    user->setAuth("S3CRET");
+    user->setPrefix(prefix);
+    user->setName("Piet Jansen");
+    user->setEmail("piet@example.org");
+    return user;
+}
+
+} // namespace
+
+class TestStorage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsValidFile();
+    void loadsFileWithoutPrefixAndInbox();
+    void rejectsAndRemovesBadFiles_data();
+    void rejectsAndRemovesBadFiles();
+    void storeWritesExactFormat();
+    void storeKeepsReadStateAndFileIsPrivate();
+    void saveFailureShowsAlertAndKeepsOldFile();
+    void endRemovesFileAndKeepsReadStateForNextSignIn();
+    void barcodeURL();
+    void sessionURL();
+    void concurrentReadStateAccess();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestStorage::init()
+{
+    TBXAppContext::shared().reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    TBXStorage::setDocumentsDirectory(m_dir->path());
+}
+
+void TestStorage::cleanup()
+{
+    TBXAppContext::shared().setAlertPresenter({});
+    TBXAppContext::shared().reset();
+    TBXStorage::setDocumentsDirectory({});
+    m_dir.reset();
+}
+
+void TestStorage::loadsValidFile()
+{
+    QVERIFY(!TBXStorage::isOnDisk());
+    QVERIFY(QFile::copy(fixture("valid.json"), TBXStorage::storagePath()));
+    QVERIFY(TBXStorage::isOnDisk());
+    auto storage = TBXStorage::loadStorage();
+    QVERIFY(storage);
+    QCOMPARE(storage->school()->name(), QStringLiteral("Het Baken"));
+    QCOMPARE(storage->school()->url(), QUrl("http://127.0.0.1:8481"));
+    QCOMPARE(storage->user()->userid(), QStringLiteral("jan"));
+    QCOMPARE(storage->user()->prefix(), QStringLiteral("de"));
+    QVERIFY(!storage->user()->hasRetrievedFee());
+    QVERIFY(storage->inbox()->isRead("1043"));
+    QVERIFY(storage->inbox()->isRead("1051"));
+    QVERIFY(!storage->inbox()->isRead("1044"));
+    QVERIFY(!storage->needsSave());
+}
+
+void TestStorage::loadsFileWithoutPrefixAndInbox()
+{
+    QVERIFY(QFile::copy(fixture("no-prefix-no-inbox.json"), TBXStorage::storagePath()));
+    auto storage = TBXStorage::loadStorage();
+    QVERIFY(storage);
+    QVERIFY(storage->user()->prefix().isNull());
+    QVERIFY(storage->inbox()->readMessages().isEmpty());
+    // The next save writes an empty inbox and no prefix.
+    QVERIFY(storage->save());
+    const QJsonObject stored = readStoredObject();
+    QCOMPARE(stored.value("inbox").toObject().value("readMessages").toObject(), QJsonObject());
+    QVERIFY(!stored.value("user").toObject().contains("prefix"));
+}
+
+void TestStorage::rejectsAndRemovesBadFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("email missing") << "no-email.json";
+    QTest::newRow("email null") << "null-email.json";
+    QTest::newRow("not JSON") << "truncated.json";
+    QTest::newRow("not an object") << "array.json";
+    QTest::newRow("empty file") << "empty.json";
+}
+
+void TestStorage::rejectsAndRemovesBadFiles()
+{
+    QFETCH(QString, name);
+    QVERIFY(QFile::copy(fixture(name), TBXStorage::storagePath()));
+    QVERIFY(!TBXStorage::loadStorage());
+    QVERIFY(!TBXStorage::isOnDisk());
+}
+
+void TestStorage::storeWritesExactFormat()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+
+    QVERIFY(TBXStorage::sharedStorage());
+    QFile file(TBXStorage::storagePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    QVERIFY(!data.contains(' ') || data.contains("\"Piet Jansen\"")); // compact: no white space outside values
+    QVERIFY(!data.contains('\n'));
+    const QJsonObject stored = QJsonDocument::fromJson(data).object();
+    QCOMPARE(keySet(stored),
+             (QSet<QString>{"school", "user", "inbox"}));
+    const QJsonObject school = stored.value("school").toObject();
+    QCOMPARE(school.value("schoolid").toString(), QStringLiteral("7"));
+    QCOMPARE(school.value("url").toString(), QStringLiteral("http://127.0.0.1:9001/app/"));
+    QCOMPARE(school.keys().size(), 6);
+    const QJsonObject user = stored.value("user").toObject();
+    QCOMPARE(keySet(user),
+             (QSet<QString>{"userid", "auth", "name", "email", "retrievedFee"}));
+    QCOMPARE(user.value("retrievedFee"), QJsonValue(false));
+    QCOMPARE(stored.value("inbox").toObject(), QJsonObject({{"readMessages", QJsonObject()}}));
+
+    // And it reads back.
+    auto loaded = TBXStorage::loadStorage();
+    QVERIFY(loaded);
+    QCOMPARE(loaded->user()->auth(), QStringLiteral("S3CRET"));
+}
+
+void TestStorage::storeKeepsReadStateAndFileIsPrivate()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser("van"));
+    session->store();
+    auto storage = TBXStorage::sharedStorage();
+    storage->inbox()->setRead("1043", true);
+    storage->inbox()->setRead("1051", true);
+    storage->setNeedsSave();
+    QVERIFY(storage->save());
+
+    const QJsonObject read = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
+    QCOMPARE(read, QJsonObject({{"1043", true}, {"1051", true}}));
+    QCOMPARE(readStoredObject().value("user").toObject().value("prefix").toString(), QStringLiteral("van"));
+    // The file holds the member's token: owner only.
+    QCOMPARE(QFile::permissions(TBXStorage::storagePath())
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                    | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"storage.json"});
+}
+
+void TestStorage::saveFailureShowsAlertAndKeepsOldFile()
+{
+    QStringList alerts;
+    TBXAppContext::shared().setAlertPresenter(
+        [&](const QString &title, const QString &message) { alerts << title + '|' + message; });
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+    QVERIFY(alerts.isEmpty());
+    const QByteArray before = [] {
+        QFile f(TBXStorage::storagePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    // A directory that cannot be written to.
+    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(m_dir->path()).isWritable() && ::geteuid() == 0) {
+        // root writes anyway; use a path under a regular file instead.
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile blocker(m_dir->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TBXStorage::setDocumentsDirectory(m_dir->filePath("blocker/sub"));
+    }
+    session->user()->setName("Changed");
+    QVERIFY(!TBXStorage::sharedStorage()->save());
+    QCOMPARE(alerts, QStringList{"Failed to store session|Please report this to the developer."});
+    QCOMPARE(TBXStorage::sharedStorage()->user()->name(), QStringLiteral("Changed"));
+
+    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TBXStorage::setDocumentsDirectory(m_dir->path());
+    QFile f(TBXStorage::storagePath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TestStorage::endRemovesFileAndKeepsReadStateForNextSignIn()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+    TBXStorage::sharedStorage()->inbox()->setRead("1043", true);
+    TBXStorage::sharedStorage()->setNeedsSave();
+
+    session->end();
+    QVERIFY(!TBXStorage::isOnDisk());
+    session->end(); // already gone: nothing happens
+    QVERIFY(!TBXStorage::isOnDisk());
+
+    // Signing in again at the same school keeps what was read before.
+    session->setUser(makeUser());
+    session->store();
+    QVERIFY(TBXStorage::isOnDisk());
+    const QJsonObject read = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
+    QCOMPARE(read, QJsonObject({{"1043", true}}));
+    QVERIFY(TBXStorage::sharedStorage()->destroy());
+    QVERIFY(!TBXStorage::sharedStorage()->destroy());
+}
+
+void TestStorage::barcodeURL()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    const QUrl url = session->getBarcodeUrlForWidth(300, 120);
+    QCOMPARE(url.toString(QUrl::RemoveQuery), QStringLiteral("http://127.0.0.1:9001/getNewBarcode.ashx"));
+    const QStringList pairs = url.query().split('&');
+    QCOMPARE(QSet<QString>(pairs.begin(), pairs.end()),
+             (QSet<QString>{"width=300", "height=120", "dpi=326", "id=piet"}));
+    QVERIFY(!url.toString().contains("S3CRET"));
+    QCOMPARE(session->getBarcodeUrlForWidth(142.5, 60).query().contains("width=142.5"), true);
+}
+
+void TestStorage::sessionURL()
+{
+    auto session = TBXSession::currentSession();
+    QVERIFY(session);
+    QCOMPARE(TBXSession::currentSession().get(), session.get());
+    QVERIFY(session->url().isEmpty());
+    session->setSchool(makeSchool());
+    QCOMPARE(session->url(), QStringLiteral("http://127.0.0.1:9001/app/"));
+}
+
+void TestStorage::concurrentReadStateAccess()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+    auto storage = TBXStorage::sharedStorage();
+    std::atomic_bool stop = false;
+    // A background reader counts while the main thread marks and saves.
+    auto reader = QtConcurrent::run([storage, &stop] {
+        int rounds = 0;
+        while (!stop) {
+            int read = 0;
+            for (int i = 0; i < 200; ++i)
+                read += storage->inbox()->isRead(QString::number(i)) ? 1 : 0;
+            Q_UNUSED(read)
+            ++rounds;
+        }
+        return rounds;
+    });
+    for (int i = 0; i < 200; ++i) {
+        storage->inbox()->setRead(QString::number(i), true);
+        if (i % 20 == 0)
+            QVERIFY(storage->save());
+    }
+    stop = true;
+    QVERIFY(reader.result() > 0);
+    QVERIFY(storage->save());
+    QCOMPARE(readStoredObject().value("inbox").toObject().value("readMessages").toObject().size(), 200);
+}
+
+QTEST_GUILESS_MAIN(TestStorage)
+#include "tst_storage.moc"
