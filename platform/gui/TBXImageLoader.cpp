@@ -1,21 +1,285 @@
 #include "TBXImageLoader.h"
-TBXImageLoader *TBXImageLoader::instance() { static TBXImageLoader loader; return &loader; }
-TBXImageLoader::TBXImageLoader(QObject *parent) : QObject(parent) {}
+
+#include "TBXImageView.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTransferTimeoutMsecs = 30000;
+constexpr int kWritesBetweenPrunes = 32;
+
+// Runs on the thread pool.
+QImage decode(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // Paint-ready formats, so drawing on the main thread needs no conversion.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+    return image;
+}
+
+// Runs on the thread pool: removes the least recently written files until
+// the directory fits the limit.
+void prune(const QString &directory, qint64 limit)
+{
+    QFileInfoList files = QDir(directory).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    qint64 total = 0;
+    for (const QFileInfo &file : files)
+        total += file.size();
+    for (const QFileInfo &file : files) {
+        if (total <= limit)
+            break;
+        total -= file.size();
+        QFile::remove(file.absoluteFilePath());
+    }
+}
+
+} // namespace
+
+struct TBXImageLoader::Request
+{
+    quint64 token = 0;
+    QPointer<TBXImageView> view;
+    bool hasView = false;
+    Completion completion;
+};
+
+struct TBXImageLoader::Pending
+{
+    QUrl url;
+    QList<Request> requests;
+};
+
+TBXImageLoader *TBXImageLoader::instance()
+{
+    static TBXImageLoader *loader = new TBXImageLoader;
+    return loader;
+}
+
+TBXImageLoader::TBXImageLoader(QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    m_memory.setMaxCost(48ll * 1024 * 1024);
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
 TBXImageLoader::~TBXImageLoader() = default;
-void TBXImageLoader::load(TBXImageView *, const QUrl &, const QImage &, Completion) {}
-void TBXImageLoader::cancel(TBXImageView *) {}
-qint64 TBXImageLoader::memoryCacheLimit() const { return m_memory.maxCost(); }
-void TBXImageLoader::setMemoryCacheLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
-void TBXImageLoader::clearMemoryCache() { m_memory.clear(); }
-bool TBXImageLoader::isInMemoryCache(const QUrl &url) const { return m_memory.contains(url.toString()); }
-QString TBXImageLoader::diskCacheDirectory() const { return m_diskDirectory; }
-void TBXImageLoader::setDiskCacheDirectory(const QString &d) { m_diskDirectory = d; }
-qint64 TBXImageLoader::diskCacheLimit() const { return m_diskLimit; }
-void TBXImageLoader::setDiskCacheLimit(qint64 bytes) { m_diskLimit = bytes; }
-void TBXImageLoader::clearDiskCache() {}
-int TBXImageLoader::networkRequestCount() const { return m_networkRequests; }
-void TBXImageLoader::start(const QString &, const QUrl &) {}
-void TBXImageLoader::fetchFromNetwork(const QString &, const QUrl &) {}
-void TBXImageLoader::finish(const QString &, const QImage &) {}
-void TBXImageLoader::storeOnDisk(const QString &, const QByteArray &) {}
-QString TBXImageLoader::diskPath(const QString &) const { return {}; }
+
+void TBXImageLoader::load(TBXImageView *view, const QUrl &url, const QImage &placeholder,
+                          Completion completion)
+{
+    const quint64 token = m_nextToken++;
+    if (view) {
+        if (!m_viewTokens.contains(view)) {
+            connect(view, &QObject::destroyed, this, [this, view] { m_viewTokens.remove(view); });
+        }
+        m_viewTokens.insert(view, token);
+        view->setImage(placeholder);
+    }
+    if (!url.isValid() || url.isEmpty()) {
+        if (view)
+            m_viewTokens.remove(view);
+        if (completion)
+            completion(QImage());
+        return;
+    }
+    const QString key = url.toString(QUrl::FullyEncoded);
+    if (const QImage *cached = m_memory.object(key)) {
+        const QImage image = *cached;
+        if (view) {
+            m_viewTokens.remove(view);
+            view->setImage(image);
+        }
+        if (completion)
+            completion(image);
+        return;
+    }
+    std::shared_ptr<Pending> &pending = m_pending[key];
+    const bool first = !pending;
+    if (first) {
+        pending = std::make_shared<Pending>();
+        pending->url = url;
+    }
+    pending->requests.append(Request{token, view, view != nullptr, std::move(completion)});
+    if (first)
+        start(key, url);
+}
+
+void TBXImageLoader::cancel(TBXImageView *view)
+{
+    m_viewTokens.remove(view);
+}
+
+void TBXImageLoader::start(const QString &key, const QUrl &url)
+{
+    const QString path = diskPath(key);
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, url] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        if (!image.isNull())
+            finish(key, image);
+        else
+            fetchFromNetwork(key, url);
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QImage();
+        const QImage image = decode(file.readAll());
+        file.close();
+        if (image.isNull())
+            QFile::remove(path); // unreadable: fetch again
+        return image;
+    }));
+}
+
+void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url)
+{
+    ++m_networkRequests;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTransferTimeoutMsecs);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            finish(key, QImage());
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        const QString path = diskPath(key);
+        const bool prune = ++m_diskWrites % kWritesBetweenPrunes == 0;
+        const qint64 limit = m_diskLimit;
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
+            const QImage image = watcher->result();
+            watcher->deleteLater();
+            finish(key, image);
+        });
+        watcher->setFuture(QtConcurrent::run([bytes, path, prune, limit] {
+            QImage image = decode(bytes);
+            if (!image.isNull()) {
+                // Only bytes that decode are kept, as they came.
+                const QString directory = QFileInfo(path).absolutePath();
+                QDir().mkpath(directory);
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(bytes);
+                    file.commit();
+                }
+                if (prune)
+                    ::prune(directory, limit);
+            }
+            return image;
+        }));
+    });
+}
+
+void TBXImageLoader::finish(const QString &key, const QImage &image)
+{
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    const std::shared_ptr<Pending> pending = m_pending.take(key);
+    if (!pending)
+        return;
+    for (const Request &request : std::as_const(pending->requests)) {
+        if (request.hasView) {
+            // Gone, or asked for something else since.
+            if (!request.view || m_viewTokens.value(request.view) != request.token)
+                continue;
+            m_viewTokens.remove(request.view);
+            if (!image.isNull())
+                request.view->setImage(image);
+        }
+        if (request.completion)
+            request.completion(image);
+    }
+}
+
+qint64 TBXImageLoader::memoryCacheLimit() const
+{
+    return m_memory.maxCost();
+}
+
+void TBXImageLoader::setMemoryCacheLimit(qint64 bytes)
+{
+    m_memory.setMaxCost(qsizetype(bytes));
+}
+
+void TBXImageLoader::clearMemoryCache()
+{
+    m_memory.clear();
+}
+
+bool TBXImageLoader::isInMemoryCache(const QUrl &url) const
+{
+    return m_memory.contains(url.toString(QUrl::FullyEncoded));
+}
+
+QString TBXImageLoader::diskCacheDirectory() const
+{
+    if (!m_diskDirectory.isEmpty())
+        return m_diskDirectory;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("images"));
+}
+
+void TBXImageLoader::setDiskCacheDirectory(const QString &directory)
+{
+    m_diskDirectory = directory;
+}
+
+qint64 TBXImageLoader::diskCacheLimit() const
+{
+    return m_diskLimit;
+}
+
+void TBXImageLoader::setDiskCacheLimit(qint64 bytes)
+{
+    m_diskLimit = bytes;
+}
+
+void TBXImageLoader::clearDiskCache()
+{
+    const QDir directory(diskCacheDirectory());
+    const QStringList files = directory.entryList(QDir::Files);
+    for (const QString &file : files)
+        QFile::remove(directory.filePath(file));
+}
+
+int TBXImageLoader::networkRequestCount() const
+{
+    return m_networkRequests;
+}
+
+QString TBXImageLoader::diskPath(const QString &key) const
+{
+    // The address may carry the member's token; only its hash names the file.
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(diskCacheDirectory()).filePath(QString::fromLatin1(hash));
+}

@@ -65,7 +65,6 @@ private:
     void start(const QString &key, const QUrl &url);
     void fetchFromNetwork(const QString &key, const QUrl &url);
     void finish(const QString &key, const QImage &image);
-    void storeOnDisk(const QString &key, const QByteArray &bytes);
     QString diskPath(const QString &key) const;
 
     QNetworkAccessManager *m_network = nullptr;
@@ -76,4 +75,5 @@ private:
     QHash<QString, std::shared_ptr<Pending>> m_pending;
     quint64 m_nextToken = 1;
     int m_networkRequests = 0;
+    int m_diskWrites = 0;
 };
