@@ -485,30 +485,30 @@ TBXDemoSchool::Response TBXDemoSchool::getItem(const Request &request)
 
 TBXDemoSchool::Response TBXDemoSchool::search(const Request &request)
 {
-    // The column comes from this fixed table, never from the request.
-    static const QList<QPair<QString, QString>> keys = {
-        {QStringLiteral("title"), QStringLiteral("fold_title")},
-        {QStringLiteral("author"), QStringLiteral("fold_author")},
-        {QStringLiteral("abstract"), QStringLiteral("fold_abstract")},
-        {QStringLiteral("keyword"), QStringLiteral("fold_keywords")},
+    // One fixed statement per search key; the request only supplies the
+    // bound value.
+    static const QString tail = QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY b.title LIMIT 200");
+    static const QList<QPair<QString, QString>> statements = {
+        {QStringLiteral("title"), kBookSelect + QStringLiteral(" WHERE b.fold_title") + tail},
+        {QStringLiteral("author"), kBookSelect + QStringLiteral(" WHERE b.fold_author") + tail},
+        {QStringLiteral("abstract"), kBookSelect + QStringLiteral(" WHERE b.fold_abstract") + tail},
+        {QStringLiteral("keyword"), kBookSelect + QStringLiteral(" WHERE b.fold_keywords") + tail},
     };
-    QString column;
+    QString sql;
     QString text;
-    for (const auto &key : keys) {
-        const QString value = request.value(key.first);
+    for (const auto &statement : statements) {
+        const QString value = request.value(statement.first);
         if (!value.isNull()) {
-            column = key.second;
+            sql = statement.second;
             text = value;
             break;
         }
     }
     QJsonArray results;
     const QString folded = TBXDemoSeeder::fold(text.simplified());
-    if (column.isEmpty() || folded.isEmpty())
+    if (sql.isEmpty() || folded.isEmpty())
         return jsonResponse(results);
-    const auto rows = m_store->select(kBookSelect + QStringLiteral(" WHERE b.") + column
-                                          + QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY b.title LIMIT 200"),
-                                      {m_schoolid, m_schoolid, likePattern(folded)});
+    const auto rows = m_store->select(sql, {m_schoolid, m_schoolid, likePattern(folded)});
     for (const QVariantMap &book : rows) {
         QJsonObject o = listBookJson(book);
         o.insert(QStringLiteral("category"), book.value(QStringLiteral("category")).toString());

@@ -36,6 +36,10 @@ const char *const kSchema[] = {
     " userid TEXT, subject TEXT, message TEXT, msgday INTEGER, msgtime TEXT, pushmsg INTEGER)",
     "CREATE TABLE IF NOT EXISTS reviews(schoolid TEXT, userid TEXT, bookid TEXT, stars INTEGER,"
     " review TEXT, reviewday INTEGER, PRIMARY KEY(schoolid, userid, bookid))",
+    "CREATE INDEX IF NOT EXISTS reviews_book ON reviews(schoolid, bookid)",
+    "CREATE INDEX IF NOT EXISTS history_member ON history(schoolid, userid)",
+    "CREATE INDEX IF NOT EXISTS messages_member ON messages(schoolid, userid)",
+    "CREATE INDEX IF NOT EXISTS reservations_member ON reservations(schoolid, userid)",
     "CREATE TABLE IF NOT EXISTS featured(schoolid TEXT, listno INTEGER, title TEXT,"
     " PRIMARY KEY(schoolid, listno))",
     "CREATE TABLE IF NOT EXISTS featured_items(schoolid TEXT, listno INTEGER, pos INTEGER, bookid TEXT)",
