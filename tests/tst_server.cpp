@@ -1,7 +1,9 @@
 // The fixture HTTP server that client tests replay their replies from.
 #include <QtTest>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -70,6 +72,8 @@ private slots:
     void fileReplyServesFileBytes();
     void missingFixtureFileIsAServerError();
     void requestsForFiltersByCommandAndClearForgets();
+    void capturedRepliesAreWellFormed_data();
+    void capturedRepliesAreWellFormed();
 
 private:
     std::unique_ptr<TBXFixtureServer> m_server;
@@ -274,6 +278,38 @@ void TestFixtureServer::requestsForFiltersByCommandAndClearForgets()
     QCOMPARE(m_server->requestsFor(QStringLiteral("a")).size(), 2);
     m_server->clearRequests();
     QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestFixtureServer::capturedRepliesAreWellFormed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("bareArray");
+    const QStringList arrays = {QStringLiteral("getSchools"), QStringLiteral("getBorrowed"), QStringLiteral("getReservations"),
+                                QStringLiteral("getHistory"), QStringLiteral("search"), QStringLiteral("searchOB")};
+    const QDir dir(QStringLiteral(TBX_TEST_DATA_DIR "/server"));
+    const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 20);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << dir.filePath(file) << arrays.contains(QFileInfo(file).baseName());
+}
+
+void TestFixtureServer::capturedRepliesAreWellFormed()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, bareArray);
+    // Served through the fixture server, byte for byte, and still valid JSON
+    // of the expected form.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray content = f.readAll();
+    m_server->setFileReply(QStringLiteral("cmd"), file);
+    const Fetched fetched = get(*m_nam, QUrl(m_server->url().toString() + "/cmd.ashx"));
+    QCOMPARE(fetched.body, content);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc.isArray(), bareArray);
+    QCOMPARE(content.startsWith('['), bareArray);
 }
 
 QTEST_GUILESS_MAIN(TestFixtureServer)
