@@ -3,12 +3,14 @@
 #include "TBXFonts.h"
 #include "TBXPalette.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 constexpr int kInsetTopBottom = 5;
@@ -128,9 +130,9 @@ void TBXActionButton::setColor(const QColor &color, const QString &title, bool a
 
 QSize TBXActionButton::sizeHint() const
 {
-    const QFontMetrics fm(font());
-    const int w = fm.horizontalAdvance(text()) + 2 * kInsetLeftRight;
-    const int h = fm.height() + 2 * kInsetTopBottom;
+    const QFontMetricsF fm(font());
+    const int w = int(std::ceil(fm.horizontalAdvance(text()))) + 1 + 2 * kInsetLeftRight;
+    const int h = int(std::ceil(fm.height())) + 2 * kInsetTopBottom;
     return {w, h};
 }
 
@@ -154,8 +156,11 @@ void TBXActionButton::paintButton(QPainter &painter) const
     painter.setPen(m_titleColor);
     const QRect content = rect().adjusted(kInsetLeftRight, kInsetTopBottom, -kInsetLeftRight,
                                           -kInsetTopBottom);
-    painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, content.width()));
+    const QFontMetricsF metrics(font());
+    const QString shown = metrics.horizontalAdvance(text()) <= content.width() + 1
+                              ? text()
+                              : metrics.elidedText(text(), Qt::ElideRight, content.width());
+    painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
 }
 
 void TBXActionButton::paintEvent(QPaintEvent *)

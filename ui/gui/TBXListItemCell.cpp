@@ -15,13 +15,13 @@
 namespace {
 constexpr int kMarginLeft = 15;
 constexpr int kMarginRight = 15;
-constexpr int kMarginTop = 9;
+constexpr int kMarginTop = 8;
 constexpr int kCoverHeight = 80;
 constexpr int kCoverGap = 12;
 constexpr int kTitleMaxLines = 2;
 constexpr int kAuthorMaxLines = 2;
 constexpr int kLineGap = 2;
-constexpr int kRatingGap = 4;
+constexpr int kRatingGap = 3;
 constexpr int kRatingSpacing = 5;
 
 QColor secondaryTextColor()
@@ -152,8 +152,11 @@ TBXListItemCell::Metrics TBXListItemCell::metricsForWidth(qreal contentWidth) co
     m.textWidth = std::max<qreal>(0, contentWidth - m.textLeft - kMarginRight);
     m.titleHeight = std::ceil(TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title,
                                                             m.textWidth, kTitleMaxLines));
+    // A two-line title leaves room for one line of author.
+    const qreal titleLine = TBXTextMetrics::lineHeight(m_titleLabel->font());
+    const int authorLines = m.titleHeight > titleLine * 1.5 ? 1 : kAuthorMaxLines;
     m.authorHeight = std::ceil(TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author,
-                                                             m.textWidth, kAuthorMaxLines));
+                                                             m.textWidth, authorLines));
     m.ratingHeight = std::ceil(TBXTextMetrics::lineHeight(m_starView->font()));
     m.accessoryHeight = std::ceil(TBXTextMetrics::lineHeight(m_accessoryLabel->font()));
     return m;
