@@ -112,10 +112,10 @@ void TestFormatting::trimming_data()
 
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("only white space") << QStringLiteral(" \t\r\n ") << QString();
-    QTest::newRow("spaces and line breaks") << QStringLiteral("\n\t De titel \r\n")
-                                            << QStringLiteral("De titel");
-    QTest::newRow("inner white space kept") << QStringLiteral("  a  b\tc  ")
-                                            << QStringLiteral("a  b\tc");
+    QTest::newRow("spaces and line breaks")
+        << QStringLiteral("\n\t De titel \r\n") << QStringLiteral("De titel");
+    QTest::newRow("inner white space kept")
+        << QStringLiteral("  a  b\tc  ") << QStringLiteral("a  b\tc");
     QTest::newRow("no-break and ideographic space")
         << QStringLiteral("\u00A0titel\u3000") << QStringLiteral("titel");
     QTest::newRow("line and paragraph separators, NEL")
@@ -137,50 +137,74 @@ void TestFormatting::authorReformatting_data()
     QTest::addColumn<QString>("expected");
 
     // The documented examples.
-    QTest::newRow("surname, given") << "Jansen, Piet" << "Piet Jansen";
-    QTest::newRow("one particle") << "Berg, Piet van" << "Piet van Berg";
-    QTest::newRow("two particles") << "Berg, Jan van der" << "Jan van der Berg";
-    QTest::newRow("two given names stay") << "Smith, John Paul" << "Smith, John Paul";
+    QTest::newRow("surname, given") << "Jansen, Piet"
+                                    << "Piet Jansen";
+    QTest::newRow("one particle") << "Berg, Piet van"
+                                  << "Piet van Berg";
+    QTest::newRow("two particles") << "Berg, Jan van der"
+                                   << "Jan van der Berg";
+    QTest::newRow("two given names stay") << "Smith, John Paul"
+                                          << "Smith, John Paul";
     QTest::newRow("several authors") << "Smith, John Paul; Jones, Mary"
                                      << "John Paul Smith, Mary Jones";
-    QTest::newRow("single name") << "Plato" << "Plato";
+    QTest::newRow("single name") << "Plato"
+                                 << "Plato";
 
     // Particles.
-    QTest::newRow("particle de") << "Vries, Anna de" << "Anna de Vries";
-    QTest::newRow("van de") << "Berg, Jan van de" << "Jan van de Berg";
-    QTest::newRow("de der is no particle pair") << "Berg, Jan de der" << "Berg, Jan de der";
-    QTest::newRow("four words stay") << "Berg, Jan van der X" << "Berg, Jan van der X";
-    QTest::newRow("de la stays for one author") << "Berg, Piet de la" << "Berg, Piet de la";
+    QTest::newRow("particle de") << "Vries, Anna de"
+                                 << "Anna de Vries";
+    QTest::newRow("van de") << "Berg, Jan van de"
+                            << "Jan van de Berg";
+    QTest::newRow("de der is no particle pair") << "Berg, Jan de der"
+                                                << "Berg, Jan de der";
+    QTest::newRow("four words stay") << "Berg, Jan van der X"
+                                     << "Berg, Jan van der X";
+    QTest::newRow("de la stays for one author") << "Berg, Piet de la"
+                                                << "Berg, Piet de la";
     QTest::newRow("de la turns for several") << "Berg, Piet de la; Jansen, Piet"
                                              << "Piet de la Berg, Piet Jansen";
     QTest::newRow("van der with several") << "Berg, Jan van der; Vries, Anna de"
                                           << "Jan van der Berg, Anna de Vries";
 
     // Particles are compared case-sensitively.
-    QTest::newRow("Van is no particle") << "Berg, Piet Van" << "Berg, Piet Van";
-    QTest::newRow("De is no particle") << "Berg, Piet De" << "Berg, Piet De";
-    QTest::newRow("Van der is no pair") << "Berg, Jan Van der" << "Berg, Jan Van der";
-    QTest::newRow("van Der is no pair") << "Berg, Jan van Der" << "Berg, Jan van Der";
+    QTest::newRow("Van is no particle") << "Berg, Piet Van"
+                                        << "Berg, Piet Van";
+    QTest::newRow("De is no particle") << "Berg, Piet De"
+                                       << "Berg, Piet De";
+    QTest::newRow("Van der is no pair") << "Berg, Jan Van der"
+                                        << "Berg, Jan Van der";
+    QTest::newRow("van Der is no pair") << "Berg, Jan van Der"
+                                        << "Berg, Jan van Der";
 
     // Spaces: words are split at single spaces only.
-    QTest::newRow("double space makes an empty word") << "Berg, Piet  van" << "Berg, Piet  van";
+    QTest::newRow("double space makes an empty word") << "Berg, Piet  van"
+                                                      << "Berg, Piet  van";
     QTest::newRow("double space, several authors") << "Berg, Piet  van; Jansen, Piet"
                                                    << "Piet  van Berg, Piet Jansen";
-    QTest::newRow("pieces are trimmed") << "  Jansen ,\t Piet  " << "Piet Jansen";
-    QTest::newRow("unchanged entry is trimmed") << "  Smith, John Paul " << "Smith, John Paul";
+    QTest::newRow("pieces are trimmed") << "  Jansen ,\t Piet  "
+                                        << "Piet Jansen";
+    QTest::newRow("unchanged entry is trimmed") << "  Smith, John Paul "
+                                                << "Smith, John Paul";
 
     // Commas and empty entries.
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("two commas only trimmed") << "  Smith, John, Jr. " << "Smith, John, Jr.";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("two commas only trimmed") << "  Smith, John, Jr. "
+                                             << "Smith, John, Jr.";
     QTest::newRow("two commas among several") << "Smith, John, Jr.; Jansen, Piet"
                                               << "Smith, John, Jr., Piet Jansen";
-    QTest::newRow("no comma among several") << "Plato; Jansen, Piet" << "Plato, Piet Jansen";
-    QTest::newRow("trailing separator") << "Jansen, Piet;" << "Piet Jansen, ";
-    QTest::newRow("separator only") << ";" << ", ";
+    QTest::newRow("no comma among several") << "Plato; Jansen, Piet"
+                                            << "Plato, Piet Jansen";
+    QTest::newRow("trailing separator") << "Jansen, Piet;"
+                                        << "Piet Jansen, ";
+    QTest::newRow("separator only") << ";"
+                                    << ", ";
     QTest::newRow("empty middle entry") << "Jansen, Piet;;Vries, Anna"
                                         << "Piet Jansen, , Anna Vries";
-    QTest::newRow("no given names") << "Jansen," << "Jansen";
-    QTest::newRow("no surname") << ", Piet" << "Piet";
+    QTest::newRow("no given names") << "Jansen,"
+                                    << "Jansen";
+    QTest::newRow("no surname") << ", Piet"
+                                << "Piet";
 }
 
 void TestFormatting::authorReformatting()
@@ -218,17 +242,39 @@ void TestFormatting::capitalizing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("en: words") << "en_US" << "science FICTION" << "Science Fiction";
-    QTest::newRow("en: accents") << "en_US" << "ÉCOLE élémentaire" << "École Élémentaire";
-    QTest::newRow("en: spaces kept") << "en_US" << " jeugd  boek " << " Jeugd  Boek ";
-    QTest::newRow("en: empty") << "en_US" << "" << "";
-    QTest::newRow("en: ij") << "en_US" << "ijsland" << "Ijsland";
-    QTest::newRow("nl: ij") << "nl_NL" << "ijsland" << "IJsland";
-    QTest::newRow("nl: IJ upper") << "nl_NL" << "IJSSELMEER" << "IJsselmeer";
-    QTest::newRow("en: i") << "en_US" << "istanbul" << "Istanbul";
-    QTest::newRow("tr: dotted I") << "tr_TR" << "istanbul" << "\u0130stanbul";
-    QTest::newRow("en: lower I") << "en_US" << "KIZ" << "Kiz";
-    QTest::newRow("tr: dotless i") << "tr_TR" << "KIZ" << "K\u0131z";
+    QTest::newRow("en: words") << "en_US"
+                               << "science FICTION"
+                               << "Science Fiction";
+    QTest::newRow("en: accents") << "en_US"
+                                 << "ÉCOLE élémentaire"
+                                 << "École Élémentaire";
+    QTest::newRow("en: spaces kept") << "en_US"
+                                     << " jeugd  boek "
+                                     << " Jeugd  Boek ";
+    QTest::newRow("en: empty") << "en_US"
+                               << ""
+                               << "";
+    QTest::newRow("en: ij") << "en_US"
+                            << "ijsland"
+                            << "Ijsland";
+    QTest::newRow("nl: ij") << "nl_NL"
+                            << "ijsland"
+                            << "IJsland";
+    QTest::newRow("nl: IJ upper") << "nl_NL"
+                                  << "IJSSELMEER"
+                                  << "IJsselmeer";
+    QTest::newRow("en: i") << "en_US"
+                           << "istanbul"
+                           << "Istanbul";
+    QTest::newRow("tr: dotted I") << "tr_TR"
+                                  << "istanbul"
+                                  << "\u0130stanbul";
+    QTest::newRow("en: lower I") << "en_US"
+                                 << "KIZ"
+                                 << "Kiz";
+    QTest::newRow("tr: dotless i") << "tr_TR"
+                                   << "KIZ"
+                                   << "K\u0131z";
 }
 
 void TestFormatting::capitalizing()
@@ -400,16 +446,26 @@ void TestFormatting::isoDateTimeReading_data()
     QTest::addColumn<QString>("expectedUtc"); // empty: not readable
 
     // Message timestamps are built with "+0100" / "+0200".
-    QTest::newRow("+0100") << "2015-01-15T09:15:00+0100" << "2015-01-15T08:15:00Z";
-    QTest::newRow("+0200") << "2015-07-01T09:15:00+0200" << "2015-07-01T07:15:00Z";
-    QTest::newRow("+02:00") << "2015-07-01T09:15:00+02:00" << "2015-07-01T07:15:00Z";
-    QTest::newRow("Z") << "2015-07-01T09:15:00Z" << "2015-07-01T09:15:00Z";
-    QTest::newRow("-0300") << "2015-07-01T09:15:00-0300" << "2015-07-01T12:15:00Z";
-    QTest::newRow("no offset") << "2015-07-01T09:15:00" << "";
-    QTest::newRow("empty time of day") << "2015-07-01T:00+0200" << "";
-    QTest::newRow("space for T") << "2015-07-01 09:15:00+0200" << "";
-    QTest::newRow("no such day") << "2015-02-30T09:15:00+0100" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("+0100") << "2015-01-15T09:15:00+0100"
+                           << "2015-01-15T08:15:00Z";
+    QTest::newRow("+0200") << "2015-07-01T09:15:00+0200"
+                           << "2015-07-01T07:15:00Z";
+    QTest::newRow("+02:00") << "2015-07-01T09:15:00+02:00"
+                            << "2015-07-01T07:15:00Z";
+    QTest::newRow("Z") << "2015-07-01T09:15:00Z"
+                       << "2015-07-01T09:15:00Z";
+    QTest::newRow("-0300") << "2015-07-01T09:15:00-0300"
+                           << "2015-07-01T12:15:00Z";
+    QTest::newRow("no offset") << "2015-07-01T09:15:00"
+                               << "";
+    QTest::newRow("empty time of day") << "2015-07-01T:00+0200"
+                                       << "";
+    QTest::newRow("space for T") << "2015-07-01 09:15:00+0200"
+                                 << "";
+    QTest::newRow("no such day") << "2015-02-30T09:15:00+0100"
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestFormatting::isoDateTimeReading()
@@ -485,7 +541,7 @@ namespace {
 // day change under it.
 QByteArray zoneAwayFromMidnight()
 {
-    for (const QByteArray zone : {"Europe/Amsterdam", "Asia/Tokyo", "America/New_York"}) {
+    for (const char *zone : {"Europe/Amsterdam", "Asia/Tokyo", "America/New_York"}) {
         const QTime local = QDateTime::currentDateTime().toTimeZone(QTimeZone(zone)).time();
         if (local.hour() >= 1 && local.hour() <= 22)
             return zone;
@@ -614,8 +670,10 @@ void TestFormatting::severalThreadsAtOnce()
         ok = ok
              && TBXFormatting::isoDateTimeFormatter().dateFromString("2015-07-01T09:15:00+0200")
                     == moment;
-        ok = ok && TBXFormatting::tbx_longStringForTimeDate(moment) == u"July 1, 2015 at 9:15\u202FAM";
-        ok = ok && TBXFormatting::stringForCurrencyString("EUR 1.234,50") == u"\u20AC\u00A01.234,50";
+        ok = ok
+             && TBXFormatting::tbx_longStringForTimeDate(moment) == u"July 1, 2015 at 9:15\u202FAM";
+        ok = ok
+             && TBXFormatting::stringForCurrencyString("EUR 1.234,50") == u"\u20AC\u00A01.234,50";
         return ok;
     };
 

@@ -5,8 +5,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <unicode/decimfmt.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/unistr.h>
@@ -32,22 +32,22 @@ QString fromIcu(const icu::UnicodeString &s)
 // that background work still running at exit never meets a destroyed one.
 TBXDateFormatter &todayFormatter()
 {
-    static TBXDateFormatter *const f = TBXDateFormatter::withStyles(Style::None, Style::Short, true)
-                                           .release();
+    static TBXDateFormatter *const f
+        = TBXDateFormatter::withStyles(Style::None, Style::Short, true).release();
     return *f;
 }
 
 TBXDateFormatter &otherDayFormatter()
 {
-    static TBXDateFormatter *const f = TBXDateFormatter::withStyles(Style::Long, Style::None, true)
-                                           .release();
+    static TBXDateFormatter *const f
+        = TBXDateFormatter::withStyles(Style::Long, Style::None, true).release();
     return *f;
 }
 
 TBXDateFormatter &longTimestampFormatter()
 {
-    static TBXDateFormatter *const f = TBXDateFormatter::withStyles(Style::Long, Style::Short, false)
-                                           .release();
+    static TBXDateFormatter *const f
+        = TBXDateFormatter::withStyles(Style::Long, Style::Short, false).release();
     return *f;
 }
 
@@ -69,8 +69,8 @@ public:
         // "##0.00" with thousands grouping for reading, so that "EUR 1.234,50"
         // reads as 1234.5 rather than stopping at the "." (and "EUR 12.50",
         // whose "." cannot be a thousands separator, is refused).
-        m_reader = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"#,##0.00"), symbols,
-                                                         status);
+        m_reader = std::make_unique<icu::DecimalFormat>(
+            icu::UnicodeString(u"#,##0.00"), symbols, status);
         if (U_FAILURE(status)) {
             m_reader.reset();
         } else {
@@ -119,7 +119,7 @@ private:
 
 FeeAmounts &feeAmounts()
 {
-    static FeeAmounts *const amounts = new FeeAmounts;
+    static auto *const amounts = new FeeAmounts;
     return *amounts;
 }
 
@@ -145,8 +145,8 @@ TBXDateFormatter &isoDateTimeFormatter()
 
 TBXDateFormatter &dutchDateFormatter()
 {
-    static TBXDateFormatter *const f = TBXDateFormatter::withStyles(Style::Long, Style::None, false)
-                                           .release();
+    static TBXDateFormatter *const f
+        = TBXDateFormatter::withStyles(Style::Long, Style::None, false).release();
     return *f;
 }
 

@@ -24,7 +24,7 @@ struct AuthorCache
 
 AuthorCache &authorCache()
 {
-    static AuthorCache *const cache = new AuthorCache;
+    static auto *const cache = new AuthorCache;
     return *cache;
 }
 
@@ -58,9 +58,9 @@ QString reformatEntry(const QString &entry, qsizetype entryCount)
     const bool severalAuthors = entryCount > 1;
     const bool oneWord = words.size() == 1;
     const bool givenAndParticle = entryCount == 1 && words.size() == 2 && isParticle(words.at(1));
-    const bool givenAndTwoParticles = words.size() == 3 && words.at(1) == QLatin1String("van")
-                                      && (words.at(2) == QLatin1String("der")
-                                          || words.at(2) == QLatin1String("de"));
+    const bool givenAndTwoParticles
+        = words.size() == 3 && words.at(1) == QLatin1String("van")
+          && (words.at(2) == QLatin1String("der") || words.at(2) == QLatin1String("de"));
 
     if (severalAuthors || oneWord || givenAndParticle || givenAndTwoParticles)
         return readingOrder(given, surname);
