@@ -437,8 +437,11 @@ void TestTable::keyboardReachesAndSelectsRows()
     f.attach();
     f.show();
     f.table->activateWindow();
-    f.table->setFocus(Qt::TabFocusReason);
+    f.table->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(f.table->hasFocus());
+    // Focus alone marks no row; the first key press reaches the first row.
+    QVERIFY(!f.table->cellForRowAtIndexPath({0, 0})->isHighlighted());
+    QTest::keyClick(f.table.get(), Qt::Key_Down);
     QCOMPARE(f.table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
     QVERIFY(f.table->cellForRowAtIndexPath({0, 0})->isHighlighted());
 

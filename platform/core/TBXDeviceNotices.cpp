@@ -61,7 +61,7 @@ TBXDeviceNotices::TBXDeviceNotices(QObject *parent)
     });
 
     armClockWatch();
-    m_lastDate = now().date();
+    m_lastDate = currentDate();
     armDayTimer();
 }
 
@@ -113,8 +113,8 @@ void TBXDeviceNotices::handleClockChanged()
 {
     emitNotice(clockChangedName());
     checkTimeZone();
-    if (now().date() != m_lastDate) {
-        m_lastDate = now().date();
+    if (currentDate() != m_lastDate) {
+        m_lastDate = currentDate();
         emitNotice(dayChangedName());
     }
     armDayTimer();
@@ -132,12 +132,17 @@ void TBXDeviceNotices::checkTimeZone()
     armDayTimer();
 }
 
-QDateTime TBXDeviceNotices::nextMidnightAfter(const QDateTime &now)
+QDateTime TBXDeviceNotices::nextMidnightAfter(const QDateTime &now, const QTimeZone &zone)
 {
-    const QDateTime local = now.toLocalTime();
+    const QDateTime there = now.toTimeZone(zone);
     // A date's start of day is midnight, or the first valid moment where a
     // transition skips midnight.
-    return local.date().addDays(1).startOfDay();
+    return there.date().addDays(1).startOfDay(zone);
+}
+
+QDateTime TBXDeviceNotices::nextMidnightAfter(const QDateTime &now)
+{
+    return nextMidnightAfter(now, QTimeZone::systemTimeZone());
 }
 
 void TBXDeviceNotices::armDayTimer()
@@ -151,7 +156,7 @@ void TBXDeviceNotices::armDayTimer()
 
 void TBXDeviceNotices::onDayTimer()
 {
-    const QDate today = now().date();
+    const QDate today = currentDate();
     // A timer that fires a little early must not announce the day twice.
     if (today != m_lastDate) {
         m_lastDate = today;
@@ -173,13 +178,18 @@ qint64 TBXDeviceNotices::msecsUntilDayChange() const
 void TBXDeviceNotices::setNowProvider(std::function<QDateTime()> nowProvider)
 {
     m_now = nowProvider ? std::move(nowProvider) : [] { return QDateTime::currentDateTime(); };
-    m_lastDate = now().date();
+    m_lastDate = currentDate();
     armDayTimer();
 }
 
 QDateTime TBXDeviceNotices::now() const
 {
     return m_now();
+}
+
+QDate TBXDeviceNotices::currentDate() const
+{
+    return now().toTimeZone(QTimeZone::systemTimeZone()).date();
 }
 
 void TBXDeviceNotices::simulateClockChanged()

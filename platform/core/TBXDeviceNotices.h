@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimeZone>
 
 #include <functional>
 
@@ -27,9 +28,10 @@ public:
     explicit TBXDeviceNotices(QObject *parent = nullptr);
     ~TBXDeviceNotices() override;
 
-    // The next local midnight strictly after now (the start of the next
-    // calendar day; on days where midnight is skipped, the first moment of
-    // that day).
+    // The next midnight in the zone strictly after now (the start of the
+    // next calendar day; on days where midnight is skipped, the first moment
+    // of that day). Without a zone, the system's current time zone.
+    static QDateTime nextMidnightAfter(const QDateTime &now, const QTimeZone &zone);
     static QDateTime nextMidnightAfter(const QDateTime &now);
     // When the day timer fires next, and in how many milliseconds.
     QDateTime nextDayChange() const;
@@ -40,6 +42,8 @@ public:
     // notice as the system would (each also re-arms the day timer).
     void setNowProvider(std::function<QDateTime()> now);
     QDateTime now() const;
+    // Today in the system's time zone, by now().
+    QDate currentDate() const;
     void simulateClockChanged();
     void simulateTimeZoneChanged();
     void simulateDayTimerFired();

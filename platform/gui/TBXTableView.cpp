@@ -152,6 +152,9 @@ struct TBXTableView::Private
     bool inLayout = false;
     bool layoutScheduled = false;
     int mostVisible = 0; // most rows on screen at once: the pool's bound
+    // The focused row is highlighted only while the keyboard is in use.
+    bool keyboardFocus = false;
+    bool showsFocus() const { return keyboardFocus && q->hasFocus(); }
 
     // Touch / mouse gesture.
     enum class Gesture { None, Undecided, Scroll, Swipe, Consumed };
@@ -461,7 +464,7 @@ struct TBXTableView::Private
     {
         const SectionModel &m = sections[size_t(p.section())];
         cell->setSelected(p == selected);
-        cell->setHighlighted(p == focused && q->hasFocus());
+        cell->setHighlighted(p == focused && showsFocus());
         const bool canEdit = dataSource && dataSource->canEditRowAtIndexPath(q, p);
         cell->setCanEdit(canEdit);
         cell->setEditing(editing && canEdit);
@@ -819,7 +822,7 @@ struct TBXTableView::Private
             return;
         q->scrollToRowAtIndexPath(p, ScrollPosition::None, false);
         if (TBXTableViewCell *cell = visible.value(p)) {
-            cell->setHighlighted(q->hasFocus());
+            cell->setHighlighted(showsFocus());
             if (QAccessible::isActive()) {
                 QAccessibleEvent event(cell, QAccessible::Focus);
                 QAccessible::updateAccessibility(&event);
@@ -1714,6 +1717,11 @@ bool TBXTableView::viewportEvent(QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             break;
         setFocus(Qt::MouseFocusReason);
+        if (d->keyboardFocus) {
+            d->keyboardFocus = false;
+            if (TBXTableViewCell *focusedCell = d->visible.value(d->focused))
+                focusedCell->setHighlighted(false);
+        }
         QScroller *scroller = QScroller::scroller(viewport());
         d->pressPos = mouse->position().toPoint();
         d->pressScrollerPos = viewport()->mapTo(this, mouse->position());
@@ -1751,7 +1759,7 @@ bool TBXTableView::viewportEvent(QEvent *event)
                                     && std::abs(delta.x()) > std::abs(delta.y());
             if (vertical || horizontal) {
                 if (d->pressCell)
-                    d->pressCell->setHighlighted(d->pressPath == d->focused && hasFocus());
+                    d->pressCell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
             }
             if (vertical && d->scrollEnabled) {
                 d->gesture = Private::Gesture::Scroll;
@@ -1782,7 +1790,7 @@ bool TBXTableView::viewportEvent(QEvent *event)
         const QPoint delta = mouse->position().toPoint() - d->pressPos;
         QPointer<TBXTableViewCell> cell = d->pressCell;
         if (cell && gesture != Private::Gesture::Undecided)
-            cell->setHighlighted(d->pressPath == d->focused && hasFocus());
+            cell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
         switch (gesture) {
         case Private::Gesture::Scroll: {
             QScroller::scroller(viewport())
@@ -1814,7 +1822,7 @@ bool TBXTableView::viewportEvent(QEvent *event)
         case Private::Gesture::Undecided: {
             const TBXIndexPath p = indexPathForRowAtPoint(mouse->position().toPoint());
             if (cell)
-                cell->setHighlighted(d->pressPath == d->focused && hasFocus());
+                cell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
             if (p.isValid() && p == d->pressPath) {
                 d->focused = p;
                 d->selectFromUser(p);
@@ -1886,6 +1894,7 @@ void TBXTableView::scrollContentsBy(int, int)
 void TBXTableView::keyPressEvent(QKeyEvent *event)
 {
     d->ensureModel();
+    d->keyboardFocus = true;
     switch (event->key()) {
     case Qt::Key_Down:
         d->setFocused(d->stepFrom(d->focused, 1));
@@ -1942,11 +1951,15 @@ void TBXTableView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     d->ensureModel();
-    if (event->reason() != Qt::MouseFocusReason && !d->isValidPath(d->focused)) {
+    const bool byKeyboard = event->reason() == Qt::TabFocusReason
+                            || event->reason() == Qt::BacktabFocusReason
+                            || event->reason() == Qt::ShortcutFocusReason;
+    if (byKeyboard)
+        d->keyboardFocus = true;
+    if (byKeyboard && !d->isValidPath(d->focused))
         d->setFocused(d->isValidPath(d->selected) ? d->selected : d->stepFrom(TBXIndexPath(), 1));
-    } else if (TBXTableViewCell *cell = d->visible.value(d->focused)) {
-        cell->setHighlighted(event->reason() != Qt::MouseFocusReason);
-    }
+    else if (TBXTableViewCell *cell = d->visible.value(d->focused))
+        cell->setHighlighted(d->showsFocus());
 }
 
 void TBXTableView::focusOutEvent(QFocusEvent *event)

@@ -1,0 +1,371 @@
+// The image loader: placeholder, replacement per view, failures, memory and
+// disk caches. Images come from a small HTTP server inside the test.
+#include "TBXImageLoader.h"
+#include "TBXImageView.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+QByteArray pngOf(const QColor &color, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Serves /red.png, /blue.png, /slow.png (after a delay), /text and 404 for
+// anything else; counts the requests per path.
+class ImageServer : public QObject
+{
+public:
+    QTcpServer server;
+    QHash<QString, int> hits;
+    int slowMsecs = 300;
+
+    ImageServer()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                socket->setParent(this);
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            }
+        });
+        server.listen(QHostAddress::LocalHost);
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
+    }
+
+    void serve(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray target = request.split(' ').value(1);
+        const QString path = QString::fromLatin1(target.split('?').value(0));
+        hits[path]++;
+        QByteArray status = "200 OK";
+        QByteArray body;
+        QByteArray type = "image/png";
+        if (path == QLatin1String("/red.png"))
+            body = pngOf(Qt::red, {40, 60});
+        else if (path == QLatin1String("/blue.png"))
+            body = pngOf(Qt::blue, {30, 50});
+        else if (path == QLatin1String("/slow.png"))
+            body = pngOf(Qt::green, {20, 20});
+        else if (path == QLatin1String("/text")) {
+            body = "not an image";
+            type = "text/plain";
+        } else {
+            status = "404 Not Found";
+            body = "missing";
+            type = "text/plain";
+        }
+        const QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type
+                                 + "\r\nContent-Length: " + QByteArray::number(body.size())
+                                 + "\r\nConnection: close\r\n\r\n" + body;
+        QPointer<QTcpSocket> guard(socket);
+        auto send = [guard, reply] {
+            if (!guard)
+                return;
+            guard->write(reply);
+            guard->disconnectFromHost();
+        };
+        if (path == QLatin1String("/slow.png"))
+            QTimer::singleShot(slowMsecs, this, send);
+        else
+            send();
+    }
+};
+
+QImage solid(const QColor &color)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QColor centreOf(const QImage &image)
+{
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+struct Result
+{
+    int calls = 0;
+    QImage image;
+    bool onMainThread = true;
+
+    TBXImageLoader::Completion completion()
+    {
+        return [this](const QImage &img) {
+            ++calls;
+            image = img;
+            onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+        };
+    }
+};
+
+} // namespace
+
+class TestImageLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void placeholderFirstThenImage();
+    void laterRequestForSameViewReplacesEarlier();
+    void failureGivesNullImage_data();
+    void failureGivesNullImage();
+    void memoryCacheHitNeedsNoNetwork();
+    void memoryCacheIsBounded();
+    void diskCacheServesAfterMemoryEviction();
+    void sameAddressForTwoViewsIsFetchedOnce();
+    void viewGoneBeforeImageArrives();
+    void imageViewDrawsItsImage();
+
+private:
+    std::unique_ptr<ImageServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_cacheDir;
+    std::unique_ptr<TBXImageLoader> m_loader;
+};
+
+void TestImageLoader::init()
+{
+    m_server = std::make_unique<ImageServer>();
+    QVERIFY(m_server->server.isListening());
+    m_cacheDir = std::make_unique<QTemporaryDir>();
+    m_loader = std::make_unique<TBXImageLoader>();
+    m_loader->setDiskCacheDirectory(m_cacheDir->path());
+}
+
+void TestImageLoader::cleanup()
+{
+    m_loader.reset();
+    m_server.reset();
+    m_cacheDir.reset();
+}
+
+void TestImageLoader::placeholderFirstThenImage()
+{
+    TBXImageView view;
+    Result result;
+    m_loader->load(&view, m_server->url("/red.png?height=120&auth=secret"), solid(Qt::gray),
+                   result.completion());
+    QCOMPARE(centreOf(view.image()), QColor(Qt::gray));
+    QCOMPARE(result.calls, 0);
+    QTRY_COMPARE(result.calls, 1);
+    QVERIFY(result.onMainThread);
+    QCOMPARE(result.image.size(), QSize(40, 60));
+    QCOMPARE(centreOf(view.image()), QColor(Qt::red));
+    QCOMPARE(view.sizeHint(), QSize(40, 60));
+    // The cached file is named by a hash, never by the address with its token.
+    const QStringList files = QDir(m_cacheDir->path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(!files.first().contains(QLatin1String("secret")));
+}
+
+void TestImageLoader::laterRequestForSameViewReplacesEarlier()
+{
+    TBXImageView view;
+    Result slow;
+    Result fast;
+    m_loader->load(&view, m_server->url("/slow.png"), solid(Qt::gray), slow.completion());
+    m_loader->load(&view, m_server->url("/blue.png"), solid(Qt::gray), fast.completion());
+    QTRY_COMPARE(fast.calls, 1);
+    QCOMPARE(centreOf(view.image()), QColor(Qt::blue));
+    // The earlier image arrives later and is cached, but not shown nor reported.
+    QTRY_VERIFY(m_loader->isInMemoryCache(m_server->url("/slow.png")));
+    QCOMPARE(centreOf(view.image()), QColor(Qt::blue));
+    QCOMPARE(slow.calls, 0);
+
+    // The same when the later request is answered from memory at once.
+    Result slowAgain;
+    Result cached;
+    m_server->hits.clear();
+    m_loader->load(&view, m_server->url("/slow.png?again"), {}, slowAgain.completion());
+    m_loader->load(&view, m_server->url("/blue.png"), {}, cached.completion());
+    QCOMPARE(cached.calls, 1);
+    QTRY_VERIFY(m_loader->isInMemoryCache(m_server->url("/slow.png?again")));
+    QCOMPARE(centreOf(view.image()), QColor(Qt::blue));
+    QCOMPARE(slowAgain.calls, 0);
+}
+
+void TestImageLoader::failureGivesNullImage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("not found") << "/missing.png";
+    QTest::newRow("not an image") << "/text";
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("no address") << "";
+}
+
+void TestImageLoader::failureGivesNullImage()
+{
+    QFETCH(QString, path);
+    QUrl url;
+    if (path == QLatin1String("refused")) {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        url = QUrl(QStringLiteral("http://127.0.0.1:%1/x.png").arg(closed.serverPort()));
+    } else if (!path.isEmpty()) {
+        url = m_server->url(path);
+    }
+    TBXImageView view;
+    Result result;
+    m_loader->load(&view, url, solid(Qt::gray), result.completion());
+    QTRY_COMPARE(result.calls, 1);
+    QVERIFY(result.image.isNull());
+    QVERIFY(result.onMainThread);
+    // The view keeps its placeholder; nothing is cached.
+    QCOMPARE(centreOf(view.image()), QColor(Qt::gray));
+    QVERIFY(QDir(m_cacheDir->path()).entryList(QDir::Files).isEmpty());
+    // A failure is not remembered: the next request asks again.
+    if (!path.isEmpty() && path != QLatin1String("refused")) {
+        Result again;
+        m_loader->load(nullptr, url, {}, again.completion());
+        QTRY_COMPARE(again.calls, 1);
+        QCOMPARE(m_server->hits.value(path), 2);
+    }
+}
+
+void TestImageLoader::memoryCacheHitNeedsNoNetwork()
+{
+    Result first;
+    m_loader->load(nullptr, m_server->url("/red.png"), {}, first.completion());
+    QTRY_COMPARE(first.calls, 1);
+    QCOMPARE(m_loader->networkRequestCount(), 1);
+
+    TBXImageView view;
+    Result second;
+    m_loader->load(&view, m_server->url("/red.png"), solid(Qt::gray), second.completion());
+    // Answered before load() returns, without the placeholder lingering.
+    QCOMPARE(second.calls, 1);
+    QCOMPARE(centreOf(view.image()), QColor(Qt::red));
+    QCOMPARE(m_loader->networkRequestCount(), 1);
+    QCOMPARE(m_server->hits.value("/red.png"), 1);
+}
+
+void TestImageLoader::memoryCacheIsBounded()
+{
+    // Room for one decoded image of 40x60 (9600 bytes) but not two.
+    m_loader->setMemoryCacheLimit(15000);
+    Result red;
+    Result blue;
+    m_loader->load(nullptr, m_server->url("/red.png"), {}, red.completion());
+    QTRY_COMPARE(red.calls, 1);
+    m_loader->load(nullptr, m_server->url("/blue.png"), {}, blue.completion());
+    QTRY_COMPARE(blue.calls, 1);
+    QVERIFY(m_loader->isInMemoryCache(m_server->url("/blue.png")));
+    QVERIFY(!m_loader->isInMemoryCache(m_server->url("/red.png")));
+}
+
+void TestImageLoader::diskCacheServesAfterMemoryEviction()
+{
+    Result first;
+    const QUrl url = m_server->url("/red.png");
+    m_loader->load(nullptr, url, {}, first.completion());
+    QTRY_COMPARE(first.calls, 1);
+    m_loader->clearMemoryCache();
+    m_server->server.close();
+
+    // Also across loaders (a new start of the application).
+    for (TBXImageLoader *loader : {m_loader.get(), new TBXImageLoader(this)}) {
+        loader->setDiskCacheDirectory(m_cacheDir->path());
+        TBXImageView view;
+        Result result;
+        loader->load(&view, url, solid(Qt::gray), result.completion());
+        QCOMPARE(result.calls, 0); // the disk is read off the main thread
+        QTRY_COMPARE(result.calls, 1);
+        QCOMPARE(result.image.size(), QSize(40, 60));
+        QCOMPARE(centreOf(view.image()), QColor(Qt::red));
+        QCOMPARE(loader->networkRequestCount(), loader == m_loader.get() ? 1 : 0);
+    }
+    QCOMPARE(m_server->hits.value("/red.png"), 1);
+
+    // A damaged file is dropped and the image fetched again.
+    m_loader->clearMemoryCache();
+    const QStringList files = QDir(m_cacheDir->path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile damaged(QDir(m_cacheDir->path()).filePath(files.first()));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("garbage");
+    damaged.close();
+    Result refetch;
+    m_loader->load(nullptr, url, {}, refetch.completion());
+    QTRY_COMPARE(refetch.calls, 1);
+    QVERIFY(refetch.image.isNull()); // the server is gone
+    QVERIFY(!QFile::exists(damaged.fileName()));
+}
+
+void TestImageLoader::sameAddressForTwoViewsIsFetchedOnce()
+{
+    TBXImageView a;
+    TBXImageView b;
+    Result ra;
+    Result rb;
+    m_loader->load(&a, m_server->url("/slow.png"), {}, ra.completion());
+    m_loader->load(&b, m_server->url("/slow.png"), {}, rb.completion());
+    QTRY_COMPARE(ra.calls + rb.calls, 2);
+    QCOMPARE(m_server->hits.value("/slow.png"), 1);
+    QCOMPARE(centreOf(a.image()), QColor(Qt::green));
+    QCOMPARE(centreOf(b.image()), QColor(Qt::green));
+}
+
+void TestImageLoader::viewGoneBeforeImageArrives()
+{
+    auto *view = new TBXImageView;
+    Result result;
+    m_loader->load(view, m_server->url("/slow.png"), {}, result.completion());
+    delete view;
+    QTRY_VERIFY(m_loader->isInMemoryCache(m_server->url("/slow.png")));
+    QCOMPARE(result.calls, 0);
+
+    // A cancelled request leaves the view as it is.
+    TBXImageView kept;
+    Result cancelled;
+    m_loader->load(&kept, m_server->url("/blue.png"), solid(Qt::gray), cancelled.completion());
+    m_loader->cancel(&kept);
+    QTRY_VERIFY(m_loader->isInMemoryCache(m_server->url("/blue.png")));
+    QCOMPARE(cancelled.calls, 0);
+    QCOMPARE(centreOf(kept.image()), QColor(Qt::gray));
+}
+
+void TestImageLoader::imageViewDrawsItsImage()
+{
+    TBXImageView view;
+    view.resize(40, 20);
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setDevicePixelRatio(2.0);
+    view.setImage(image);
+    QCOMPARE(view.sizeHint(), QSize(10, 10));
+
+    auto shot = [&] { return view.grab().toImage(); };
+    view.setContentMode(TBXImageView::ContentMode::ScaleToFill);
+    QCOMPARE(shot().pixelColor(2, 10), QColor(Qt::red));
+    // Aspect fit keeps the square centred, leaving the sides empty.
+    view.setContentMode(TBXImageView::ContentMode::ScaleAspectFit);
+    QVERIFY(shot().pixelColor(2, 10) != QColor(Qt::red));
+    QCOMPARE(shot().pixelColor(20, 10), QColor(Qt::red));
+}
+
+QTEST_MAIN(TestImageLoader)
+#include "tst_imageloader.moc"
