@@ -30,6 +30,7 @@ TBXStarRatingControl::TBXStarRatingControl(const QRect &frame, QWidget *parent)
 {
     setUp();
     setGeometry(frame);
+    layoutStars();
 }
 
 void TBXStarRatingControl::setUp()
@@ -47,6 +48,11 @@ void TBXStarRatingControl::setUp()
     // The stars are laid out one advance apart, so the advance is the pitch
     // that maps a finger position onto a star.
     m_glyphSize = QFontMetricsF(m_starsLabel->font()).horizontalAdvance(kEmptyStar);
+    layoutStars();
+}
+
+void TBXStarRatingControl::layoutStars()
+{
     m_starsLabel->setGeometry(rect().adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset,
                                               -kVerticalInset));
 }
@@ -60,8 +66,7 @@ QSize TBXStarRatingControl::sizeHint() const
 void TBXStarRatingControl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_starsLabel->setGeometry(rect().adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset,
-                                              -kVerticalInset));
+    layoutStars();
 }
 
 void TBXStarRatingControl::setRating(unsigned rating)

@@ -37,6 +37,7 @@ protected:
 
 private:
     void setUp();
+    void layoutStars();
     void track(const QPointF &pointInControl);
 
     QLabel *m_starsLabel = nullptr;
