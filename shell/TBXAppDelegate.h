@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+
+#include "TBXScreen.h"
+#include "TBXWindow.h"
+
+#include <memory>
+
+
+class TBXSession;
+class TBXSettings;
+class TBXStorage;
+
+
+// The application object: the application and its delegate in one. It holds
+// the session, the stored state and the server settings (through the
+// application context shared with the lower layers), decides at start
+// between the sign-in area and the main area, and saves the stored state
+// when the application goes inactive or to the background.
+class TBXAppDelegate : public QApplication
+{
+    Q_OBJECT
+public:
+    // Life-cycle events of the application, mapped from Qt's application
+    // state changes and quitting.
+    enum class Event {
+        WillEnterForeground,
+        WillTerminate,
+        WillResignActive,
+        DidBecomeActive,
+        DidEnterBackground,
+        MemoryWarning,
+    };
+
+    TBXAppDelegate(int &argc, char **argv);
+    ~TBXAppDelegate() override;
+
+    static TBXAppDelegate *shared();
+
+    std::shared_ptr<TBXSession> session() const;
+    std::shared_ptr<TBXSettings> settings() const;
+    std::shared_ptr<TBXStorage> storage() const;
+
+    // Runs the start in order: launch hook, window with the root from the
+    // root hook, didFinishLaunching.
+    void start();
+
+    // Launch hook: before the window exists.
+    void launch();
+    // Root hook: the start decision. Returns the area to show.
+    TBXScreen *rootViewController();
+    bool didFinishLaunchingWithOptions();
+
+    void applicationEvent(Event event);
+
+    void loadSettings();
+    void showLogin();
+    void showApp();
+
+    bool shouldSaveApplicationState() const { return true; }
+    // The saved state is restored only for a bundle version above 19 and the
+    // same interface kind.
+    bool shouldRestoreApplicationState(const QString &savedBundleVersion, int savedIdiom) const;
+
+    TBXWindow *window() const { return m_window; }
+    // The area the window shows.
+    TBXScreen *root() const;
+
+    // Builders of the two areas; the navigation frame replaces them.
+    static TBXScreen *createLoginMainViewController();
+    static TBXScreen *createAppMainViewController();
+
+private:
+    void setRoot(TBXScreen *root);
+
+    QPointer<TBXWindow> m_window;
+    bool m_started = false;
+};
