@@ -568,16 +568,16 @@ void TestFormatting::shortTimestamp_data()
     // en_US puts U+202F (narrow no-break space) before AM/PM.
     QTest::newRow("en: today at midnight") << "en_US" << 0 << QTime(0, 0) << "12:00\u202FAM";
     QTest::newRow("en: today afternoon") << "en_US" << 0 << QTime(14, 5) << "2:05\u202FPM";
-    QTest::newRow("en: yesterday 23:59") << "en_US" << -1 << QTime(23, 59) << "yesterday";
-    QTest::newRow("en: yesterday at midnight") << "en_US" << -1 << QTime(0, 0) << "yesterday";
+    QTest::newRow("en: yesterday 23:59") << "en_US" << -1 << QTime(23, 59) << "Yesterday";
+    QTest::newRow("en: yesterday at midnight") << "en_US" << -1 << QTime(0, 0) << "Yesterday";
     QTest::newRow("en: two days ago") << "en_US" << -2 << QTime(12, 0) << "";
     QTest::newRow("en: a week ago") << "en_US" << -7 << QTime(12, 0) << "";
-    QTest::newRow("en: tomorrow") << "en_US" << 1 << QTime(0, 0) << "tomorrow";
+    QTest::newRow("en: tomorrow") << "en_US" << 1 << QTime(0, 0) << "Tomorrow";
 
     QTest::newRow("nl: today at midnight") << "nl_NL" << 0 << QTime(0, 0) << "00:00";
     QTest::newRow("nl: today afternoon") << "nl_NL" << 0 << QTime(14, 5) << "14:05";
-    QTest::newRow("nl: yesterday 23:59") << "nl_NL" << -1 << QTime(23, 59) << "gisteren";
-    QTest::newRow("nl: two days ago") << "nl_NL" << -2 << QTime(12, 0) << "eergisteren";
+    QTest::newRow("nl: yesterday 23:59") << "nl_NL" << -1 << QTime(23, 59) << "Gisteren";
+    QTest::newRow("nl: two days ago") << "nl_NL" << -2 << QTime(12, 0) << "Eergisteren";
     QTest::newRow("nl: a week ago") << "nl_NL" << -7 << QTime(12, 0) << "";
 }
 

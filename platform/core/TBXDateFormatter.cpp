@@ -103,6 +103,11 @@ struct TBXDateFormatter::Private
         if (U_FAILURE(status) || !f)
             return nullptr;
         f->adoptTimeZone(icu::TimeZone::createTimeZone(toIcu(zone)));
+        // A relative day name stands alone in a row ("Yesterday", not "yesterday").
+        if (relative) {
+            UErrorCode contextStatus = U_ZERO_ERROR;
+            f->setContext(UDISPCTX_CAPITALIZATION_FOR_STANDALONE, contextStatus);
+        }
         f->setLenient(false);
         format = std::move(f);
         builtLocale = loc;
