@@ -230,8 +230,12 @@ void TBXCoverImageView::loadedImageArrived(const QImage &image, quint64 serial, 
                                            qreal scale)
 {
     // A result for a book this view no longer shows is dropped.
-    if (serial != m_serial || image.isNull())
+    if (serial != m_serial)
         return;
+    if (image.isNull()) {
+        emit coverLoadFailed();
+        return;
+    }
     const qreal pointHeight = image.height() / scale;
     const qreal pointWidth = image.width() / scale;
     if (qAbs(pointHeight - height) < 1e-9 && pointHeight > pointWidth && m_widthConstraint)

@@ -66,6 +66,8 @@ signals:
     void widthConstraintChanged(qreal width);
     // A loaded or generated cover (not the placeholder) is now shown.
     void coverShown();
+    // The cover address could not be loaded; the placeholder stays.
+    void coverLoadFailed();
 
 private:
     void loadedImageArrived(const QImage &image, quint64 serial, qreal height, qreal scale);
