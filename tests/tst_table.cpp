@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -35,7 +36,13 @@ public:
     QList<TBXIndexPath> deselections;
     QList<TBXIndexPath> commits;
     int cellRequests = 0;
+    int endedDisplaying = 0;
     bool deleteOnCommit = true;
+
+    void didEndDisplayingCell(TBXTableView *, TBXTableViewCell *, const TBXIndexPath &) override
+    {
+        ++endedDisplaying;
+    }
 
     int numberOfSections(TBXTableView *) override { return int(sections.size()); }
     int numberOfRowsInSection(TBXTableView *, int section) override
@@ -182,10 +189,12 @@ private slots:
     void reuseStaysBoundedOverLongList();
     void estimatedHeightsAreMeasuredOnScreen();
     void readyMadeRowsAreKeptAndReused();
+    void detachingAScreenMakesNoCallbacks();
     void sectionHeadersAndFooters_data();
     void sectionHeadersAndFooters();
     void headerViewsFromDelegate();
     void tapSelectsAndDeselectionClearsHighlight();
+    void dragScrollsAndFlingCoasts();
     void keyboardReachesAndSelectsRows();
     void swipeRevealsDeleteAndCommits();
     void editingModeDeleteControl();
@@ -316,6 +325,29 @@ void TestTable::readyMadeRowsAreKeptAndReused()
     QCOMPARE(table.cellForRowAtIndexPath({0, 0})->textLabel()->text(), QStringLiteral("Changed"));
 }
 
+void TestTable::detachingAScreenMakesNoCallbacks()
+{
+    // A screen clears itself from its table while it is being destroyed.
+    Fixture f;
+    f.source.sections = {numbered("R", 30)};
+    f.attach();
+    f.show();
+    f.table->verticalScrollBar()->setValue(200);
+    const int ended = f.source.endedDisplaying;
+    const int requests = f.source.cellRequests;
+    QVERIFY(ended > 0);
+    f.table->setDataSource(nullptr);
+    f.table->setDelegate(nullptr);
+    QVERIFY(f.table->visibleCells().isEmpty());
+    QCOMPARE(f.source.endedDisplaying, ended);
+    QCOMPARE(f.source.cellRequests, requests);
+    QCOMPARE(f.table->numberOfSections(), 0);
+    QCoreApplication::processEvents();
+    // Rows come back once it is attached again.
+    f.attach();
+    QCOMPARE(f.table->indexPathsForVisibleRows().first(), TBXIndexPath(0, 0));
+}
+
 void TestTable::sectionHeadersAndFooters_data()
 {
     QTest::addColumn<TBXTableView::Style>("style");
@@ -428,6 +460,30 @@ void TestTable::tapSelectsAndDeselectionClearsHighlight()
     f.table->setAllowsSelection(false);
     tap(f.table->viewport(), f.centerOf({0, 1}));
     QVERIFY(f.source.selections.isEmpty());
+}
+
+void TestTable::dragScrollsAndFlingCoasts()
+{
+    Fixture f;
+    f.source.sections = {numbered("Row", 500)};
+    f.attach();
+    f.show();
+    // A slow drag moves the list with the finger.
+    drag(f.table->viewport(), QPoint(100, 500), QPoint(100, 300), 10);
+    QTRY_VERIFY(f.table->contentOffset() > 100);
+    QTRY_COMPARE(f.table->scroller()->state(), QScroller::Inactive);
+    const int afterDrag = f.table->contentOffset();
+    QVERIFY(f.rowsMatchModel());
+
+    // A quick flick keeps going after the finger lifts; a touch stops it.
+    drag(f.table->viewport(), QPoint(100, 500), QPoint(100, 200), 3);
+    QTRY_VERIFY(f.table->contentOffset() > afterDrag + 300);
+    if (f.table->scroller()->state() == QScroller::Scrolling) {
+        tap(f.table->viewport(), QPoint(100, 300));
+        QCOMPARE(f.table->scroller()->state(), QScroller::Inactive);
+        QVERIFY(f.source.selections.isEmpty());
+    }
+    QVERIFY(f.rowsMatchModel());
 }
 
 void TestTable::keyboardReachesAndSelectsRows()
@@ -608,6 +664,7 @@ void TestTable::inconsistentUpdateFallsBackToReload()
     Fixture f;
     f.source.sections = {numbered("R", 5)};
     f.attach();
+    QCOMPARE(f.table->numberOfRowsInSection(0), 5);
     f.source.sections[0].removeFirst();
     f.source.sections[0].removeFirst();
     // Only one of the two removals is announced.

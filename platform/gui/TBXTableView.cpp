@@ -151,6 +151,7 @@ struct TBXTableView::Private
     RowAnimation pendingAnimation = RowAnimation::None;
     bool inLayout = false;
     bool layoutScheduled = false;
+    bool layoutPending = false;
     int mostVisible = 0; // most rows on screen at once: the pool's bound
     // The focused row is highlighted only while the keyboard is in use.
     bool keyboardFocus = false;
@@ -654,6 +655,7 @@ struct TBXTableView::Private
             return;
         }
         inLayout = true;
+        layoutPending = false;
         ensureGeometry();
         const int vh = q->viewport()->height();
 
@@ -747,6 +749,7 @@ struct TBXTableView::Private
 
     void scheduleLayout()
     {
+        layoutPending = true;
         if (layoutScheduled)
             return;
         layoutScheduled = true;
@@ -754,9 +757,42 @@ struct TBXTableView::Private
             q,
             [this] {
                 layoutScheduled = false;
-                layout();
+                if (layoutPending)
+                    layout();
             },
             Qt::QueuedConnection);
+    }
+
+    // Questions about the rows on screen see the latest state.
+    void flushLayout()
+    {
+        if (layoutPending && !inLayout)
+            layout();
+    }
+
+    // Takes every row off screen without telling anyone: the data source or
+    // delegate being replaced may be half destroyed.
+    void detachRows()
+    {
+        const auto shown = visible;
+        visible.clear();
+        for (TBXTableViewCell *cell : shown)
+            park(cell);
+        for (auto it = shownSupplementary.cbegin(); it != shownSupplementary.cend(); ++it) {
+            if (QWidget *widget = it.value())
+                widget->hide();
+        }
+        shownSupplementary.clear();
+        sections.clear();
+        selected = TBXIndexPath();
+        focused = TBXIndexPath();
+        swipedCell = nullptr;
+        pendingInserts.clear();
+        pendingDeletes.clear();
+        pendingReloads.clear();
+        pendingFullReload = false;
+        modelDirty = true;
+        geometryDirty = true;
     }
 
     void layoutRefreshControl()
@@ -1076,8 +1112,11 @@ TBXTableViewDataSource *TBXTableView::dataSource() const
 
 void TBXTableView::setDataSource(TBXTableViewDataSource *dataSource)
 {
+    if (d->dataSource == dataSource)
+        return;
+    d->detachRows();
     d->dataSource = dataSource;
-    reloadData();
+    d->scheduleLayout();
 }
 
 TBXTableViewDelegate *TBXTableView::delegate() const
@@ -1087,8 +1126,11 @@ TBXTableViewDelegate *TBXTableView::delegate() const
 
 void TBXTableView::setDelegate(TBXTableViewDelegate *delegate)
 {
+    if (d->delegate == delegate)
+        return;
+    d->detachRows();
     d->delegate = delegate;
-    reloadData();
+    d->scheduleLayout();
 }
 
 void TBXTableView::registerCell(const QString &identifier, CellFactory factory)
@@ -1391,11 +1433,13 @@ void TBXTableView::setScrollEnabled(bool enabled)
 
 TBXTableViewCell *TBXTableView::cellForRowAtIndexPath(const TBXIndexPath &indexPath) const
 {
+    d->flushLayout();
     return d->visible.value(indexPath);
 }
 
 TBXIndexPath TBXTableView::indexPathForCell(const TBXTableViewCell *cell) const
 {
+    d->flushLayout();
     for (auto it = d->visible.cbegin(); it != d->visible.cend(); ++it) {
         if (it.value() == cell)
             return it.key();
@@ -1405,6 +1449,7 @@ TBXIndexPath TBXTableView::indexPathForCell(const TBXTableViewCell *cell) const
 
 QList<TBXTableViewCell *> TBXTableView::visibleCells() const
 {
+    d->flushLayout();
     QList<TBXIndexPath> paths = d->visible.keys();
     std::sort(paths.begin(), paths.end());
     QList<TBXTableViewCell *> cells;
@@ -1416,6 +1461,7 @@ QList<TBXTableViewCell *> TBXTableView::visibleCells() const
 
 QList<TBXIndexPath> TBXTableView::indexPathsForVisibleRows() const
 {
+    d->flushLayout();
     QList<TBXIndexPath> paths = d->visible.keys();
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -1423,6 +1469,7 @@ QList<TBXIndexPath> TBXTableView::indexPathsForVisibleRows() const
 
 int TBXTableView::numberOfRowWidgets() const
 {
+    d->flushLayout();
     return int(d->adopted.size());
 }
 
