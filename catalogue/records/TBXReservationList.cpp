@@ -1,0 +1,12 @@
+#include "TBXReservationList.h"
+
+const TBXJSONSchema &TBXReservationList::staticSchema()
+{
+    static const TBXJSONSchema schema = TBXJSONSchema().field("items", &TBXReservationList::m_items);
+    return schema;
+}
+
+void TBXReservationList::getWithCompletion(Completion completion)
+{
+    getMemberModelWithCommand<TBXReservationList>(QStringLiteral("getReservations"), {}, std::move(completion));
+}

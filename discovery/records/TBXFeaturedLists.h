@@ -1,0 +1,23 @@
+#pragma once
+
+#include "TBXFeaturedList.h"
+#include "TBXRecord.h"
+
+#include <QList>
+
+#include <memory>
+
+// The book lists the school features, in shelf order ("getFeatured").
+class TBXFeaturedLists : public TBXRecord
+{
+    TBX_RECORD(TBXFeaturedLists)
+public:
+    // "getFeatured" with the member credentials, read at the moment of the
+    // call.
+    static void getWithCompletion(Completion completion);
+
+    const QList<std::shared_ptr<TBXFeaturedList>> &lists() const { return m_lists; }
+
+private:
+    QList<std::shared_ptr<TBXFeaturedList>> m_lists;
+};
