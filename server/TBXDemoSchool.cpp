@@ -157,7 +157,12 @@ TBXDemoSchool::Response TBXDemoSchool::answer(const Request &request)
         const QString what = request.path.endsWith(QLatin1String(".ashx")) && !request.path.mid(1).contains(QLatin1Char('/'))
             ? request.command
             : request.path;
-        m_log(QStringLiteral("school %1 %2 %3 %4ms").arg(m_schoolid, what).arg(response.status).arg(timer.elapsed()));
+        QString printable = what.left(120);
+        for (QChar &c : printable) {
+            if (!c.isPrint())
+                c = QLatin1Char('?');
+        }
+        m_log(QStringLiteral("school %1 %2 %3 %4ms").arg(m_schoolid, printable).arg(response.status).arg(timer.elapsed()));
     }
     return response;
 }

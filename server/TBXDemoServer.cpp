@@ -65,8 +65,14 @@ bool TBXDemoServer::start(const QString &dataDir, quint16 port, QString *error)
             response.status = 404;
             response.contentType.clear();
         }
-        if (m_log)
-            m_log(QStringLiteral("directory %1 %2 %3ms").arg(request.path).arg(response.status).arg(timer.elapsed()));
+        if (m_log) {
+            QString printable = request.path.left(120);
+            for (QChar &c : printable) {
+                if (!c.isPrint())
+                    c = QLatin1Char('?');
+            }
+            m_log(QStringLiteral("directory %1 %2 %3ms").arg(printable).arg(response.status).arg(timer.elapsed()));
+        }
         respond(response);
     });
     if (!m_directory->listen(QHostAddress::LocalHost, port)) {
