@@ -42,9 +42,9 @@ void TestDeviceNotices::nextMidnight_data()
     // In Havana the clocks went from 00:00 to 01:00 on 10 March 2024: the day
     // starts at 01:00.
     const QTimeZone havana("America/Havana");
-    QTest::newRow("midnight skipped") << QByteArray("America/Havana")
-                                      << QDateTime(QDate(2024, 3, 9), QTime(22, 0), havana)
-                                      << QDateTime(QDate(2024, 3, 10), QTime(1, 0), havana);
+    QTest::newRow("midnight skipped")
+        << QByteArray("America/Havana") << QDateTime(QDate(2024, 3, 9), QTime(22, 0), havana)
+        << QDateTime(QDate(2024, 3, 10), QTime(1, 0), havana);
 }
 
 void TestDeviceNotices::nextMidnight()

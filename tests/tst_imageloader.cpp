@@ -40,7 +40,8 @@ public:
         QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = server.nextPendingConnection()) {
                 socket->setParent(this);
-                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             }
         });
         server.listen(QHostAddress::LocalHost);
@@ -167,7 +168,9 @@ void TestImageLoader::placeholderFirstThenImage()
 {
     TBXImageView view;
     Result result;
-    m_loader->load(&view, m_server->url("/red.png?height=120&auth=secret"), solid(Qt::gray),
+    m_loader->load(&view,
+                   m_server->url("/red.png?height=120&auth=secret"),
+                   solid(Qt::gray),
                    result.completion());
     QCOMPARE(centreOf(view.image()), QColor(Qt::gray));
     QCOMPARE(result.calls, 0);
@@ -358,7 +361,9 @@ void TestImageLoader::imageViewDrawsItsImage()
     view.setImage(image);
     QCOMPARE(view.sizeHint(), QSize(10, 10));
 
-    auto shot = [&] { return view.grab().toImage(); };
+    auto shot = [&] {
+        return view.grab().toImage();
+    };
     view.setContentMode(TBXImageView::ContentMode::ScaleToFill);
     QCOMPARE(shot().pixelColor(2, 10), QColor(Qt::red));
     // Aspect fit keeps the square centred, leaving the sides empty.

@@ -55,7 +55,8 @@ public:
         TBXTableViewCell *cell = table->dequeueReusableCellWithIdentifier(kRowId, p);
         cell->textLabel()->setText(sections[p.section()][p.row()]);
         if (cell->detailTextLabel())
-            cell->detailTextLabel()->setText(QStringLiteral("detail %1.%2").arg(p.section()).arg(p.row()));
+            cell->detailTextLabel()->setText(
+                QStringLiteral("detail %1.%2").arg(p.section()).arg(p.row()));
         return cell;
     }
     QString titleForHeaderInSection(TBXTableView *, int s) override { return headers.value(s); }
@@ -75,14 +76,18 @@ public:
 
     qreal heightForRowAtIndexPath(TBXTableView *table, const TBXIndexPath &p) override
     {
-        return fixedHeight == -2 ? TBXTableViewDelegate::heightForRowAtIndexPath(table, p) : fixedHeight;
+        return fixedHeight == -2 ? TBXTableViewDelegate::heightForRowAtIndexPath(table, p)
+                                 : fixedHeight;
     }
     qreal estimatedHeightForRowAtIndexPath(TBXTableView *, const TBXIndexPath &) override
     {
         return estimate;
     }
     QWidget *viewForHeaderInSection(TBXTableView *, int s) override { return headerViews.value(s); }
-    void didSelectRowAtIndexPath(TBXTableView *, const TBXIndexPath &p) override { selections.append(p); }
+    void didSelectRowAtIndexPath(TBXTableView *, const TBXIndexPath &p) override
+    {
+        selections.append(p);
+    }
     void didDeselectRowAtIndexPath(TBXTableView *, const TBXIndexPath &p) override
     {
         deselections.append(p);
@@ -157,8 +162,12 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseB
 {
     static quint64 timestamp = 1000;
     timestamp += 16;
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QMouseEvent event(type,
+                      QPointF(pos),
+                      QPointF(target->mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons,
+                      Qt::NoModifier);
     event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(target, &event);
 }
@@ -257,7 +266,8 @@ void TestTable::reuseStaysBoundedOverLongList()
             QVERIFY(f.rowsMatchModel());
     }
     QVERIFY2(f.created <= 3 * visibleRows,
-             qPrintable(QStringLiteral("%1 rows created for %2 visible").arg(f.created).arg(visibleRows)));
+             qPrintable(
+                 QStringLiteral("%1 rows created for %2 visible").arg(f.created).arg(visibleRows)));
     QVERIFY(mostWidgets <= 3 * visibleRows);
     QCOMPARE(f.table->indexPathsForVisibleRows().last(), TBXIndexPath(0, 9999));
     QVERIFY(f.rowsMatchModel());
@@ -391,8 +401,9 @@ void TestTable::sectionHeadersAndFooters()
 
     // Rows in a grouped table round the corners of their section.
     const auto position = f.table->cellForRowAtIndexPath({0, 0})->groupPosition();
-    QCOMPARE(position, style == TBXTableView::Style::Grouped ? TBXTableViewCell::GroupPosition::Top
-                                                            : TBXTableViewCell::GroupPosition::None);
+    QCOMPARE(position,
+             style == TBXTableView::Style::Grouped ? TBXTableViewCell::GroupPosition::Top
+                                                   : TBXTableViewCell::GroupPosition::None);
 }
 
 void TestTable::headerViewsFromDelegate()
@@ -531,11 +542,15 @@ void TestTable::swipeRevealsDeleteAndCommits()
 
     // A swipe on a row that cannot be edited reveals nothing.
     TBXTableViewCell *odd = f.table->cellForRowAtIndexPath({0, 1});
-    drag(f.table->viewport(), f.centerOf({0, 1}) + QPoint(120, 0), f.centerOf({0, 1}) - QPoint(60, 0));
+    drag(f.table->viewport(),
+         f.centerOf({0, 1}) + QPoint(120, 0),
+         f.centerOf({0, 1}) - QPoint(60, 0));
     QVERIFY(!odd->showsDeleteConfirmation());
 
     TBXTableViewCell *cell = f.table->cellForRowAtIndexPath({0, 2});
-    drag(f.table->viewport(), f.centerOf({0, 2}) + QPoint(120, 0), f.centerOf({0, 2}) - QPoint(60, 0));
+    drag(f.table->viewport(),
+         f.centerOf({0, 2}) + QPoint(120, 0),
+         f.centerOf({0, 2}) - QPoint(60, 0));
     QVERIFY(cell->showsDeleteConfirmation());
     QPushButton *button = cell->deleteConfirmationButton();
     QVERIFY(button && button->isVisible());
@@ -548,7 +563,9 @@ void TestTable::swipeRevealsDeleteAndCommits()
     QVERIFY(f.source.commits.isEmpty());
     QVERIFY(f.source.selections.isEmpty());
 
-    drag(f.table->viewport(), f.centerOf({0, 2}) + QPoint(120, 0), f.centerOf({0, 2}) - QPoint(60, 0));
+    drag(f.table->viewport(),
+         f.centerOf({0, 2}) + QPoint(120, 0),
+         f.centerOf({0, 2}) - QPoint(60, 0));
     QTest::mouseClick(cell->deleteConfirmationButton(), Qt::LeftButton);
     QCOMPARE(f.source.commits, QList<TBXIndexPath>{TBXIndexPath(0, 2)});
     QCOMPARE(f.table->numberOfRowsInSection(0), 11);
@@ -603,7 +620,8 @@ void TestTable::updatesKeepTheRightRows_data()
     QTest::newRow("delete first") << "delete 0" << QStringList{"R 1", "R 2", "R 3"};
     QTest::newRow("delete two") << "delete 1 3" << QStringList{"R 0", "R 2", "R 4"};
     QTest::newRow("insert top") << "insert 0" << QStringList{"new 0", "R 0", "R 1"};
-    QTest::newRow("insert two") << "insert 1 3" << QStringList{"R 0", "new 1", "R 1", "new 3", "R 2"};
+    QTest::newRow("insert two") << "insert 1 3"
+                                << QStringList{"R 0", "new 1", "R 1", "new 3", "R 2"};
     QTest::newRow("delete and insert") << "delete 0; insert 0" << QStringList{"new 0", "R 1"};
     QTest::newRow("reload") << "reload 1" << QStringList{"R 0", "changed 1", "R 2"};
 }
@@ -653,8 +671,9 @@ void TestTable::updatesKeepTheRightRows()
     // Inserted rows fade in and end fully shown.
     auto settled = [&] {
         const auto cells = f.table->visibleCells();
-        return std::all_of(cells.cbegin(), cells.cend(),
-                           [](TBXTableViewCell *c) { return c->graphicsEffect() == nullptr; });
+        return std::all_of(cells.cbegin(), cells.cend(), [](TBXTableViewCell *c) {
+            return c->graphicsEffect() == nullptr;
+        });
     };
     QTRY_VERIFY(settled());
 }
@@ -774,7 +793,8 @@ void TestTable::pullToRefresh()
         return;
     // The spinner shows above the rows until the screen ends the refresh.
     QVERIFY(f.table->refreshControl()->isVisible());
-    QVERIFY(f.table->viewport()->geometry().top() >= f.table->refreshControl()->geometry().bottom());
+    QVERIFY(f.table->viewport()->geometry().top()
+            >= f.table->refreshControl()->geometry().bottom());
     // A second pull while refreshing asks for nothing more.
     drag(f.table->viewport(), QPoint(100, 100), QPoint(100, 100 + pull), 10);
     QCOMPARE(refresh.count(), 1);
@@ -811,22 +831,52 @@ void TestTable::grabForReview()
         QSKIP("set TBX_GRAB_DIR to write pictures of the table styles");
     for (auto style : {TBXTableView::Style::Plain, TBXTableView::Style::Grouped}) {
         Fixture f(style, TBXTableViewCell::CellStyle::Value1);
-        f.source.sections = {numbered("Notifications", 2), numbered("Account", 3), numbered("About", 1)};
+        f.source.sections
+            = {numbered("Notifications", 2), numbered("Account", 3), numbered("About", 1)};
         f.source.headers = {QStringLiteral("Push"), QStringLiteral("Account"), QString()};
-        f.source.footers = {QString(), QStringLiteral("Tap the barcode to make the screen brighter."), QString()};
+        f.source.footers = {
+            QString(), QStringLiteral("Tap the barcode to make the screen brighter."), QString()};
         f.attach();
         f.table->setRefreshEnabled(true);
         f.show();
         f.table->cellForRowAtIndexPath({1, 0})->setAccessoryType(
             TBXTableViewCell::AccessoryType::DisclosureIndicator);
-        f.table->cellForRowAtIndexPath({1, 1})->setAccessoryType(TBXTableViewCell::AccessoryType::Checkmark);
+        f.table->cellForRowAtIndexPath({1, 1})->setAccessoryType(
+            TBXTableViewCell::AccessoryType::Checkmark);
         f.table->selectRowAtIndexPath({1, 2}, false);
         f.source.editable = true;
-        drag(f.table->viewport(), f.centerOf({0, 0}) + QPoint(100, 0), f.centerOf({0, 0}) - QPoint(60, 0));
+        drag(f.table->viewport(),
+             f.centerOf({0, 0}) + QPoint(100, 0),
+             f.centerOf({0, 0}) - QPoint(60, 0));
         f.table->grab().save(QDir(dir).filePath(style == TBXTableView::Style::Plain
                                                     ? QStringLiteral("table-plain.png")
                                                     : QStringLiteral("table-grouped.png")));
     }
+
+    // A list being refreshed and edited, and an empty list.
+    Fixture f(TBXTableView::Style::Plain, TBXTableViewCell::CellStyle::Subtitle);
+    f.source.sections = {numbered("Review", 12)};
+    f.source.editable = true;
+    f.attach();
+    f.table->setRefreshEnabled(true);
+    f.show();
+    drag(f.table->viewport(), QPoint(100, 100), QPoint(100, 250), 10);
+    f.table->setEditing(true);
+    QTest::mouseClick(
+        qobject_cast<QToolButton *>(f.table->cellForRowAtIndexPath({0, 2})->editingControl()),
+        Qt::LeftButton);
+    QTRY_COMPARE(f.table->scroller()->state(), QScroller::Inactive);
+    f.table->grab().save(QDir(dir).filePath(QStringLiteral("table-refresh-edit.png")));
+
+    Fixture empty;
+    auto *label = new QLabel(QStringLiteral("No Books"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: white; color: #999; font-size: 18px"));
+    empty.table->setEmptyView(label, true);
+    empty.source.sections = {{}};
+    empty.attach();
+    empty.show();
+    empty.table->grab().save(QDir(dir).filePath(QStringLiteral("table-empty.png")));
 }
 
 QTEST_MAIN(TestTable)

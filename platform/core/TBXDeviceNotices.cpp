@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <limits>
 #include <ctime>
+#include <limits>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -38,7 +38,9 @@ TBXDeviceNotices *TBXDeviceNotices::instance()
 }
 
 TBXDeviceNotices::TBXDeviceNotices(QObject *parent)
-    : QObject(parent), m_now([] { return QDateTime::currentDateTime(); }), m_dayTimer(new QTimer(this))
+    : QObject(parent)
+    , m_now([] { return QDateTime::currentDateTime(); })
+    , m_dayTimer(new QTimer(this))
 {
     m_dayTimer->setSingleShot(true);
     m_dayTimer->setTimerType(Qt::PreciseTimer);
@@ -78,14 +80,17 @@ void TBXDeviceNotices::armClockWatch()
         if (m_timerFd < 0)
             return;
         m_clockNotifier = new QSocketNotifier(m_timerFd, QSocketNotifier::Read, this);
-        connect(m_clockNotifier, &QSocketNotifier::activated, this,
+        connect(m_clockNotifier,
+                &QSocketNotifier::activated,
+                this,
                 &TBXDeviceNotices::onClockWatchReadable);
     }
     // An absolute timer that never expires; setting the clock cancels it,
     // which makes the descriptor readable with ECANCELED.
     itimerspec spec{};
     spec.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    if (::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0) {
+    if (::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr)
+        != 0) {
         m_clockNotifier->setEnabled(false);
         ::close(m_timerFd);
         m_timerFd = -1;
@@ -177,7 +182,9 @@ qint64 TBXDeviceNotices::msecsUntilDayChange() const
 
 void TBXDeviceNotices::setNowProvider(std::function<QDateTime()> nowProvider)
 {
-    m_now = nowProvider ? std::move(nowProvider) : [] { return QDateTime::currentDateTime(); };
+    m_now = nowProvider ? std::move(nowProvider) : [] {
+        return QDateTime::currentDateTime();
+    };
     m_lastDate = currentDate();
     armDayTimer();
 }

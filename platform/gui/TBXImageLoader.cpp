@@ -82,7 +82,8 @@ TBXImageLoader *TBXImageLoader::instance()
 }
 
 TBXImageLoader::TBXImageLoader(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
 {
     m_memory.setMaxCost(48ll * 1024 * 1024);
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -90,7 +91,9 @@ TBXImageLoader::TBXImageLoader(QObject *parent)
 
 TBXImageLoader::~TBXImageLoader() = default;
 
-void TBXImageLoader::load(TBXImageView *view, const QUrl &url, const QImage &placeholder,
+void TBXImageLoader::load(TBXImageView *view,
+                          const QUrl &url,
+                          const QImage &placeholder,
                           Completion completion)
 {
     const quint64 token = m_nextToken++;
@@ -280,6 +283,7 @@ int TBXImageLoader::networkRequestCount() const
 QString TBXImageLoader::diskPath(const QString &key) const
 {
     // The address may carry the member's token; only its hash names the file.
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash
+        = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(diskCacheDirectory()).filePath(QString::fromLatin1(hash));
 }

@@ -37,7 +37,9 @@ public:
     // replaces this one: the earlier image is not shown and the earlier
     // completion is not called. A memory-cache hit completes before load()
     // returns. The view may be null (the image is only fetched and reported).
-    void load(TBXImageView *view, const QUrl &url, const QImage &placeholder = {},
+    void load(TBXImageView *view,
+              const QUrl &url,
+              const QImage &placeholder = {},
               Completion completion = {});
     // Forgets the pending request for the view, if any.
     void cancel(TBXImageView *view);

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-TBXImageView::TBXImageView(QWidget *parent) : QWidget(parent)
+TBXImageView::TBXImageView(QWidget *parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
@@ -56,9 +57,10 @@ void TBXImageView::paintEvent(QPaintEvent *)
         break;
     case ContentMode::ScaleAspectFit:
     case ContentMode::ScaleAspectFill: {
-        QSizeF scaled = natural.scaled(bounds.size(), m_contentMode == ContentMode::ScaleAspectFit
-                                                          ? Qt::KeepAspectRatio
-                                                          : Qt::KeepAspectRatioByExpanding);
+        QSizeF scaled = natural.scaled(bounds.size(),
+                                       m_contentMode == ContentMode::ScaleAspectFit
+                                           ? Qt::KeepAspectRatio
+                                           : Qt::KeepAspectRatioByExpanding);
         target = QRectF(QPointF(0, 0), scaled);
         target.moveCenter(bounds.center());
         break;

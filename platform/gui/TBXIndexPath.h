@@ -10,7 +10,10 @@ class TBXIndexPath
 {
 public:
     constexpr TBXIndexPath() = default;
-    constexpr TBXIndexPath(int section, int row) : m_section(section), m_row(row) {}
+    constexpr TBXIndexPath(int section, int row)
+        : m_section(section)
+        , m_row(row)
+    {}
 
     // Keyword-style constructor for call sites that read better row-first.
     static constexpr TBXIndexPath forRow(int row, int section) { return {section, row}; }
@@ -25,14 +28,23 @@ public:
     {
         return a.m_section == b.m_section && a.m_row == b.m_row;
     }
-    friend constexpr bool operator!=(const TBXIndexPath &a, const TBXIndexPath &b) { return !(a == b); }
+    friend constexpr bool operator!=(const TBXIndexPath &a, const TBXIndexPath &b)
+    {
+        return !(a == b);
+    }
     friend constexpr bool operator<(const TBXIndexPath &a, const TBXIndexPath &b)
     {
         return a.m_section != b.m_section ? a.m_section < b.m_section : a.m_row < b.m_row;
     }
     friend constexpr bool operator>(const TBXIndexPath &a, const TBXIndexPath &b) { return b < a; }
-    friend constexpr bool operator<=(const TBXIndexPath &a, const TBXIndexPath &b) { return !(b < a); }
-    friend constexpr bool operator>=(const TBXIndexPath &a, const TBXIndexPath &b) { return !(a < b); }
+    friend constexpr bool operator<=(const TBXIndexPath &a, const TBXIndexPath &b)
+    {
+        return !(b < a);
+    }
+    friend constexpr bool operator>=(const TBXIndexPath &a, const TBXIndexPath &b)
+    {
+        return !(a < b);
+    }
 
     friend size_t qHash(const TBXIndexPath &p, size_t seed = 0) noexcept
     {

@@ -9,7 +9,9 @@ namespace {
 constexpr int kSpokes = 12;
 }
 
-TBXRefreshControl::TBXRefreshControl(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+TBXRefreshControl::TBXRefreshControl(QWidget *parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
 {
     m_timer->setInterval(80);
     connect(m_timer, &QTimer::timeout, this, [this] {

@@ -182,7 +182,8 @@ struct TBXTableView::Private
 
     bool isValidPath(const TBXIndexPath &p) const
     {
-        return p.isValid() && p.section() < sectionCount() && p.row() < sections[p.section()].rowCount;
+        return p.isValid() && p.section() < sectionCount()
+               && p.row() < sections[p.section()].rowCount;
     }
 
     int cellWidth() const
@@ -205,8 +206,8 @@ struct TBXTableView::Private
         const qreal h = delegate ? delegate->heightForRowAtIndexPath(q, p) : rowHeight;
         if (h >= 0)
             return {float(h), HeightState::Fixed};
-        const qreal estimate = delegate ? delegate->estimatedHeightForRowAtIndexPath(q, p)
-                                        : estimatedRowHeight;
+        const qreal estimate
+            = delegate ? delegate->estimatedHeightForRowAtIndexPath(q, p) : estimatedRowHeight;
         if (estimate > 0)
             return {float(estimate), HeightState::Estimated};
         return {float(measureRow(p)), HeightState::Measured};
@@ -303,8 +304,8 @@ struct TBXTableView::Private
         const int textWidth = std::max(10, q->viewport()->width() - 2 * groupMargin() - 32);
         const QFontMetrics metrics(pixelFont(13));
         const QString shown = footer ? title : title.toUpper();
-        const int textHeight =
-            metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, shown).height();
+        const int textHeight
+            = metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, shown).height();
         return footer ? 7 + textHeight + 10 : 17 + textHeight + 7;
     }
 
@@ -491,7 +492,8 @@ struct TBXTableView::Private
             return cell;
         TBXTableViewCell *cell = dataSource ? dataSource->cellForRowAtIndexPath(q, p) : nullptr;
         if (!cell) {
-            qWarning("TBXTableView: the data source gave no row for section %d row %d", p.section(),
+            qWarning("TBXTableView: the data source gave no row for section %d row %d",
+                     p.section(),
                      p.row());
             cell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString());
         }
@@ -565,7 +567,8 @@ struct TBXTableView::Private
             label = new QLabel(q->viewport());
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        label->setFont(pixelFont(style == Style::Plain && !footer ? 15 : 13, style == Style::Plain && !footer));
+        label->setFont(pixelFont(style == Style::Plain && !footer ? 15 : 13,
+                                 style == Style::Plain && !footer));
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText,
                      style == Style::Plain && !footer ? QColor(0x1C, 0x1C, 0x1E) : kSecondaryText);
@@ -580,9 +583,9 @@ struct TBXTableView::Private
             label->setContentsMargins(inset, 7, inset, 10);
         else
             label->setContentsMargins(inset, 17, inset, 7);
-        label->setAlignment(style == Style::Plain       ? (Qt::AlignLeft | Qt::AlignVCenter)
-                            : footer                    ? (Qt::AlignLeft | Qt::AlignTop)
-                                                        : (Qt::AlignLeft | Qt::AlignBottom));
+        label->setAlignment(style == Style::Plain ? (Qt::AlignLeft | Qt::AlignVCenter)
+                            : footer              ? (Qt::AlignLeft | Qt::AlignTop)
+                                                  : (Qt::AlignLeft | Qt::AlignBottom));
         label->setProperty("tbxFooter", footer);
         return label;
     }
@@ -724,13 +727,17 @@ struct TBXTableView::Private
             tableHeaderView->show();
         }
         if (tableFooterView) {
-            tableFooterView->setGeometry(0, int(std::lround(tableFooterTop)) - off, width,
+            tableFooterView->setGeometry(0,
+                                         int(std::lround(tableFooterTop)) - off,
+                                         width,
                                          int(std::lround(tableFooterHeight)));
             tableFooterView->show();
         }
         if (emptyView) {
             if (emptyShown) {
-                emptyView->setGeometry(0, int(std::lround(emptyTop)) - off, width,
+                emptyView->setGeometry(0,
+                                       int(std::lround(emptyTop)) - off,
+                                       width,
                                        std::max(0, vh - int(std::lround(emptyTop))));
                 emptyView->show();
                 emptyView->raise();
@@ -961,7 +968,9 @@ struct TBXTableView::Private
             if (m.rowCount != o.rowCount - deleted + inserted) {
                 qWarning("TBXTableView: section %d has %d rows after the update, expected %d; "
                          "reloading",
-                         s, m.rowCount, o.rowCount - deleted + inserted);
+                         s,
+                         m.rowCount,
+                         o.rowCount - deleted + inserted);
                 sections = std::move(old);
                 q->reloadData();
                 return;
@@ -994,8 +1003,9 @@ struct TBXTableView::Private
                     m.heights[size_t(r)] = o.heights[size_t(from)];
                     m.states[size_t(r)] = HeightState::Measured;
                 } else {
-                    const qreal estimate = delegate ? delegate->estimatedHeightForRowAtIndexPath(q, p)
-                                                    : estimatedRowHeight;
+                    const qreal estimate = delegate
+                                               ? delegate->estimatedHeightForRowAtIndexPath(q, p)
+                                               : estimatedRowHeight;
                     if (estimate > 0) {
                         // Rows on screen keep their old height as the estimate,
                         // so an unchanged row does not jump.
@@ -1064,7 +1074,8 @@ struct TBXTableView::Private
 };
 
 TBXTableView::TBXTableView(Style style, QWidget *parent)
-    : QAbstractScrollArea(parent), d(new Private)
+    : QAbstractScrollArea(parent)
+    , d(new Private)
 {
     d->q = this;
     d->style = style;
@@ -1381,7 +1392,8 @@ void TBXTableView::setContentOffset(int offset, bool animated)
     verticalScrollBar()->setValue(offset);
 }
 
-void TBXTableView::scrollToRowAtIndexPath(const TBXIndexPath &indexPath, ScrollPosition position,
+void TBXTableView::scrollToRowAtIndexPath(const TBXIndexPath &indexPath,
+                                          ScrollPosition position,
                                           bool animated)
 {
     // Estimated rows change height as they are measured, so settle in a few passes.
@@ -1488,7 +1500,8 @@ TBXIndexPath TBXTableView::indexPathForSelectedRow() const
     return d->selected;
 }
 
-void TBXTableView::selectRowAtIndexPath(const TBXIndexPath &indexPath, bool animated,
+void TBXTableView::selectRowAtIndexPath(const TBXIndexPath &indexPath,
+                                        bool animated,
                                         ScrollPosition position)
 {
     d->ensureModel();
@@ -1692,10 +1705,10 @@ void TBXTableView::setRefreshEnabled(bool enabled)
     QScroller *scroller = QScroller::scroller(viewport());
     QScrollerProperties properties = scroller->scrollerProperties();
     // Pulling down must be possible even when the list fits the screen.
-    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
-                               QVariant::fromValue(enabled
-                                                       ? QScrollerProperties::OvershootAlwaysOn
-                                                       : QScrollerProperties::OvershootWhenScrollable));
+    properties.setScrollMetric(
+        QScrollerProperties::VerticalOvershootPolicy,
+        QVariant::fromValue(enabled ? QScrollerProperties::OvershootAlwaysOn
+                                    : QScrollerProperties::OvershootWhenScrollable));
     scroller->setScrollerProperties(properties);
     d->layoutRefreshControl();
 }
@@ -1787,7 +1800,8 @@ bool TBXTableView::viewportEvent(QEvent *event)
             d->hideSwipe();
             d->gesture = Private::Gesture::Consumed;
         } else if (d->pressCell && d->allowsSelection && !d->editing
-                   && (!d->delegate || d->delegate->shouldHighlightRowAtIndexPath(this, d->pressPath))) {
+                   && (!d->delegate
+                       || d->delegate->shouldHighlightRowAtIndexPath(this, d->pressPath))) {
             d->pressCell->setHighlighted(true);
         }
         return true;
@@ -1802,8 +1816,8 @@ bool TBXTableView::viewportEvent(QEvent *event)
         if (d->gesture == Private::Gesture::Undecided) {
             const bool vertical = std::abs(delta.y()) > kDragThreshold
                                   && std::abs(delta.y()) >= std::abs(delta.x());
-            const bool horizontal = std::abs(delta.x()) > kDragThreshold
-                                    && std::abs(delta.x()) > std::abs(delta.y());
+            const bool horizontal
+                = std::abs(delta.x()) > kDragThreshold && std::abs(delta.x()) > std::abs(delta.y());
             if (vertical || horizontal) {
                 if (d->pressCell)
                     d->pressCell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
@@ -1841,7 +1855,8 @@ bool TBXTableView::viewportEvent(QEvent *event)
         switch (gesture) {
         case Private::Gesture::Scroll: {
             QScroller::scroller(viewport())
-                ->handleInput(QScroller::InputRelease, viewport()->mapTo(this, mouse->position()),
+                ->handleInput(QScroller::InputRelease,
+                              viewport()->mapTo(this, mouse->position()),
                               qint64(mouse->timestamp()));
             if (d->refreshEnabled && !isRefreshing()) {
                 if (d->pullDistance >= kPullThreshold) {
@@ -1860,7 +1875,8 @@ bool TBXTableView::viewportEvent(QEvent *event)
                 if (p.isValid()) {
                     if (d->delegate)
                         cell->setDeleteConfirmationTitle(
-                            d->delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, p));
+                            d->delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this,
+                                                                                           p));
                     cell->setShowingDeleteConfirmation(true, true);
                     d->swipedCell = cell;
                 }
@@ -1898,8 +1914,10 @@ bool TBXTableView::viewportEvent(QEvent *event)
             for (; y - hairline < viewport()->height(); y += step) {
                 if (y < 0)
                     continue;
-                painter.fillRect(QRectF(d->separatorInset.left(), y - hairline,
-                                        viewport()->width() - d->separatorInset.left(), hairline),
+                painter.fillRect(QRectF(d->separatorInset.left(),
+                                        y - hairline,
+                                        viewport()->width() - d->separatorInset.left(),
+                                        hairline),
                                  d->separatorColor);
             }
         }

@@ -36,7 +36,9 @@ public:
     static constexpr qreal automaticDimension = -1;
 
     explicit TBXTableView(Style style = Style::Plain, QWidget *parent = nullptr);
-    explicit TBXTableView(QWidget *parent) : TBXTableView(Style::Plain, parent) {}
+    explicit TBXTableView(QWidget *parent)
+        : TBXTableView(Style::Plain, parent)
+    {}
     ~TBXTableView() override;
 
     Style style() const;
@@ -90,7 +92,8 @@ public:
     int contentHeight() const;
     int contentOffset() const;
     void setContentOffset(int offset, bool animated = false);
-    void scrollToRowAtIndexPath(const TBXIndexPath &indexPath, ScrollPosition position,
+    void scrollToRowAtIndexPath(const TBXIndexPath &indexPath,
+                                ScrollPosition position,
                                 bool animated = false);
     bool isScrollEnabled() const;
     void setScrollEnabled(bool enabled);
@@ -107,7 +110,8 @@ public:
     bool allowsSelection() const;
     void setAllowsSelection(bool allows);
     TBXIndexPath indexPathForSelectedRow() const;
-    void selectRowAtIndexPath(const TBXIndexPath &indexPath, bool animated,
+    void selectRowAtIndexPath(const TBXIndexPath &indexPath,
+                              bool animated,
                               ScrollPosition position = ScrollPosition::None);
     void deselectRowAtIndexPath(const TBXIndexPath &indexPath, bool animated);
     // The row that keyboard focus is on (highlighted while the table has focus).

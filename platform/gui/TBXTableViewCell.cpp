@@ -64,7 +64,9 @@ QPixmap deleteControlPixmap(qreal dpr)
 class CellAccessible : public QAccessibleWidget
 {
 public:
-    explicit CellAccessible(TBXTableViewCell *cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
+    explicit CellAccessible(TBXTableViewCell *cell)
+        : QAccessibleWidget(cell, QAccessible::ListItem)
+    {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -107,13 +109,15 @@ void installAccessibleFactory()
 
 } // namespace
 
-TBXTableViewCell::TBXTableViewCell(QWidget *parent) : QWidget(parent)
+TBXTableViewCell::TBXTableViewCell(QWidget *parent)
+    : QWidget(parent)
 {
     init(CellStyle::Default);
 }
 
 TBXTableViewCell::TBXTableViewCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
-    : QWidget(parent), m_reuseIdentifier(reuseIdentifier)
+    : QWidget(parent)
+    , m_reuseIdentifier(reuseIdentifier)
 {
     init(style);
 }
@@ -379,7 +383,8 @@ void TBXTableViewCell::setEditing(bool editing, bool)
         control->setFocusPolicy(Qt::NoFocus);
         control->setIcon(QIcon(deleteControlPixmap(devicePixelRatioF())));
         control->setIconSize(QSize(22, 22));
-        control->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        control->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; background: transparent; }"));
         control->setAccessibleName(QCoreApplication::translate("TBXTableView", "Delete"));
         connect(control, &QToolButton::clicked, this, [this] {
             setShowingDeleteConfirmation(!m_showingDelete, true);
@@ -413,9 +418,10 @@ void TBXTableViewCell::setDeleteConfirmationTitle(const QString &title)
         m_deleteButton->setObjectName(QStringLiteral("deleteConfirmationButton"));
         m_deleteButton->setFocusPolicy(Qt::NoFocus);
         m_deleteButton->setFont(pixelFont(17));
-        m_deleteButton->setStyleSheet(QStringLiteral(
-            "QPushButton { background: %1; color: white; border: none; padding: 0 15px; }")
-                                          .arg(kDeleteColor.name()));
+        m_deleteButton->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { background: %1; color: white; border: none; padding: 0 15px; }")
+                .arg(kDeleteColor.name()));
         m_deleteButton->hide();
         connect(m_deleteButton, &QPushButton::clicked, this, &TBXTableViewCell::deleteConfirmed);
     }
@@ -584,8 +590,8 @@ void TBXTableViewCell::layoutParts()
         const int right = (m_showingDelete && m_deleteButton)
                               ? width() - m_deleteButton->sizeHint().width()
                               : width();
-        m_accessoryView->setGeometry(right - hint.width() - 15, (height() - hint.height()) / 2,
-                                     hint.width(), hint.height());
+        m_accessoryView->setGeometry(
+            right - hint.width() - 15, (height() - hint.height()) / 2, hint.width(), hint.height());
     }
     if (m_deleteButton) {
         const int w = m_deleteButton->sizeHint().width();
@@ -612,12 +618,14 @@ void TBXTableViewCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRectF bounds = rect();
-    const bool showHighlight = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
+    const bool showHighlight
+        = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
     const QColor fill = showHighlight ? kHighlightColor : m_backgroundColor;
 
-    const bool roundTop = m_groupPosition == GroupPosition::Single || m_groupPosition == GroupPosition::Top;
-    const bool roundBottom = m_groupPosition == GroupPosition::Single
-                             || m_groupPosition == GroupPosition::Bottom;
+    const bool roundTop
+        = m_groupPosition == GroupPosition::Single || m_groupPosition == GroupPosition::Top;
+    const bool roundBottom
+        = m_groupPosition == GroupPosition::Single || m_groupPosition == GroupPosition::Bottom;
     if (roundTop || roundBottom) {
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal r = kGroupCornerRadius;
@@ -668,7 +676,8 @@ void TBXTableViewCell::paintEvent(QPaintEvent *)
         if (right > left) {
             const qreal hairline = 1.0 / std::max<qreal>(1.0, devicePixelRatioF());
             painter.fillRect(QRectF(left, height() - hairline, right - left, hairline),
-                             m_separatorColor.isValid() ? m_separatorColor : QColor(0xC6, 0xC6, 0xC8));
+                             m_separatorColor.isValid() ? m_separatorColor
+                                                        : QColor(0xC6, 0xC6, 0xC8));
         }
     }
 }

@@ -25,7 +25,8 @@ public:
     // ready-made row that the screen keeps (a row without reuse identifier is
     // never recycled; the table only hides it while it is off screen).
     virtual TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
-                                                    const TBXIndexPath &indexPath) = 0;
+                                                    const TBXIndexPath &indexPath)
+        = 0;
 
     virtual QString titleForHeaderInSection(TBXTableView *tableView, int section);
     virtual QString titleForFooterInSection(TBXTableView *tableView, int section);
@@ -33,5 +34,6 @@ public:
     // Editing: false by default; rows that answer true get the swipe-to-delete
     // button and the delete control in editing mode.
     virtual bool canEditRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
-    virtual void commitDeleteForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
+    virtual void commitDeleteForRowAtIndexPath(TBXTableView *tableView,
+                                               const TBXIndexPath &indexPath);
 };

@@ -52,15 +52,17 @@ void TBXTableViewDelegate::didSelectRowAtIndexPath(TBXTableView *, const TBXInde
 
 void TBXTableViewDelegate::didDeselectRowAtIndexPath(TBXTableView *, const TBXIndexPath &) {}
 
-void TBXTableViewDelegate::willDisplayCell(TBXTableView *, TBXTableViewCell *, const TBXIndexPath &) {}
+void TBXTableViewDelegate::willDisplayCell(TBXTableView *, TBXTableViewCell *, const TBXIndexPath &)
+{}
 
-void TBXTableViewDelegate::didEndDisplayingCell(TBXTableView *, TBXTableViewCell *,
+void TBXTableViewDelegate::didEndDisplayingCell(TBXTableView *,
+                                                TBXTableViewCell *,
                                                 const TBXIndexPath &)
-{
-}
+{}
 
-QString TBXTableViewDelegate::titleForDeleteConfirmationButtonForRowAtIndexPath(TBXTableView *,
-                                                                                const TBXIndexPath &)
+QString
+TBXTableViewDelegate::titleForDeleteConfirmationButtonForRowAtIndexPath(TBXTableView *,
+                                                                        const TBXIndexPath &)
 {
     return QCoreApplication::translate("TBXTableView", "Delete");
 }

@@ -33,18 +33,22 @@ public:
     virtual QWidget *viewForHeaderInSection(TBXTableView *tableView, int section);
     virtual QWidget *viewForFooterInSection(TBXTableView *tableView, int section);
 
-    virtual bool shouldHighlightRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
+    virtual bool shouldHighlightRowAtIndexPath(TBXTableView *tableView,
+                                               const TBXIndexPath &indexPath);
     // Returns the path to select instead, or an invalid path to refuse.
-    virtual TBXIndexPath willSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
+    virtual TBXIndexPath willSelectRowAtIndexPath(TBXTableView *tableView,
+                                                  const TBXIndexPath &indexPath);
     virtual void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
     virtual void didDeselectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
 
-    virtual void willDisplayCell(TBXTableView *tableView, TBXTableViewCell *cell,
-                                 const TBXIndexPath &indexPath);
-    virtual void didEndDisplayingCell(TBXTableView *tableView, TBXTableViewCell *cell,
+    virtual void
+    willDisplayCell(TBXTableView *tableView, TBXTableViewCell *cell, const TBXIndexPath &indexPath);
+    virtual void didEndDisplayingCell(TBXTableView *tableView,
+                                      TBXTableViewCell *cell,
                                       const TBXIndexPath &indexPath);
 
     // Title of the red button that confirms a deletion (swipe or editing mode).
-    virtual QString titleForDeleteConfirmationButtonForRowAtIndexPath(TBXTableView *tableView,
-                                                                      const TBXIndexPath &indexPath);
+    virtual QString
+    titleForDeleteConfirmationButtonForRowAtIndexPath(TBXTableView *tableView,
+                                                      const TBXIndexPath &indexPath);
 };
