@@ -1,5 +1,6 @@
 #include "TBXDateFormatter.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
@@ -77,6 +78,7 @@ struct TBXDateFormatter::Private
     mutable QString builtLocale;
     mutable QString builtZone;
     mutable QTimeZone qtZone;
+    mutable QHash<qint64, QDateTime> dayStarts; // wire form only
 
     QString effectiveLocale() const { return localeId.isEmpty() ? deviceLocaleId() : localeId; }
     QString effectiveZone() const { return timeZoneId.isEmpty() ? deviceTimeZoneId() : timeZoneId; }
@@ -194,7 +196,16 @@ QDateTime TBXDateFormatter::dateFromString(const QString &text) const
             const QDate date(y, m, day);
             if (!date.isValid())
                 return {};
-            return date.startOfDay(d->qtZone);
+            // Replies repeat the same few days; the zone arithmetic is the
+            // expensive part, so remember each day's start.
+            const qint64 key = date.toJulianDay();
+            auto cached = d->dayStarts.constFind(key);
+            if (cached != d->dayStarts.constEnd())
+                return *cached;
+            const QDateTime start = date.startOfDay(d->qtZone);
+            if (d->dayStarts.size() < 4096)
+                d->dayStarts.insert(key, start);
+            return start;
         }
     }
     const icu::UnicodeString source = toIcu(text);

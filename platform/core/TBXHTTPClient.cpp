@@ -50,12 +50,16 @@ QByteArray TBXHTTPClient::wrapList(const QByteArray &body)
 
 QJsonObject TBXHTTPClient::parseBody(const QByteArray &body, TBXError &error)
 {
+    // Parsing the array and placing it under "items" gives the same object as
+    // parsing the wrapped text, without copying a large body once more.
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(wrapList(body), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         error = TBXError(TBXError::Code::JSONSyntax, parseError.errorString());
         return {};
     }
+    if (body.startsWith('[') && document.isArray())
+        return QJsonObject{{QStringLiteral("items"), document.array()}};
     if (!document.isObject()) {
         error = TBXError::notAnObject();
         return {};

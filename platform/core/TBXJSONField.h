@@ -25,13 +25,21 @@ public:
     TBXJSONField(QString name, unsigned options)
         : m_name(std::move(name))
         , m_key(m_name)
+        , m_latin1Key(m_name.toLatin1())
         , m_options(options)
     {}
     virtual ~TBXJSONField() = default;
 
     const QString &name() const { return m_name; }
     const QString &key() const { return m_key; }
-    void setKey(const QString &key) { m_key = key; }
+    void setKey(const QString &key)
+    {
+        m_key = key;
+        m_latin1Key = key.toLatin1();
+    }
+    // The key as Latin-1 bytes: looking it up this way spares a conversion
+    // on every field of every record.
+    QLatin1StringView latin1Key() const { return QLatin1StringView(m_latin1Key); }
     unsigned options() const { return m_options; }
     bool isOptional() const { return m_options & TBXFieldOption::Optional; }
     bool isIgnored() const { return m_options & TBXFieldOption::Ignored; }
@@ -48,5 +56,6 @@ public:
 private:
     QString m_name;
     QString m_key;
+    QByteArray m_latin1Key;
     unsigned m_options;
 };

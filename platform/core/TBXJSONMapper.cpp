@@ -19,7 +19,7 @@ bool map(TBXJSONModel &record, const QJsonObject &object, TBXError &error)
     for (const auto &field : record.schema().fields()) {
         if (field->isIgnored())
             continue;
-        const QJsonValue value = object.value(field->key());
+        const QJsonValue value = object.value(field->latin1Key());
         if (value.isUndefined()) {
             if (field->isOptional())
                 continue;
