@@ -68,13 +68,20 @@ TBXFixtureServer::~TBXFixtureServer() = default;
 TBXFixtureServer::Request TBXFixtureServer::parseTarget(const QByteArray &rawPathAndQuery)
 {
     Request request;
-    request.rawPathAndQuery = rawPathAndQuery;
-    const qsizetype q = rawPathAndQuery.indexOf('?');
+    QByteArray target = rawPathAndQuery;
+    // A request sent through a proxy names the whole URL; keep only the path
+    // and query, untouched.
+    if (target.startsWith("http://") || target.startsWith("https://")) {
+        const qsizetype slash = target.indexOf('/', target.indexOf("//") + 2);
+        target = slash < 0 ? QByteArray("/") : target.mid(slash);
+    }
+    request.rawPathAndQuery = target;
+    const qsizetype q = target.indexOf('?');
     request.hasQuery = q >= 0;
-    const QByteArray rawPath = q < 0 ? rawPathAndQuery : rawPathAndQuery.left(q);
+    const QByteArray rawPath = q < 0 ? target : target.left(q);
     request.path = TBXHttpListener::decodeComponent(rawPath, false);
     if (q >= 0)
-        request.query = TBXHttpListener::decodeQuery(rawPathAndQuery.mid(q + 1));
+        request.query = TBXHttpListener::decodeQuery(target.mid(q + 1));
 
     QString command = request.path;
     if (command.startsWith(QLatin1Char('/')))

@@ -27,7 +27,8 @@ public:
     struct Request {
         QString command;            // path "/getFee.ashx" -> "getFee"
         QString path;               // decoded path as received
-        QByteArray rawPathAndQuery; // exactly as on the request line (percent-encoding untouched)
+        QByteArray rawPathAndQuery; // exactly as on the request line (percent-encoding untouched;
+                                    // of a proxy-style "http://host/..." target only the path on)
         bool hasQuery = false;      // a "?" was present
         QList<QPair<QString, QString>> query; // decoded pairs in received order
         QString value(const QString &key) const; // decoded value or null QString

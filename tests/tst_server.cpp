@@ -192,6 +192,12 @@ void TestFixtureServer::rawRequestLineIsKeptVerbatim()
     QCOMPARE(request.rawPathAndQuery, QByteArray("/search.ashx?title=a%2fb+c"));
     QCOMPARE(request.rawValue(QStringLiteral("title")), QByteArray("a%2fb+c"));
     QCOMPARE(request.value(QStringLiteral("title")), QStringLiteral("a/b c"));
+
+    // Through a proxy the target is the whole URL; the path and query stay raw.
+    const auto proxied = TBXFixtureServer::parseTarget("http://127.0.0.1:9/getFee.ashx?id=a%2Fb&auth=x");
+    QCOMPARE(proxied.rawPathAndQuery, QByteArray("/getFee.ashx?id=a%2Fb&auth=x"));
+    QCOMPARE(proxied.command, QStringLiteral("getFee"));
+    QCOMPARE(proxied.value(QStringLiteral("id")), QStringLiteral("a/b"));
 }
 
 void TestFixtureServer::noQueryMeansNoQuestionMark()
