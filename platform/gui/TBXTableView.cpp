@@ -153,6 +153,9 @@ struct TBXTableView::Private
     bool layoutScheduled = false;
     bool layoutPending = false;
     int mostVisible = 0; // most rows on screen at once: the pool's bound
+    // Thin position bar at the right edge, shown while the list moves.
+    QWidget *indicator = nullptr;
+    QTimer *indicatorTimer = nullptr;
     // The focused row is highlighted only while the keyboard is in use.
     bool keyboardFocus = false;
     bool showsFocus() const { return keyboardFocus && q->hasFocus(); }
@@ -822,6 +825,39 @@ struct TBXTableView::Private
         refreshInset = inset;
         q->setViewportMargins(0, inset ? kRefreshAreaHeight : 0, 0, 0);
         layoutRefreshControl();
+    }
+
+    void showIndicator()
+    {
+        const int vh = q->viewport()->height();
+        const double content = contentHeight;
+        if (content <= vh + 1 || vh <= 0) {
+            if (indicator)
+                indicator->hide();
+            return;
+        }
+        if (!indicator) {
+            indicator = new QWidget(q);
+            indicator->setObjectName(QStringLiteral("scrollIndicator"));
+            indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+            indicator->setAutoFillBackground(true);
+            QPalette palette = indicator->palette();
+            palette.setColor(QPalette::Window, QColor(0, 0, 0, 90));
+            indicator->setPalette(palette);
+            indicatorTimer = new QTimer(q);
+            indicatorTimer->setSingleShot(true);
+            indicatorTimer->setInterval(700);
+            QObject::connect(indicatorTimer, &QTimer::timeout, indicator, &QWidget::hide);
+        }
+        const QRect area = q->viewport()->geometry();
+        const int length = std::max(36, int(vh * double(vh) / content));
+        const int maximum = std::max(1, q->verticalScrollBar()->maximum());
+        const double fraction = std::clamp(double(offset()) / maximum, 0.0, 1.0);
+        const int y = area.top() + 3 + int(fraction * (vh - 6 - length));
+        indicator->setGeometry(area.right() - 4, y, 3, length);
+        indicator->show();
+        indicator->raise();
+        indicatorTimer->start();
     }
 
     // --- selection and editing -------------------------------------------
@@ -1953,6 +1989,7 @@ void TBXTableView::resizeEvent(QResizeEvent *event)
 void TBXTableView::scrollContentsBy(int, int)
 {
     d->layout();
+    d->showIndicator();
     emit scrolled(d->offset());
 }
 

@@ -34,6 +34,15 @@ QFont pixelFont(int pixels, bool bold = false)
     return font;
 }
 
+// Palette colours rather than style sheets: rows are made often and must be cheap.
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
 QString plainText(const QString &text)
 {
     if (!Qt::mightBeRichText(text))
@@ -191,7 +200,7 @@ void TBXTableViewCell::ensureStyleLayout()
     case CellStyle::Value1:
         m_detailTextLabel->setFont(pixelFont(17));
         m_detailTextLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_detailTextLabel->setStyleSheet(QStringLiteral("color: #8a8a8e"));
+        setTextColor(m_detailTextLabel, QColor(0x8A, 0x8A, 0x8E));
         row->addWidget(m_imageView);
         row->addWidget(m_textLabel, 1);
         row->addWidget(m_detailTextLabel);
@@ -202,7 +211,7 @@ void TBXTableViewCell::ensureStyleLayout()
         m_textLabel->setFont(pixelFont(13, true));
         m_textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_textLabel->setFixedWidth(91);
-        m_textLabel->setStyleSheet(QStringLiteral("color: #6d6d72"));
+        setTextColor(m_textLabel, QColor(0x6D, 0x6D, 0x72));
         m_detailTextLabel->setFont(pixelFont(15));
         m_detailTextLabel->setWordWrap(true);
         row->setSpacing(6);
