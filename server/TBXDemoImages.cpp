@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,6 +15,13 @@
 #include <cmath>
 
 namespace {
+
+// Text needs the font database, which only a GUI application has; without
+// one (a console test) images are drawn without their lettering.
+bool canDrawText()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
 
 QByteArray toPng(const QImage &image)
 {
@@ -91,6 +99,10 @@ QByteArray TBXDemoImages::coverPng(const QString &title, const QString &author, 
     p.fillRect(QRectF(0, 0, w * 0.06, h), base.darker(170));
     p.fillRect(QRectF(w * 0.06, 0, w * 0.015, h), QColor(255, 255, 255, 60));
 
+    if (!canDrawText()) {
+        p.end();
+        return toPng(image);
+    }
     const qreal margin = w * 0.12;
     const QRectF box(margin, h * 0.1, w - margin * 1.6, h * 0.55);
     QFont titleFont(QStringLiteral("DejaVu Serif"));
@@ -128,6 +140,10 @@ QByteArray TBXDemoImages::photoPng(const QString &name, int hue, int width, int 
     for (const QString &part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (part.at(0).isUpper())
             initials += part.at(0);
+    }
+    if (!canDrawText()) {
+        p.end();
+        return toPng(image);
     }
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
@@ -169,7 +185,7 @@ QByteArray TBXDemoImages::barcodePng(const QString &text, int width, int height,
         x += m * moduleWidth;
         bar = !bar;
     }
-    if (textHeight > 0) {
+    if (textHeight > 0 && canDrawText()) {
         QFont font(QStringLiteral("DejaVu Sans Mono"));
         font.setPixelSize(qMax(6, textHeight - 2));
         p.setFont(font);

@@ -2,7 +2,7 @@
 
 // Images and documents that the demo server generates on request: covers,
 // member photos, library-card barcodes, the placeholder image and e-book
-// PDFs. Drawing needs a QGuiApplication (fonts).
+// PDFs. Lettering needs a QGuiApplication (fonts); without one it is left out.
 
 #include <QByteArray>
 #include <QString>

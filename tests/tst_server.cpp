@@ -2,6 +2,8 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -12,6 +14,7 @@
 
 #include <memory>
 
+#include "TBXDemoImages.h"
 #include "TBXFixtureServer.h"
 
 namespace {
@@ -72,6 +75,7 @@ private slots:
     void fileReplyServesFileBytes();
     void missingFixtureFileIsAServerError();
     void requestsForFiltersByCommandAndClearForgets();
+    void imagesDrawWithoutAGuiApplication();
     void capturedRepliesAreWellFormed_data();
     void capturedRepliesAreWellFormed();
 
@@ -284,6 +288,18 @@ void TestFixtureServer::requestsForFiltersByCommandAndClearForgets()
     QCOMPARE(m_server->requestsFor(QStringLiteral("a")).size(), 2);
     m_server->clearRequests();
     QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestFixtureServer::imagesDrawWithoutAGuiApplication()
+{
+    // This test runs in a console application: the demo server's images must
+    // still come out (without lettering) instead of aborting the process.
+    QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+    const QImage cover = QImage::fromData(TBXDemoImages::coverPng(QStringLiteral("Max Havelaar"), QStringLiteral("Multatuli"), 40, 150));
+    QCOMPARE(cover.size(), QSize(100, 150));
+    const QImage barcode = QImage::fromData(TBXDemoImages::barcodePng(QStringLiteral("12345"), 300, 120, 326));
+    QCOMPARE(barcode.size(), QSize(300, 120));
+    QVERIFY(!QImage::fromData(TBXDemoImages::photoPng(QStringLiteral("Anna de Vries"), 10, 64, 64)).isNull());
 }
 
 void TestFixtureServer::capturedRepliesAreWellFormed_data()
