@@ -1,0 +1,550 @@
+// The table screen base, the shared rows, the action button and the empty
+// view.
+
+#include "TBXActionButton.h"
+#include "TBXCoverImageView.h"
+#include "TBXDefaultCell.h"
+#include "TBXDetailKeyValueCell.h"
+#include "TBXDeviceNotices.h"
+#include "TBXFonts.h"
+#include "TBXKeyValueTransform.h"
+#include "TBXLeftValueCell.h"
+#include "TBXListItemCell.h"
+#include "TBXNavigationController.h"
+#include "TBXNotificationCenter.h"
+#include "TBXPalette.h"
+#include "TBXRightValueCell.h"
+#include "TBXStarRatingView.h"
+#include "TBXSubtitleCell.h"
+#include "TBXTableViewController.h"
+#include "TBXTitledDictionaryCell.h"
+#include "TBXTitledEmptyView.h"
+#include "TBXTitledTextCell.h"
+#include "TBXTransform.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// A table screen that counts its reloads.
+class CountingScreen : public TBXTableViewController
+{
+public:
+    int reloads = 0;
+    void reloadData() override { ++reloads; }
+    using TBXTableViewController::listLoadDidFail;
+    using TBXTableViewController::listLoadDidSucceed;
+    using TBXTableViewController::setUpListLoading;
+};
+
+class GroupedScreen : public TBXTableViewController
+{
+public:
+    TBXTableView::Style tableViewStyle() const override { return TBXTableView::Style::Grouped; }
+};
+
+QColor textColor(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestToolkit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Palette.
+    void palette_data();
+    void palette();
+
+    // Table screen.
+    void tableStyle();
+    void noticesRefreshOnlyWhileVisible();
+    void coveredScreenNotRefreshedWhenShownAgain();
+    void pullToRefreshAndListLoading();
+
+    // Rows.
+    void ratingVisibility_data();
+    void ratingVisibility();
+    void bookRowTexts();
+    void resetCoverConstraint();
+    void keyValueAlignment_data();
+    void keyValueAlignment();
+    void titledTextHeight();
+    void titledDictionary();
+    void fixedStyleRows();
+
+    // Action button.
+    void buttonLiftInsideRunsOnce();
+    void buttonLiftOutsideRunsNone();
+    void buttonWithoutAction();
+    void buttonTintFollowsState();
+    void buttonCrossFade();
+
+    // Empty view.
+    void emptyViewError();
+};
+
+void TestToolkit::palette_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<float>("r");
+    QTest::addColumn<float>("g");
+    QTest::addColumn<float>("b");
+    QTest::newRow("magenta") << TBXPalette::tbx_magenta() << 0.694f << 0.008f << 0.498f;
+    QTest::newRow("lipstickRed") << TBXPalette::tbx_lipstickRed() << 0.694f << 0.008f << 0.155f;
+    QTest::newRow("rustyRed") << TBXPalette::tbx_rustyRed() << 0.694f << 0.204f << 0.008f;
+    QTest::newRow("babyPoo") << TBXPalette::tbx_babyPoo() << 0.694f << 0.547f << 0.008f;
+    QTest::newRow("darkLime") << TBXPalette::tbx_darkLime() << 0.498f << 0.694f << 0.008f;
+    QTest::newRow("green") << TBXPalette::tbx_green() << 0.155f << 0.694f << 0.008f;
+    QTest::newRow("kellyGreen") << TBXPalette::tbx_kellyGreen() << 0.008f << 0.694f << 0.204f;
+    QTest::newRow("greenBlue") << TBXPalette::tbx_greenBlue() << 0.008f << 0.694f << 0.547f;
+    QTest::newRow("niceBlue") << TBXPalette::tbx_niceBlue() << 0.008f << 0.498f << 0.694f;
+    QTest::newRow("cobaltBlue") << TBXPalette::tbx_cobaltBlue() << 0.008f << 0.155f << 0.694f;
+    QTest::newRow("ultramarine") << TBXPalette::tbx_ultramarine() << 0.204f << 0.008f << 0.694f;
+    QTest::newRow("barneyPurple") << TBXPalette::tbx_barneyPurple() << 0.547f << 0.008f << 0.694f;
+    QTest::newRow("starYellow") << TBXPalette::tbx_starYellow() << 1.0f << 0.651f << 0.168f;
+}
+
+void TestToolkit::palette()
+{
+    QFETCH(QColor, colour);
+    QFETCH(float, r);
+    QFETCH(float, g);
+    QFETCH(float, b);
+    QVERIFY(qAbs(colour.redF() - r) < 1e-4);
+    QVERIFY(qAbs(colour.greenF() - g) < 1e-4);
+    QVERIFY(qAbs(colour.blueF() - b) < 1e-4);
+    QCOMPARE(colour.alphaF(), 1.0f);
+}
+
+void TestToolkit::tableStyle()
+{
+    CountingScreen plain;
+    GroupedScreen grouped;
+    QCOMPARE(plain.tableView()->style(), TBXTableView::Style::Plain);
+    QCOMPARE(grouped.tableView()->style(), TBXTableView::Style::Grouped);
+    QCOMPARE(plain.tableView()->dataSource(), static_cast<TBXTableViewDataSource *>(&plain));
+    QVERIFY(plain.registeredNotifications().isEmpty());
+}
+
+void TestToolkit::noticesRefreshOnlyWhileVisible()
+{
+    CountingScreen screen;
+    screen.refreshWhenNotificationsFired(
+        {TBXDeviceNotices::dayChangedName(), TBXDeviceNotices::timeZoneChangedName()});
+    screen.refreshWhenNotificationsFired({TBXDeviceNotices::clockChangedName()});
+    QCOMPARE(screen.registeredNotifications().size(), 3);
+
+    // Not yet shown: nothing refreshes.
+    TBXDeviceNotices::instance()->simulateTimeZoneChanged();
+    QCOMPARE(screen.reloads, 0);
+
+    screen.resize(320, 480);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QVERIFY(screen.isObservingNotifications());
+    TBXDeviceNotices::instance()->simulateTimeZoneChanged();
+    QCOMPARE(screen.reloads, 1);
+    TBXNotificationCenter::defaultCenter().post(TBXDeviceNotices::dayChangedName());
+    QCOMPARE(screen.reloads, 2);
+    // Names the screen did not register do nothing.
+    TBXNotificationCenter::defaultCenter().post(QStringLiteral("SettingsChanged"));
+    QCOMPARE(screen.reloads, 2);
+
+    screen.hide();
+    QVERIFY(!screen.isObservingNotifications());
+    TBXDeviceNotices::instance()->simulateTimeZoneChanged();
+    TBXNotificationCenter::defaultCenter().post(TBXDeviceNotices::dayChangedName());
+    QCOMPARE(screen.reloads, 2);
+}
+
+void TestToolkit::coveredScreenNotRefreshedWhenShownAgain()
+{
+    auto *list = new CountingScreen;
+    list->refreshWhenNotificationsFired({TBXDeviceNotices::dayChangedName()});
+    TBXNavigationController navigation(list);
+    navigation.resize(320, 480);
+    navigation.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigation));
+    QTRY_VERIFY(list->isAppeared());
+
+    navigation.pushViewController(new TBXScreen, false);
+    navigation.finishTransition();
+    QTRY_VERIFY(!list->isObservingNotifications());
+    TBXNotificationCenter::defaultCenter().post(TBXDeviceNotices::dayChangedName());
+    QCOMPARE(list->reloads, 0);
+
+    navigation.popViewController(false);
+    navigation.finishTransition();
+    QTRY_VERIFY(list->isAppeared());
+    QCOMPARE(list->reloads, 0); // the missed day change is not made up for
+    TBXNotificationCenter::defaultCenter().post(TBXDeviceNotices::dayChangedName());
+    QCOMPARE(list->reloads, 1);
+}
+
+void TestToolkit::pullToRefreshAndListLoading()
+{
+    CountingScreen screen;
+    screen.setUpListLoading();
+    QCOMPARE(screen.reloads, 1);
+    TBXTitledEmptyView *empty = screen.titledEmptyView();
+    QVERIFY(empty);
+    QCOMPARE(screen.tableView()->emptyView(), empty);
+    QCOMPARE(empty->text(), QStringLiteral("Loading..."));
+    QVERIFY(!empty->isError());
+    QVERIFY(screen.tableView()->isRefreshEnabled());
+
+    screen.tableView()->beginRefreshing();
+    emit screen.tableView()->refreshRequested();
+    QCOMPARE(screen.reloads, 2);
+
+    screen.listLoadDidFail(QStringLiteral("The server could not be reached."));
+    QVERIFY(!screen.tableView()->isRefreshing());
+    QCOMPARE(empty->text(), QStringLiteral("The server could not be reached."));
+    QVERIFY(empty->isError());
+    QCOMPARE(textColor(empty->label()), TBXPalette::tbx_lipstickRed());
+
+    screen.listLoadDidSucceed(QStringLiteral("No Books"));
+    QCOMPARE(empty->text(), QStringLiteral("No Books"));
+    QVERIFY(!empty->isError());
+}
+
+void TestToolkit::ratingVisibility_data()
+{
+    QTest::addColumn<bool>("showRating");
+    QTest::addColumn<quint32>("numRatings");
+    QTest::addColumn<bool>("noRatingsShown");
+    QTest::addColumn<bool>("countShown");
+    QTest::addColumn<bool>("starsShown");
+    QTest::newRow("hidden, none") << false << 0u << false << false << false;
+    QTest::newRow("hidden, some") << false << 7u << false << false << false;
+    QTest::newRow("shown, none") << true << 0u << true << false << false;
+    QTest::newRow("shown, some") << true << 3u << false << true << true;
+}
+
+void TestToolkit::ratingVisibility()
+{
+    QFETCH(bool, showRating);
+    QFETCH(quint32, numRatings);
+    QFETCH(bool, noRatingsShown);
+    QFETCH(bool, countShown);
+    QFETCH(bool, starsShown);
+    // Both orders of setting give the same result.
+    for (int order = 0; order < 2; ++order) {
+        TBXListItemCell cell;
+        if (order == 0) {
+            cell.setShowRating(showRating);
+            cell.setNumRatings(numRatings);
+        } else {
+            cell.setNumRatings(numRatings);
+            cell.setShowRating(showRating);
+        }
+        QCOMPARE(cell.noRatingsLabel()->isVisibleTo(&cell), noRatingsShown);
+        QCOMPARE(cell.numRatingsLabel()->isVisibleTo(&cell), countShown);
+        QCOMPARE(cell.starView()->isVisibleTo(&cell), starsShown);
+        if (countShown)
+            QCOMPARE(cell.numRatingsLabel()->text(), QStringLiteral("(%1)").arg(numRatings));
+        // Stars change the stars, not what is visible.
+        cell.setStarRating(4.4f);
+        QCOMPARE(cell.starView()->rating(), 4.4f);
+        QCOMPARE(cell.starView()->isVisibleTo(&cell), starsShown);
+    }
+
+    // From no ratings to three: the count and the stars appear.
+    TBXListItemCell cell;
+    cell.setShowRating(true);
+    cell.setNumRatings(0);
+    cell.setNumRatings(3);
+    QVERIFY(!cell.noRatingsLabel()->isVisibleTo(&cell));
+    QCOMPARE(cell.numRatingsLabel()->text(), QStringLiteral("(3)"));
+    QVERIFY(cell.starView()->isVisibleTo(&cell));
+}
+
+void TestToolkit::bookRowTexts()
+{
+    TBXListItemCell cell;
+    cell.resize(375, 98);
+    cell.setTitle(QStringLiteral("  \tDe avonden\n"));
+    cell.setAuthor(QStringLiteral(" Reve, Gerard  "));
+    QCOMPARE(cell.title(), QStringLiteral("De avonden"));
+    QCOMPARE(cell.titleLabel()->text(), QStringLiteral("De avonden"));
+    QCOMPARE(cell.author(), TBXTransform::stringByReformattingAuthorString(QStringLiteral("Reve, Gerard")));
+    QCOMPARE(cell.authorLabel()->text(), cell.author());
+    // Record texts are never read as markup.
+    cell.setTitle(QStringLiteral("<b>Bold</b> & <i>loud</i>"));
+    QCOMPARE(cell.titleLabel()->textFormat(), Qt::PlainText);
+
+    // A long title wraps within the row beside the cover instead of running out.
+    cell.setTitle(QStringLiteral("Oorlog en terpentijn, een roman over een grootvader en de "
+                                 "schilderkunst"));
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    const QRect title = cell.titleLabel()->geometry();
+    QVERIFY(title.left() >= cell.coverView()->geometry().right());
+    QVERIFY(cell.contentView()->rect().contains(title));
+    QVERIFY(title.height() > QFontMetrics(cell.titleLabel()->font()).height());
+    QVERIFY(cell.authorLabel()->geometry().top() >= title.bottom());
+    QVERIFY(cell.heightForWidth(375) >= 98);
+}
+
+void TestToolkit::resetCoverConstraint()
+{
+    TBXListItemCell cell;
+    QVERIFY(cell.coverView()->hasWidthConstraint());
+    cell.coverView()->setWidthConstraint(35);
+    cell.resetCoverConstraint();
+    QCOMPARE(cell.coverView()->widthConstraint(), 55.0);
+
+    // A cover view whose first constraint is not a width constraint is left alone.
+    cell.coverView()->removeWidthConstraint();
+    cell.resetCoverConstraint();
+    QVERIFY(!cell.coverView()->hasWidthConstraint());
+}
+
+void TestToolkit::keyValueAlignment_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<qreal>("minimum");
+    QTest::addColumn<QString>("widest"); // empty: the minimum wins
+    QTest::newRow("widest key wins") << QStringList{"Category", "SISO code", "Genre"} << 0.0
+                                     << QStringLiteral("SISO code");
+    QTest::newRow("minimum wins") << QStringList{"ISBN", "Year"} << 70.0 << QString();
+    QTest::newRow("no keys") << QStringList{QString(), QString()} << 42.0 << QString();
+    QTest::newRow("long key beats minimum")
+        << QStringList{"Year", "Uitgebreide beschrijving van de uitgave"} << 70.0
+        << QStringLiteral("Uitgebreide beschrijving van de uitgave");
+}
+
+void TestToolkit::keyValueAlignment()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(qreal, minimum);
+    QFETCH(QString, widest);
+    QList<TBXDetailKeyValueCell *> rows;
+    for (const QString &key : keys) {
+        auto *row = new TBXDetailKeyValueCell;
+        row->setKey(key);
+        row->setValue(QStringLiteral("value"));
+        rows.append(row);
+    }
+    TBXTransform::tbx_updateKeyValueKeyLabelSizeWithMinimum(rows, minimum);
+    const qreal expected =
+        widest.isEmpty()
+            ? minimum
+            : std::ceil(QFontMetricsF(TBXFonts::systemFont(13)).horizontalAdvance(widest));
+    QVERIFY(expected >= minimum);
+    for (TBXDetailKeyValueCell *row : rows) {
+        QCOMPARE(row->keyWidth(), expected);
+        row->resize(375, 24);
+        row->show();
+    }
+    // The value columns all start at the same place.
+    QTRY_VERIFY(rows.first()->valueLabel()->isVisible());
+    for (TBXDetailKeyValueCell *row : rows)
+        QCOMPARE(row->valueLabel()->x(), rows.first()->valueLabel()->x());
+    qDeleteAll(rows);
+
+    // An empty list is left alone.
+    TBXTransform::tbx_updateKeyValueKeyLabelSizeWithMinimum({}, 70);
+}
+
+void TestToolkit::titledTextHeight()
+{
+    TBXTitledTextCell cell;
+    cell.resize(375, 100);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    QCOMPARE(cell.heightForCell(), 59.0);
+    QCOMPARE(cell.heightForWidth(375), 59);
+
+    cell.setTitle(QStringLiteral("Summary"));
+    cell.setText(QStringLiteral("One line."));
+    const qreal line = cell.heightForCell();
+    QVERIFY(line > 59);
+    QCOMPARE(line, std::floor(line)); // whole points
+
+    cell.setText(QStringLiteral("Urbain Martien, kunstschilder en oud-strijder, laat zijn "
+                                "kleinzoon twee schriften na. Daarin vertelt hij over zijn jeugd "
+                                "in Gent en de oorlog aan de IJzer, en over zijn liefde."));
+    const qreal longer = cell.heightForCell();
+    QVERIFY(longer > line);
+    // Measured at the text area's width in the system font at 13 points.
+    const QRectF needed = QFontMetricsF(TBXFonts::systemFont(13))
+                              .boundingRect(QRectF(0, 0, cell.textView()->width(), 1e6),
+                                            Qt::TextWordWrap, cell.text());
+    QCOMPARE(longer, std::ceil(needed.height()) + 59);
+    QCOMPARE(cell.textView()->margin(), 0);
+    QCOMPARE(cell.textView()->indent(), 0);
+}
+
+void TestToolkit::titledDictionary()
+{
+    TBXTitledDictionaryCell cell;
+    cell.setTitle(QStringLiteral("Edition"));
+    cell.setKeys({});
+    QCOMPARE(cell.keyLabel()->text(), QString());
+    cell.setKeys({QStringLiteral("ISBN"), QStringLiteral("Series"), QStringLiteral("Year")});
+    cell.setValues({QStringLiteral("9789023476269"), QString(), QStringLiteral("2013")});
+    QCOMPARE(cell.values(),
+             QStringList({QStringLiteral("9789023476269"), QStringLiteral("-"), QStringLiteral("2013")}));
+    QCOMPARE(cell.valueLabel()->text(), QStringLiteral("9789023476269\n-\n2013"));
+    QCOMPARE(cell.keyLabel()->text(), QStringLiteral("ISBN\nSeries\nYear"));
+    QVERIFY(cell.heightForWidth(375) > 3 * QFontMetrics(cell.valueLabel()->font()).height());
+}
+
+void TestToolkit::fixedStyleRows()
+{
+    TBXDefaultCell def(TBXTableViewCell::CellStyle::Subtitle, QStringLiteral("cell"));
+    TBXLeftValueCell left(TBXTableViewCell::CellStyle::Default, QStringLiteral("cell"));
+    TBXRightValueCell right(TBXTableViewCell::CellStyle::Default, QStringLiteral("cell"));
+    TBXSubtitleCell subtitle(TBXTableViewCell::CellStyle::Default, QStringLiteral("cell"));
+    QCOMPARE(def.cellStyle(), TBXTableViewCell::CellStyle::Default);
+    QCOMPARE(left.cellStyle(), TBXTableViewCell::CellStyle::Value1);
+    QCOMPARE(right.cellStyle(), TBXTableViewCell::CellStyle::Value2);
+    QCOMPARE(subtitle.cellStyle(), TBXTableViewCell::CellStyle::Subtitle);
+    QCOMPARE(left.reuseIdentifier(), QStringLiteral("cell"));
+}
+
+void TestToolkit::buttonLiftInsideRunsOnce()
+{
+    TBXActionButton button;
+    button.setColor(TBXPalette::tbx_green(), QStringLiteral("Renew"), false);
+    button.resize(button.sizeHint());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    int runs = 0;
+    TBXActionButton *received = nullptr;
+    button.setActionBlock([&](TBXActionButton *b) {
+        ++runs;
+        received = b;
+    });
+
+    const QPoint inside = button.rect().center();
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, inside);
+    QVERIFY(button.down());
+    QCOMPARE(button.backgroundColor(), TBXPalette::tbx_green());
+    QCOMPARE(button.titleColor(), QColor(Qt::white));
+    QCOMPARE(runs, 0);
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, inside);
+    QCOMPARE(runs, 1);
+    QCOMPARE(received, &button);
+    QVERIFY(!button.down());
+    QCOMPARE(button.backgroundColor().alpha(), 0);
+    QCOMPARE(button.titleColor(), TBXPalette::tbx_green());
+    QCOMPARE(button.title(), QStringLiteral("Renew"));
+}
+
+void TestToolkit::buttonLiftOutsideRunsNone()
+{
+    TBXActionButton button;
+    button.setColor(TBXPalette::tbx_magenta(), QStringLiteral("Reserve"), false);
+    button.resize(button.sizeHint());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    int runs = 0;
+    button.setActionBlock([&](TBXActionButton *) { ++runs; });
+
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, button.rect().center());
+    QVERIFY(button.down());
+    // Moving off the button resets its look at once.
+    const QPoint outside(button.width() + 30, button.height() / 2);
+    QTest::mouseMove(&button, outside);
+    QVERIFY(!button.down());
+    QCOMPARE(button.backgroundColor().alpha(), 0);
+    QCOMPARE(button.titleColor(), TBXPalette::tbx_magenta());
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, outside);
+    QCOMPARE(runs, 0);
+    QVERIFY(!button.down());
+}
+
+void TestToolkit::buttonWithoutAction()
+{
+    TBXActionButton button;
+    button.setColor(TBXPalette::tbx_cobaltBlue(), QStringLiteral("Open"), false);
+    button.resize(button.sizeHint());
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, button.rect().center());
+    QVERIFY(!button.down());
+    QCOMPARE(button.titleColor(), TBXPalette::tbx_cobaltBlue());
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestToolkit::buttonTintFollowsState()
+{
+    TBXActionButton button;
+    button.setTintColor(TBXPalette::tbx_green());
+    QCOMPARE(button.borderColor(), TBXPalette::tbx_green());
+    QCOMPARE(button.titleColor(), TBXPalette::tbx_green());
+    QCOMPARE(button.font().weight(), QFont::Bold);
+    QCOMPARE(button.font().pixelSize(), 13);
+
+    button.resize(100, 30);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    // While down, a new tint fills the background and the title stays white.
+    button.setTintColor(TBXPalette::tbx_lipstickRed());
+    QCOMPARE(button.backgroundColor(), TBXPalette::tbx_lipstickRed());
+    QCOMPARE(button.borderColor(), TBXPalette::tbx_lipstickRed());
+    QCOMPARE(button.titleColor(), QColor(Qt::white));
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(button.titleColor(), TBXPalette::tbx_lipstickRed());
+}
+
+void TestToolkit::buttonCrossFade()
+{
+    TBXActionButton button;
+    button.setColor(TBXPalette::tbx_green(), QStringLiteral("Renew"), false);
+    button.resize(120, 30);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+
+    button.setColor(TBXPalette::tbx_green(), QStringLiteral("Renewing..."), true);
+    button.setColor(TBXPalette::tbx_lipstickRed(), QStringLiteral("Renewed"), true);
+    // The title and the look change at once; the tint when the fade ends.
+    QCOMPARE(button.title(), QStringLiteral("Renewed"));
+    QVERIFY(button.isTransitioning());
+    QCOMPARE(button.borderColor(), TBXPalette::tbx_lipstickRed());
+    QCOMPARE(button.titleColor(), TBXPalette::tbx_lipstickRed());
+    QCOMPARE(button.tintColor(), TBXPalette::tbx_green());
+    QTRY_VERIFY_WITH_TIMEOUT(!button.isTransitioning(), 2000);
+    QCOMPARE(button.tintColor(), TBXPalette::tbx_lipstickRed());
+    QVERIFY(!button.grab().isNull());
+}
+
+void TestToolkit::emptyViewError()
+{
+    TBXTitledEmptyView view;
+    view.resize(320, 480);
+    view.setText(QStringLiteral("No Books"));
+    QCOMPARE(textColor(view.label()), TBXTitledEmptyView::normalTextColor());
+    QCOMPARE(view.label()->font().pixelSize(), 18); // phone
+    view.setError(true);
+    QVERIFY(view.isError());
+    QCOMPARE(textColor(view.label()), TBXPalette::tbx_lipstickRed());
+    view.setError(false);
+    QCOMPARE(textColor(view.label()), TBXTitledEmptyView::normalTextColor());
+    QCOMPARE(view.text(), QStringLiteral("No Books"));
+    QCOMPARE(view.label()->text(), QStringLiteral("No Books"));
+
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Centred, wrapping at the width less 30 points.
+    const QRect label = view.label()->geometry();
+    QCOMPARE(label.width(), 290);
+    QCOMPARE(label.left(), 15);
+    QVERIFY(qAbs(label.center().y() - view.rect().center().y()) <= 1);
+}
+
+QTEST_MAIN(TestToolkit)
+#include "tst_toolkit.moc"
