@@ -106,6 +106,13 @@ QColor centreOf(const QImage &image)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// Shows how many connections the loader keeps on a view.
+class WatchedView : public TBXImageView
+{
+public:
+    int destroyedReceivers() const { return receivers(SIGNAL(destroyed(QObject *))); }
+};
+
 struct Result
 {
     int calls = 0;
@@ -264,6 +271,13 @@ void TestImageLoader::memoryCacheHitNeedsNoNetwork()
     QCOMPARE(centreOf(view.image()), QColor(Qt::red));
     QCOMPARE(m_loader->networkRequestCount(), 1);
     QCOMPARE(m_server->hits.value("/red.png"), 1);
+
+    // A row's view is loaded again and again as the row is reused; the loader
+    // keeps one watch on it, not one per load.
+    WatchedView reused;
+    for (int i = 0; i < 20; ++i)
+        m_loader->load(&reused, m_server->url("/red.png"), {}, {});
+    QVERIFY(reused.destroyedReceivers() <= 1);
 }
 
 void TestImageLoader::memoryCacheIsBounded()

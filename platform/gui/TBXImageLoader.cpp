@@ -98,15 +98,14 @@ void TBXImageLoader::load(TBXImageView *view,
 {
     const quint64 token = m_nextToken++;
     if (view) {
-        if (!m_viewTokens.contains(view)) {
+        // One entry per view for its whole life; the newest request's token
+        // is the only one whose result reaches the view.
+        if (!m_viewTokens.contains(view))
             connect(view, &QObject::destroyed, this, [this, view] { m_viewTokens.remove(view); });
-        }
         m_viewTokens.insert(view, token);
         view->setImage(placeholder);
     }
     if (!url.isValid() || url.isEmpty()) {
-        if (view)
-            m_viewTokens.remove(view);
         if (completion)
             completion(QImage());
         return;
@@ -114,10 +113,8 @@ void TBXImageLoader::load(TBXImageView *view,
     const QString key = url.toString(QUrl::FullyEncoded);
     if (const QImage *cached = m_memory.object(key)) {
         const QImage image = *cached;
-        if (view) {
-            m_viewTokens.remove(view);
+        if (view)
             view->setImage(image);
-        }
         if (completion)
             completion(image);
         return;
@@ -135,7 +132,8 @@ void TBXImageLoader::load(TBXImageView *view,
 
 void TBXImageLoader::cancel(TBXImageView *view)
 {
-    m_viewTokens.remove(view);
+    if (m_viewTokens.contains(view))
+        m_viewTokens.insert(view, 0);
 }
 
 void TBXImageLoader::start(const QString &key, const QUrl &url)
@@ -215,7 +213,6 @@ void TBXImageLoader::finish(const QString &key, const QImage &image)
             // Gone, or asked for something else since.
             if (!request.view || m_viewTokens.value(request.view) != request.token)
                 continue;
-            m_viewTokens.remove(request.view);
             if (!image.isNull())
                 request.view->setImage(image);
         }
