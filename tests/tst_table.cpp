@@ -210,6 +210,8 @@ private slots:
     void updatesKeepTheRightRows_data();
     void updatesKeepTheRightRows();
     void inconsistentUpdateFallsBackToReload();
+    void separatorInsets_data();
+    void separatorInsets();
     void emptyViewShowsWhileNoRows();
     void emptyViewHidesSeparators_data();
     void emptyViewHidesSeparators();
@@ -495,6 +497,19 @@ void TestTable::dragScrollsAndFlingCoasts()
         QVERIFY(f.source.selections.isEmpty());
     }
     QVERIFY(f.rowsMatchModel());
+
+    // A mouse wheel scrolls too, although no scroll bar is shown.
+    const int beforeWheel = f.table->contentOffset();
+    QWheelEvent wheel(QPointF(100, 300),
+                      QPointF(f.table->viewport()->mapToGlobal(QPoint(100, 300))),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(f.table->viewport(), &wheel);
+    QVERIFY(f.table->contentOffset() > beforeWheel);
 }
 
 void TestTable::keyboardReachesAndSelectsRows()
@@ -691,6 +706,46 @@ void TestTable::inconsistentUpdateFallsBackToReload()
     f.table->deleteRowsAtIndexPaths({{0, 0}}, TBXTableView::RowAnimation::None);
     QCOMPARE(f.table->numberOfRowsInSection(0), 3);
     QVERIFY(f.rowsMatchModel());
+}
+
+void TestTable::separatorInsets_data()
+{
+    QTest::addColumn<bool>("custom");
+    QTest::addColumn<QMargins>("inset");
+    QTest::addColumn<int>("firstLineX"); // -1: no line
+    QTest::newRow("table default") << false << QMargins() << 15;
+    QTest::newRow("full width") << true << QMargins(0, 0, 0, 0) << 0;
+    QTest::newRow("indented") << true << QMargins(100, 0, 0, 0) << 100;
+    QTest::newRow("pushed out of sight") << true << QMargins(0, 0, 375, 0) << -1;
+}
+
+void TestTable::separatorInsets()
+{
+    QFETCH(bool, custom);
+    QFETCH(QMargins, inset);
+    QFETCH(int, firstLineX);
+    Fixture f;
+    f.source.sections = {numbered("R", 3)};
+    f.attach();
+    f.show();
+    TBXTableViewCell *cell = f.table->cellForRowAtIndexPath({0, 1});
+    if (custom)
+        cell->setSeparatorInset(inset);
+    const QImage image = cell->grab().toImage();
+    const int y = image.height() - 1;
+    int first = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y).red() < 240) {
+            first = x;
+            break;
+        }
+    }
+    QCOMPARE(first, firstLineX);
+
+    // No lines at all with the separator style None.
+    f.table->setSeparatorStyle(TBXTableView::SeparatorStyle::None);
+    const QImage plain = f.table->cellForRowAtIndexPath({0, 1})->grab().toImage();
+    QVERIFY(plain.pixelColor(plain.width() / 2, plain.height() - 1).red() >= 240);
 }
 
 void TestTable::emptyViewShowsWhileNoRows()
