@@ -94,6 +94,15 @@ TBXFormTableView::TBXFormTableView(QWidget *parent)
             [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
+TBXFormTableView::~TBXFormTableView()
+{
+    // The cells die after this destructor, and focus moves as they go: no
+    // call may reach this half-destroyed form.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (TBXTextFieldCell *cell : std::as_const(m_cells))
+        disconnect(cell, nullptr, this, nullptr);
+}
+
 int TBXFormTableView::addSection(const QString &header, const QString &footer)
 {
     Section section;

@@ -18,6 +18,7 @@ class TBXFormTableView : public QScrollArea
     Q_OBJECT
 public:
     explicit TBXFormTableView(QWidget *parent = nullptr);
+    ~TBXFormTableView() override;
 
     // Returns the new section's index.
     int addSection(const QString &header = QString(), const QString &footer = QString());

@@ -24,8 +24,11 @@ void TBXNavigationBar::setContent(TBXNavigationItem *item, const QString &title,
         if (m_item)
             disconnect(m_item, nullptr, this, nullptr);
         m_item = item;
-        if (m_item)
+        if (m_item) {
             connect(m_item, &TBXNavigationItem::changed, this, &TBXNavigationBar::rebuild);
+            connect(m_item, &TBXNavigationItem::barButtonChanged, this,
+                    &TBXNavigationBar::relayout);
+        }
     }
     m_title = title;
     m_backTitle = backTitle;
@@ -54,11 +57,15 @@ TBXBarButton *TBXNavigationBar::buttonForItem(const TBXBarButtonItem *item) cons
 
 void TBXNavigationBar::rebuild()
 {
-    qDeleteAll(m_leftButtons);
-    qDeleteAll(m_rightButtons);
+    // Later, not now: the bar may be rebuilt from within a button's own tap.
+    for (TBXBarButton *b : m_leftButtons + m_rightButtons + QList<TBXBarButton *>{m_backButton}) {
+        if (b) {
+            b->hide();
+            b->deleteLater();
+        }
+    }
     m_leftButtons.clear();
     m_rightButtons.clear();
-    delete m_backButton;
     m_backButton = nullptr;
     if (m_titleView && m_titleView->parentWidget() == this)
         m_titleView->hide();

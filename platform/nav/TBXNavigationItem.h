@@ -47,6 +47,8 @@ public:
 
 signals:
     void changed();
+    // A bar button's own title, icon or state changed.
+    void barButtonChanged();
 
 private:
     void adopt(const QList<TBXBarButtonItem *> &items);

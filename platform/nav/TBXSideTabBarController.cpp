@@ -7,6 +7,7 @@
 TBXSideTabBarController::TBXSideTabBarController(QWidget *parent)
     : TBXTabBarController(Qt::Vertical, parent)
 {
+    qRegisterMetaType<TBXTabBarButton *>();
     connect(tabBar(), &TBXTabBar::extraItemTapped, this,
             [this](int index) { emit extraItemSelected(index, buttonForExtraItem(index)); });
 }

@@ -46,6 +46,14 @@ TBXTextFieldCell::TBXTextFieldCell(const QString &label, const QString &placehol
     setFocusProxy(m_field);
 }
 
+TBXTextFieldCell::~TBXTextFieldCell()
+{
+    // The field outlives this destructor briefly; its focus-out must not
+    // reach a half-destroyed cell.
+    m_field->removeEventFilter(this);
+    disconnect(m_field, nullptr, this, nullptr);
+}
+
 QString TBXTextFieldCell::label() const
 {
     return m_label->text();

@@ -27,6 +27,7 @@ public:
     static constexpr int kRowHeight = 44;
 
     TBXTextFieldCell(const QString &label, const QString &placeholder, QWidget *parent = nullptr);
+    ~TBXTextFieldCell() override;
 
     QString label() const;
     void setLabel(const QString &label);

@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+namespace {
+const qreal kMaxVelocity = 40.0; // rows per second
+}
+
 TBXWheelPicker::TBXWheelPicker(QWidget *parent)
     : QWidget(parent)
 {
@@ -165,7 +169,7 @@ void TBXWheelPicker::mousePressEvent(QMouseEvent *event)
     m_lastY = m_dragStartY;
     m_dragStartOffset = m_offset;
     m_velocity = 0;
-    m_moveTimer.start();
+    m_lastTimestamp = event->timestamp();
 }
 
 void TBXWheelPicker::mouseMoveEvent(QMouseEvent *event)
@@ -175,10 +179,13 @@ void TBXWheelPicker::mouseMoveEvent(QMouseEvent *event)
     const qreal y = event->position().y();
     if (std::abs(y - m_dragStartY) > 4)
         m_dragMoved = true;
-    const qreal elapsed = qMax<qint64>(1, m_moveTimer.restart()) / 1000.0;
+    // Event times, not the clock: what counts is when the finger moved.
+    const quint64 now = event->timestamp();
+    const qreal elapsed = qMax<quint64>(8, now - m_lastTimestamp) / 1000.0;
+    m_lastTimestamp = now;
     const qreal rows = (m_lastY - y) / kRowHeight;
     // Smoothed so that the last few moves decide the fling.
-    m_velocity = 0.6 * (rows / elapsed) + 0.4 * m_velocity;
+    m_velocity = qBound(-kMaxVelocity, 0.6 * (rows / elapsed) + 0.4 * m_velocity, kMaxVelocity);
     m_lastY = y;
     qreal offset = m_dragStartOffset + (m_dragStartY - y) / kRowHeight;
     // Rubber band beyond the ends.
@@ -198,7 +205,8 @@ void TBXWheelPicker::mouseReleaseEvent(QMouseEvent *event)
         settleAt(m_offset + std::round(delta), true, true);
         return;
     }
-    if (m_moveTimer.elapsed() > 100)
+    // A finger that rested before lifting does not fling.
+    if (event->timestamp() - m_lastTimestamp > 100)
         m_velocity = 0;
     // Momentum: decelerating, the wheel travels v²/2a rows further.
     const qreal deceleration = 12.0; // rows per second²

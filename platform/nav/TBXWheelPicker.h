@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QWidget>
 
@@ -62,6 +61,6 @@ private:
     qreal m_dragStartOffset = 0;
     qreal m_lastY = 0;
     qreal m_velocity = 0; // rows per second
-    QElapsedTimer m_moveTimer;
+    quint64 m_lastTimestamp = 0; // of the last mouse event, in milliseconds
     int m_wheelRemainder = 0;
 };

@@ -1,0 +1,767 @@
+// Navigation containers: the phone stack, tab bars, the tablet's stacked
+// pages, modal presentation, popovers and saved screen state.
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXModalHost.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
+#include "TBXNavigationController.h"
+#include "TBXNavigationItem.h"
+#include "TBXPopover.h"
+#include "TBXRestoration.h"
+#include "TBXScreen.h"
+#include "TBXSideTabBarController.h"
+#include "TBXStackedPagesController.h"
+#include "TBXTabBar.h"
+#include "TBXTabBarButton.h"
+#include "TBXTabBarController.h"
+#include "TBXTabBarItem.h"
+#include "TBXWindow.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QStringList g_log;
+
+// Records its hooks as "name:hook".
+class Probe : public TBXScreen
+{
+public:
+    explicit Probe(const QString &name, QWidget *parent = nullptr, PageSize size = HalfPage)
+        : TBXScreen(parent)
+        , m_size(size)
+    {
+        setTitle(name);
+        setObjectName(name);
+        setRestorationIdentifier(name);
+    }
+    PageSize stackedPageSize() const override { return m_size; }
+
+protected:
+    void viewDidLoad() override { g_log << objectName() + ":didLoad"; }
+    void viewWillAppear(bool) override { g_log << objectName() + ":willAppear"; }
+    void viewDidAppear(bool) override { g_log << objectName() + ":didAppear"; }
+    void viewWillDisappear(bool) override { g_log << objectName() + ":willDisappear"; }
+    void viewDidDisappear(bool) override { g_log << objectName() + ":didDisappear"; }
+
+private:
+    PageSize m_size;
+};
+
+QString grabDir()
+{
+    return qEnvironmentVariable("TBX_GRAB_DIR");
+}
+
+void grab(QWidget *w, const QString &name)
+{
+    if (!grabDir().isEmpty())
+        w->grab().save(grabDir() + "/" + name + ".png");
+}
+} // namespace
+
+class TestNav : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void pushAndPopCallHooksInOrder();
+    void animatedPushEndsWithDidAppear();
+    void backButtonTitle_data();
+    void backButtonTitle();
+    void backButtonPops();
+    void barButtonsShowAndTrigger();
+    void leftButtonsReplaceBackButton();
+    void poppedScreenGoesBackToItsOwner();
+    void popToRootAndSetViewControllers();
+    void translucentBarExtendsContentUnderIt();
+
+    void tabsSwitchAndForwardHooks();
+    void tabBadgesAndItemsFromStackRoots();
+    void tappingSelectedTabPopsToRoot();
+    void sideTabBarExtraItemIsNotATab();
+
+    void stackedPagesPushFromLowerPageRemovesPagesAbove();
+    void stackedPagesWidthsAndOverflowScroll();
+    void stackedPagesFindPageHoldingAScreen();
+
+    void presentFullScreenAndDismiss();
+    void formSheetIsCentredOnTablets();
+    void presentedScreenOwnership();
+
+    void popoverPlacementAndOutsideTouch();
+
+    void restorationRule_data();
+    void restorationRule();
+    void restorationRoundTrip();
+    void restorationRefusedLeavesScreensAlone();
+
+private:
+    std::unique_ptr<TBXWindow> m_window;
+};
+
+void TestNav::init()
+{
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    g_log.clear();
+    m_window = std::make_unique<TBXWindow>();
+    m_window->resize(375, 667);
+}
+
+void TestNav::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestNav::pushAndPopCallHooksInOrder()
+{
+    auto *a = new Probe("A");
+    auto *nav = new TBXNavigationController(a);
+    m_window->setRootViewController(nav);
+    m_window->show();
+    QCOMPARE(g_log, QStringList({"A:didLoad", "A:willAppear", "A:didAppear"}));
+
+    g_log.clear();
+    auto *b = new Probe("B");
+    nav->pushViewController(b, true);
+    QCOMPARE(g_log, QStringList({"A:willDisappear", "B:didLoad", "B:willAppear", "A:didDisappear",
+                                 "B:didAppear"}));
+    QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({a, b}));
+    QCOMPARE(nav->topViewController(), b);
+    QCOMPARE(b->navigationController(), nav);
+    QCOMPARE(b->parentViewController(), nav);
+    QVERIFY(b->isVisible());
+    QVERIFY(!a->isVisible());
+    QCOMPARE(nav->navigationBar()->titleText(), QString("B"));
+
+    g_log.clear();
+    QCOMPARE(nav->popViewController(true), b);
+    QCOMPARE(g_log, QStringList({"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
+    QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({a}));
+    QCOMPARE(nav->popViewController(true), nullptr); // the root stays
+    QCOMPARE(nav->navigationBar()->titleText(), QString("A"));
+    QVERIFY(!nav->navigationBar()->backButton());
+}
+
+void TestNav::animatedPushEndsWithDidAppear()
+{
+    TBXNavAppearance::setAnimationDuration(60);
+    auto *nav = new TBXNavigationController(new Probe("A"));
+    m_window->setRootViewController(nav);
+    m_window->show();
+    g_log.clear();
+    auto *b = new Probe("B");
+    nav->pushViewController(b, true);
+    QVERIFY(nav->isTransitioning());
+    QCOMPARE(g_log, QStringList({"A:willDisappear", "B:didLoad", "B:willAppear"}));
+    QVERIFY(b->x() > 0); // starts off to the right
+    // A second push while the first slides finishes the first one first.
+    auto *c = new Probe("C");
+    nav->pushViewController(c, true);
+    QCOMPARE(g_log.mid(3, 2), QStringList({"A:didDisappear", "B:didAppear"}));
+    QTRY_VERIFY(!nav->isTransitioning());
+    QCOMPARE(g_log.last(), QString("C:didAppear"));
+    QCOMPARE(c->pos(), QPoint(0, 0));
+    QCOMPARE(nav->viewControllers().size(), 3);
+}
+
+void TestNav::backButtonTitle_data()
+{
+    QTest::addColumn<QString>("previousTitle");
+    QTest::addColumn<QString>("backTitle");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("previous screen's title") << "Items" << "" << "Items";
+    QTest::newRow("no title") << "" << "" << "Back";
+    QTest::newRow("own back title") << "Items" << "Lists" << "Lists";
+}
+
+void TestNav::backButtonTitle()
+{
+    QFETCH(QString, previousTitle);
+    QFETCH(QString, backTitle);
+    QFETCH(QString, expected);
+    auto *a = new Probe("A");
+    a->setTitle(previousTitle);
+    a->navigationItem()->setBackButtonTitle(backTitle);
+    auto *nav = new TBXNavigationController(a);
+    m_window->setRootViewController(nav);
+    m_window->show();
+    nav->pushViewController(new Probe("B"), false);
+    QVERIFY(nav->navigationBar()->backButton());
+    QCOMPARE(nav->navigationBar()->backButton()->text(), expected);
+}
+
+void TestNav::backButtonPops()
+{
+    auto *nav = new TBXNavigationController(new Probe("A"));
+    m_window->setRootViewController(nav);
+    m_window->show();
+    nav->pushViewController(new Probe("B"), false);
+    nav->pushViewController(new Probe("C"), false);
+    QCOMPARE(nav->navigationBar()->backButton()->text(), QString("B"));
+    QTest::mouseClick(nav->navigationBar()->backButton(), Qt::LeftButton);
+    QCOMPARE(nav->viewControllers().size(), 2);
+    QCOMPARE(nav->topViewController()->title(), QString("B"));
+    QCOMPARE(nav->navigationBar()->backButton()->text(), QString("A"));
+    // The title follows changes of the top screen.
+    nav->topViewController()->setTitle("Renamed");
+    QCOMPARE(nav->navigationBar()->titleText(), QString("Renamed"));
+}
+
+void TestNav::barButtonsShowAndTrigger()
+{
+    auto *a = new Probe("A");
+    auto *edit = new TBXBarButtonItem("Edit");
+    auto *gear = new TBXBarButtonItem(QIcon());
+    a->navigationItem()->setRightBarButtonItems({edit, gear});
+    auto *nav = new TBXNavigationController(a);
+    m_window->setRootViewController(nav);
+    m_window->show();
+    TBXBarButton *editButton = nav->navigationBar()->buttonForItem(edit);
+    TBXBarButton *gearButton = nav->navigationBar()->buttonForItem(gear);
+    QVERIFY(editButton && gearButton);
+    QCOMPARE(edit->parent(), a->navigationItem()); // adopted
+    // Right items are laid from the right edge inwards; the title stays centred.
+    QCOMPARE(editButton->geometry().right(), m_window->width() - 1);
+    QVERIFY(gearButton->geometry().right() < editButton->geometry().left());
+    QSignalSpy spy(edit, &TBXBarButtonItem::triggered);
+    QTest::mouseClick(editButton, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    edit->setEnabled(false);
+    QTest::mouseClick(editButton, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    edit->setTitle("Done");
+    QCOMPARE(nav->navigationBar()->buttonForItem(edit)->text(), QString("Done"));
+    grab(m_window.get(), "nav-bar-buttons");
+}
+
+void TestNav::leftButtonsReplaceBackButton()
+{
+    auto *nav = new TBXNavigationController(new Probe("A"));
+    m_window->setRootViewController(nav);
+    m_window->show();
+    auto *b = new Probe("B");
+    auto *cancel = new TBXBarButtonItem("Cancel");
+    b->navigationItem()->setLeftBarButtonItem(cancel);
+    nav->pushViewController(b, false);
+    QVERIFY(!nav->navigationBar()->backButton());
+    QVERIFY(nav->navigationBar()->buttonForItem(cancel));
+    b->navigationItem()->setLeftItemsSupplementBackButton(true);
+    QVERIFY(nav->navigationBar()->backButton());
+    QVERIFY(nav->navigationBar()->buttonForItem(cancel)->x()
+            >= nav->navigationBar()->backButton()->geometry().right());
+    b->navigationItem()->setLeftBarButtonItem(nullptr);
+    b->navigationItem()->setHidesBackButton(true);
+    QVERIFY(!nav->navigationBar()->backButton());
+}
+
+void TestNav::poppedScreenGoesBackToItsOwner()
+{
+    auto *root = new Probe("Root");
+    auto *nav = new TBXNavigationController(root);
+    m_window->setRootViewController(nav);
+    m_window->show();
+    // A screen kept by another (as settings keeps its sub-screens) survives
+    // the pop and can be pushed again; a screen nobody kept is deleted.
+    auto *kept = new Probe("Kept", root);
+    kept->hide();
+    QPointer<TBXScreen> loose = new Probe("Loose");
+    nav->pushViewController(kept, false);
+    nav->pushViewController(loose, false);
+    nav->popViewController(false);
+    nav->popViewController(false);
+    QTRY_VERIFY(loose.isNull());
+    QCOMPARE(kept->parentWidget(), root);
+    QVERIFY(!kept->isVisible());
+    g_log.clear();
+    nav->pushViewController(kept, false);
+    QCOMPARE(nav->topViewController(), kept);
+    QCOMPARE(g_log, QStringList({"Root:willDisappear", "Kept:willAppear", "Root:didDisappear",
+                                 "Kept:didAppear"}));
+    // Deleted while on the stack by its owner: the stack forgets it.
+    delete kept;
+    QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({root}));
+}
+
+void TestNav::popToRootAndSetViewControllers()
+{
+    auto *root = new Probe("A");
+    auto *nav = new TBXNavigationController(root);
+    m_window->setRootViewController(nav);
+    m_window->show();
+    auto *b = new Probe("B");
+    auto *c = new Probe("C");
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    g_log.clear();
+    const QList<TBXScreen *> popped = nav->popToRootViewController(false);
+    QCOMPARE(popped, QList<TBXScreen *>({b, c}));
+    // B was never showing during the pop: only C and A are told.
+    QCOMPARE(g_log, QStringList({"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
+
+    auto *x = new Probe("X");
+    auto *y = new Probe("Y");
+    g_log.clear();
+    nav->setViewControllers({x, y}, false);
+    QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({x, y}));
+    QCOMPARE(g_log, QStringList({"A:willDisappear", "Y:didLoad", "Y:willAppear", "A:didDisappear",
+                                 "Y:didAppear"}));
+    QVERIFY(y->isVisible());
+    QVERIFY(!x->isVisible());
+    QCOMPARE(nav->navigationBar()->backButton()->text(), QString("X"));
+}
+
+void TestNav::translucentBarExtendsContentUnderIt()
+{
+    auto *a = new Probe("A");
+    auto *nav = new TBXNavigationController(a);
+    m_window->setRootViewController(nav);
+    m_window->show();
+    QCOMPARE(a->mapTo(nav, QPoint(0, 0)).y(), TBXNavigationBar::kHeight);
+    QCOMPARE(a->height(), m_window->height() - TBXNavigationBar::kHeight);
+    QCOMPARE(a->topLayoutGuide(), 0);
+    nav->setTranslucent(true);
+    QCOMPARE(a->mapTo(nav, QPoint(0, 0)).y(), 0);
+    QCOMPARE(a->height(), m_window->height());
+    QCOMPARE(a->topLayoutGuide(), TBXNavigationBar::kHeight);
+    nav->setNavigationBarHidden(true);
+    QVERIFY(!nav->navigationBar()->isVisible());
+    QCOMPARE(a->topLayoutGuide(), 0);
+}
+
+void TestNav::tabsSwitchAndForwardHooks()
+{
+    auto *tabs = new TBXTabBarController;
+    QList<TBXScreen *> stacks;
+    for (const char *name : {"Featured", "Items", "Search", "Inbox", "User"})
+        stacks << new TBXNavigationController(new Probe(name));
+    tabs->setViewControllers(stacks);
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    QCOMPARE(tabs->selectedIndex(), 0);
+    QCOMPARE(g_log, QStringList({"Featured:didLoad", "Featured:willAppear", "Featured:didAppear"}));
+    g_log.clear();
+    QSignalSpy spy(tabs, &TBXTabBarController::didSelectViewController);
+    QTest::mouseClick(tabs->tabBar()->buttonAt(3), Qt::LeftButton);
+    QCOMPARE(tabs->selectedIndex(), 3);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(g_log, QStringList({"Featured:willDisappear", "Inbox:didLoad", "Inbox:willAppear",
+                                 "Featured:didDisappear", "Inbox:didAppear"}));
+    QVERIFY(stacks.at(3)->isVisible());
+    QVERIFY(!stacks.at(0)->isVisible());
+    QVERIFY(tabs->tabBar()->buttonAt(3)->isSelected());
+    QVERIFY(!tabs->tabBar()->buttonAt(0)->isSelected());
+    // The tab bar is 49 points at the bottom; the stacks fill the rest.
+    QCOMPARE(tabs->tabBar()->geometry(),
+             QRect(0, m_window->height() - TBXTabBar::kHeight, m_window->width(), TBXTabBar::kHeight));
+    QCOMPARE(stacks.at(3)->height(), m_window->height() - TBXTabBar::kHeight);
+    QCOMPARE(stacks.at(3)->tabBarController(), tabs);
+}
+
+void TestNav::tabBadgesAndItemsFromStackRoots()
+{
+    auto *tabs = new TBXTabBarController;
+    QList<TBXScreen *> stacks;
+    for (const char *name : {"Featured", "Items", "Search", "Inbox", "User"}) {
+        auto *root = new Probe(name);
+        root->tabBarItem()->setImage(QIcon());
+        stacks << new TBXNavigationController(root);
+    }
+    tabs->setViewControllers(stacks);
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    QStringList titles;
+    for (TBXTabBarItem *item : tabs->tabBar()->items())
+        titles << item->title();
+    QCOMPARE(titles, QStringList({"Featured", "Items", "Search", "Inbox", "User"}));
+    // The stack's root owns the item the tab shows, so the root sets the badge.
+    TBXScreen *inboxRoot = static_cast<TBXNavigationController *>(stacks.at(3))->rootViewController();
+    inboxRoot->tabBarItem()->setBadgeValue("3");
+    QCOMPARE(tabs->tabBar()->buttonAt(3)->badgeText(), QString("3"));
+    QCOMPARE(tabs->tabBar()->buttonAt(2)->badgeText(), QString());
+    tabs->setSelectedIndex(1);
+    grab(m_window.get(), "tab-bar-badge");
+    inboxRoot->tabBarItem()->setBadgeValue(QString());
+    QCOMPARE(tabs->tabBar()->buttonAt(3)->badgeText(), QString());
+}
+
+void TestNav::tappingSelectedTabPopsToRoot()
+{
+    auto *tabs = new TBXTabBarController;
+    auto *nav = new TBXNavigationController(new Probe("Featured"));
+    tabs->setViewControllers({nav, new TBXNavigationController(new Probe("Items"))});
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    nav->pushViewController(new Probe("Detail"), false);
+    QTest::mouseClick(tabs->tabBar()->buttonAt(0), Qt::LeftButton);
+    QCOMPARE(nav->viewControllers().size(), 1);
+    QCOMPARE(tabs->selectedIndex(), 0);
+}
+
+void TestNav::sideTabBarExtraItemIsNotATab()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    m_window->resize(1024, 768);
+    auto *side = new TBXSideTabBarController;
+    QList<TBXScreen *> stacks;
+    for (const char *name : {"Featured", "Items", "Search", "Inbox", "User"})
+        stacks << new TBXStackedPagesController(new Probe(name, nullptr, TBXScreen::FullPage));
+    side->setViewControllers(stacks);
+    const int settings = side->addExtraItem(new TBXTabBarItem("Settings", QIcon(), QIcon()));
+    QCOMPARE(settings, 0);
+    m_window->setRootViewController(side);
+    m_window->show();
+    QSignalSpy spy(side, &TBXSideTabBarController::extraItemSelected);
+    side->setSelectedIndex(2);
+    QTest::mouseClick(side->buttonForExtraItem(0), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 0);
+    QCOMPARE(spy.at(0).at(1).value<TBXTabBarButton *>(), side->buttonForExtraItem(0));
+    QCOMPARE(side->selectedIndex(), 2);
+    // The column is at the left; the tabs' pages fill the rest.
+    QCOMPARE(side->tabBar()->geometry().left(), 0);
+    QCOMPARE(stacks.at(2)->mapTo(side, QPoint(0, 0)).x(), TBXTabBar::kSideWidth);
+    QCOMPARE(stacks.at(2)->width(), 1024 - TBXTabBar::kSideWidth);
+    // The extra item's button sits below the five tabs.
+    QVERIFY(side->buttonForExtraItem(0)->y() > side->tabBar()->buttonAt(4)->y());
+    grab(m_window.get(), "side-tab-bar");
+}
+
+void TestNav::stackedPagesPushFromLowerPageRemovesPagesAbove()
+{
+    m_window->resize(1024, 768);
+    auto *p0 = new Probe("P0", nullptr, TBXScreen::FullPage);
+    auto *pages = new TBXStackedPagesController(p0);
+    m_window->setRootViewController(pages);
+    m_window->show();
+    QPointer<Probe> p1 = new Probe("P1");
+    QPointer<Probe> p2 = new Probe("P2");
+    pages->pushViewController(p1, p0, true);
+    pages->pushViewController(p2, p1, true);
+    QCOMPARE(pages->viewControllers().size(), 3);
+    g_log.clear();
+    auto *n = new Probe("N");
+    pages->pushViewController(n, p0, true);
+    QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, n}));
+    QCOMPARE(g_log, QStringList({"P1:willDisappear", "P2:willDisappear", "P1:didDisappear",
+                                 "P2:didDisappear", "N:didLoad", "N:willAppear", "N:didAppear"}));
+    QTRY_VERIFY(p1.isNull() && p2.isNull());
+    // Pushing from the top page adds after it.
+    auto *m = new Probe("M");
+    pages->pushViewController(m, n, false);
+    QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, n, m}));
+    QCOMPARE(m->stackedPagesController(), pages);
+}
+
+void TestNav::stackedPagesWidthsAndOverflowScroll()
+{
+    m_window->resize(1000, 700);
+    auto *p0 = new Probe("P0", nullptr, TBXScreen::FullPage);
+    auto *pages = new TBXStackedPagesController(p0);
+    m_window->setRootViewController(pages);
+    m_window->show();
+    QCOMPARE(p0->width(), 1000);
+    QCOMPARE(pages->horizontalOffset(), 0);
+    auto *half = new Probe("Half");
+    pages->pushViewController(half, p0, false);
+    QCOMPARE(half->width(), TBXStackedPagesController::kHalfPageWidth);
+    QCOMPARE(half->x(), 1000);
+    QCOMPARE(pages->contentWidth(), 1472);
+    // The new page is scrolled into view at the right edge.
+    QCOMPARE(pages->horizontalOffset(), 472);
+    pages->setHorizontalOffset(0);
+    QCOMPARE(pages->horizontalOffset(), 0);
+    pages->popViewController(false);
+    QCOMPARE(pages->contentWidth(), 1000);
+    QCOMPARE(pages->horizontalOffset(), 0);
+
+    // Two half pages fit side by side without scrolling.
+    auto *h0 = new Probe("H0");
+    auto *halves = new TBXStackedPagesController(h0);
+    m_window->setRootViewController(halves);
+    auto *h1 = new Probe("H1");
+    halves->pushViewController(h1, h0, false);
+    QCOMPARE(h1->geometry(), QRect(472, 0, 472, 700));
+    QCOMPARE(halves->horizontalOffset(), 0);
+    grab(m_window.get(), "stacked-pages");
+}
+
+void TestNav::stackedPagesFindPageHoldingAScreen()
+{
+    m_window->resize(1024, 768);
+    auto *root = new Probe("Root", nullptr, TBXScreen::FullPage);
+    auto *pages = new TBXStackedPagesController(root);
+    m_window->setRootViewController(pages);
+    m_window->show();
+    // A page wrapped in its own navigation stack: pushing from the screen
+    // inside the wrapper counts from the wrapper's page.
+    auto *inner = new Probe("Inner");
+    auto *wrapper = new TBXNavigationController(inner);
+    pages->pushViewController(wrapper, root, false);
+    pages->pushViewController(new Probe("Third"), wrapper, false);
+    QCOMPARE(pages->indexOfPageHolding(inner), 1);
+    QCOMPARE(inner->stackedPagesController(), pages);
+    auto *next = new Probe("Next");
+    pages->pushViewController(next, inner, false);
+    QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({root, wrapper, next}));
+}
+
+void TestNav::presentFullScreenAndDismiss()
+{
+    auto *root = new Probe("Root");
+    m_window->setRootViewController(root);
+    m_window->show();
+    g_log.clear();
+    auto *modal = new Probe("Modal");
+    bool presented = false;
+    root->presentViewController(modal, true, TBXScreen::FullScreen, TBXScreen::CoverVertical,
+                                [&] { presented = true; });
+    QVERIFY(presented);
+    QCOMPARE(root->presentedViewController(), modal);
+    QCOMPARE(modal->presentingViewController(), root);
+    QCOMPARE(modal->mapTo(m_window.get(), QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(modal->size(), m_window->size());
+    QCOMPARE(g_log, QStringList({"Modal:didLoad", "Modal:willAppear", "Root:willDisappear",
+                                 "Root:didDisappear", "Modal:didAppear"}));
+    g_log.clear();
+    QPointer<Probe> watch = modal;
+    modal->dismissViewController(true); // a presented screen dismisses itself
+    QCOMPARE(g_log, QStringList({"Modal:willDisappear", "Root:willAppear", "Modal:didDisappear",
+                                 "Root:didAppear"}));
+    QVERIFY(!root->presentedViewController());
+    QTRY_VERIFY(watch.isNull());
+}
+
+void TestNav::formSheetIsCentredOnTablets()
+{
+    m_window->resize(1024, 768);
+    auto *root = new Probe("Root");
+    m_window->setRootViewController(root);
+    m_window->show();
+    TBXNavAppearance::setAnimationDuration(60);
+    auto *sheet = new TBXNavigationController(new Probe("Sheet"));
+    g_log.clear();
+    root->presentViewController(sheet, true, TBXScreen::FormSheet, TBXScreen::CrossDissolve);
+    QTRY_VERIFY(g_log.contains("Sheet:didAppear"));
+    // A form sheet leaves the presenter showing behind its dimmed backdrop.
+    QVERIFY(!g_log.contains("Root:willDisappear"));
+    const QRect frame(sheet->mapTo(m_window.get(), QPoint(0, 0)), sheet->size());
+    QCOMPARE(frame.size(), TBXModalHost::formSheetSize());
+    QCOMPARE(frame.center(), QRect(0, 0, 1024, 768).center());
+    grab(m_window.get(), "form-sheet");
+    // On a phone-sized window the same request covers the whole window.
+    root->dismissViewController(false);
+    m_window->resize(375, 667);
+    auto *small = new Probe("Small");
+    root->presentViewController(small, false, TBXScreen::FormSheet, TBXScreen::CoverVertical);
+    QCOMPARE(small->size(), QSize(375, 667));
+}
+
+void TestNav::presentedScreenOwnership()
+{
+    auto *root = new Probe("Root");
+    m_window->setRootViewController(root);
+    m_window->show();
+    // Presented again and again (like the tablet's sign-in sheet): the screen
+    // must survive each dismissal.
+    auto *kept = new Probe("Kept", root);
+    kept->hide();
+    for (int i = 0; i < 2; ++i) {
+        root->presentViewController(kept, false);
+        QCOMPARE(root->presentedViewController(), kept);
+        root->dismissViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(kept->parentWidget(), root);
+    }
+    // Presenting on top of a presented screen stacks; dismissing the lower one
+    // takes both away.
+    auto *first = new Probe("First");
+    auto *second = new Probe("Second");
+    root->presentViewController(first, false);
+    root->presentViewController(second, false);
+    QCOMPARE(first->presentedViewController(), second);
+    root->dismissViewController(false);
+    QVERIFY(!root->presentedViewController());
+    QVERIFY(!first->presentedViewController());
+}
+
+void TestNav::popoverPlacementAndOutsideTouch()
+{
+    m_window->resize(1024, 768);
+    auto *root = new Probe("Root");
+    m_window->setRootViewController(root);
+    m_window->show();
+    auto *content = new Probe("Settings");
+    auto *nav = new TBXNavigationController(content);
+    nav->setPreferredContentSize(QSize(320, 360));
+    auto *popover = new TBXPopover(nav, root);
+    bool allow = false;
+    int asked = 0;
+    popover->setShouldDismissHandler([&] {
+        ++asked;
+        return allow;
+    });
+    QSignalSpy dismissed(popover, &TBXPopover::didDismiss);
+    auto *anchor = new QWidget(root);
+    anchor->setGeometry(0, 400, 80, 72);
+    anchor->show();
+    g_log.clear();
+    popover->presentFromRect(QRect(40, 10, 28, 28), anchor, TBXPopover::ArrowLeft, true);
+    QVERIFY(popover->isPopoverVisible());
+    QCOMPARE(TBXPopover::visiblePopovers(), QList<TBXPopover *>({popover}));
+    QCOMPARE(popover->arrowTip(), QPoint(68, QRect(40, 410, 28, 28).center().y()));
+    QCOMPARE(popover->cardGeometry().left(), 68 + TBXPopover::kArrowLength);
+    QCOMPARE(popover->cardGeometry().size(), QSize(320, 360));
+    QVERIFY(popover->cardGeometry().contains(QPoint(100, 424)));
+    QCOMPARE(nav->geometry(), popover->cardGeometry());
+    QVERIFY(g_log.contains("Settings:didAppear"));
+    grab(m_window.get(), "popover");
+
+    QTest::mouseClick(popover, Qt::LeftButton, {}, QPoint(900, 700));
+    QCOMPARE(asked, 1);
+    QVERIFY(popover->isPopoverVisible());
+    QTest::mouseClick(popover, Qt::LeftButton, {}, QPoint(100, 424)); // inside: nothing
+    QCOMPARE(asked, 1);
+    allow = true;
+    QTest::mouseClick(popover, Qt::LeftButton, {}, QPoint(900, 700));
+    QCOMPARE(asked, 2);
+    QVERIFY(!popover->isPopoverVisible());
+    QCOMPARE(dismissed.count(), 1);
+    QVERIFY(g_log.contains("Settings:didDisappear"));
+    // Shown again, it is the same popover with the same content.
+    popover->presentFromRect(QRect(40, 10, 28, 28), anchor, TBXPopover::ArrowLeft, false);
+    QCOMPARE(popover->contentViewController(), nav);
+    QVERIFY(nav->isVisible());
+}
+
+void TestNav::restorationRule_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("savedIdiom");
+    QTest::addColumn<int>("currentIdiom");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("19 refused") << "19" << 0 << 0 << false
+                                << "Ignoring restoration data for bundle version: 19";
+    QTest::newRow("20 same kind") << "20" << 0 << 0 << true << "";
+    QTest::newRow("20 tablet on tablet") << "20" << 1 << 1 << true << "";
+    QTest::newRow("21.3 reads as 21") << "21.3" << 0 << 0 << true << "";
+    QTest::newRow("tablet data on phone") << "20" << 1 << 0 << false
+                                          << "Ignoring restoration data for interface idiom: 1";
+    QTest::newRow("not a number") << "abc" << 0 << 0 << false
+                                  << "Ignoring restoration data for bundle version: abc";
+    QTest::newRow("missing version") << "" << 0 << 0 << false
+                                     << "Ignoring restoration data for bundle version: ";
+    QTest::newRow("version first") << "3" << 1 << 0 << false
+                                   << "Ignoring restoration data for bundle version: 3";
+}
+
+void TestNav::restorationRule()
+{
+    QFETCH(QString, version);
+    QFETCH(int, savedIdiom);
+    QFETCH(int, currentIdiom);
+    QFETCH(bool, accepted);
+    QFETCH(QString, logLine);
+    if (!logLine.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine));
+    else
+        QTest::failOnWarning(QRegularExpression("Ignoring restoration data"));
+    QCOMPARE(TBXRestoration::shouldRestore(version, savedIdiom, currentIdiom), accepted);
+}
+
+namespace {
+TBXTabBarController *buildMainArea()
+{
+    auto *tabs = new TBXTabBarController;
+    tabs->setRestorationIdentifier("MainTabBar");
+    QList<TBXScreen *> stacks;
+    for (const char *name : {"Featured", "Items", "Search"}) {
+        auto *nav = new TBXNavigationController(new Probe(name));
+        nav->setRestorationIdentifier(QString(name) + "_NC");
+        stacks << nav;
+    }
+    tabs->setViewControllers(stacks);
+    return tabs;
+}
+
+QStringList stackIds(TBXScreen *container)
+{
+    QStringList ids;
+    for (TBXScreen *s : container->childViewControllers())
+        ids << s->restorationIdentifier();
+    return ids;
+}
+} // namespace
+
+void TestNav::restorationRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("screens.json");
+    TBXTabBarController *tabs = buildMainArea();
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    auto *items = static_cast<TBXNavigationController *>(tabs->viewControllers().at(1));
+    items->pushViewController(new Probe("History"), false);
+    items->pushViewController(new Probe("Detail"), false);
+    auto *search = static_cast<TBXNavigationController *>(tabs->viewControllers().at(2));
+    search->pushViewController(new Probe("Results"), false);
+    // A screen without an identifier ends what can be saved of its stack.
+    auto *anonymous = new Probe("Anon");
+    anonymous->setRestorationIdentifier(QString());
+    search->pushViewController(anonymous, false);
+    search->pushViewController(new Probe("Lost"), false);
+    tabs->setSelectedIndex(1);
+    QVERIFY(TBXRestoration::save(tabs, path, "20", TBXInterfaceIdiom::Phone));
+
+    TBXTabBarController *fresh = buildMainArea();
+    m_window->setRootViewController(fresh);
+    QStringList made;
+    const bool restored = TBXRestoration::restore(path, fresh, TBXInterfaceIdiom::Phone,
+                                                  [&](const QString &id) -> TBXScreen * {
+                                                      made << id;
+                                                      return new Probe(id);
+                                                  });
+    QVERIFY(restored);
+    QCOMPARE(made, QStringList({"History", "Detail", "Results"}));
+    QCOMPARE(fresh->selectedIndex(), 1);
+    QCOMPARE(stackIds(fresh->viewControllers().at(1)), QStringList({"Items", "History", "Detail"}));
+    QCOMPARE(stackIds(fresh->viewControllers().at(2)), QStringList({"Search", "Results"}));
+    QCOMPARE(stackIds(fresh->viewControllers().at(0)), QStringList({"Featured"}));
+    QCOMPARE(fresh->viewControllers().at(1)->childViewControllers().last()->isVisible(), true);
+}
+
+void TestNav::restorationRefusedLeavesScreensAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("screens.json");
+    TBXTabBarController *tabs = buildMainArea();
+    static_cast<TBXNavigationController *>(tabs->viewControllers().at(0))
+        ->pushViewController(new Probe("Detail"), false);
+    QVERIFY(TBXRestoration::save(tabs, path, "19", TBXInterfaceIdiom::Phone));
+    delete tabs;
+    TBXTabBarController *fresh = buildMainArea();
+    m_window->setRootViewController(fresh);
+    int made = 0;
+    QTest::ignoreMessage(QtWarningMsg, "Ignoring restoration data for bundle version: 19");
+    QVERIFY(!TBXRestoration::restore(path, fresh, TBXInterfaceIdiom::Phone,
+                                     [&](const QString &id) -> TBXScreen * {
+                                         ++made;
+                                         return new Probe(id);
+                                     }));
+    QCOMPARE(made, 0);
+    QCOMPARE(stackIds(fresh->viewControllers().at(0)), QStringList({"Featured"}));
+    // A missing or broken file restores nothing and logs nothing.
+    QTest::failOnWarning(QRegularExpression("Ignoring"));
+    QVERIFY(!TBXRestoration::restore(dir.filePath("none.json"), fresh, 0, {}));
+}
+
+QTEST_MAIN(TestNav)
+#include "tst_nav.moc"
