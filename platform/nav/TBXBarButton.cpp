@@ -65,13 +65,15 @@ QSize TBXBarButton::sizeHint() const
 {
     const bool bold = m_item && m_item->style() == TBXBarButtonItem::Done;
     QFontMetrics fm(TBXNavAppearance::font(17, bold));
-    int w = kPadding * 2;
+    // From the item itself: the bar may ask before this button heard of a change.
+    const QString title = m_item ? m_item->title() : text();
+    int w = kPadding * 2 + 2; // slack for rounding between metrics and painter
     if (m_back)
-        w += kChevronWidth + fm.horizontalAdvance(text());
-    else if (text().isEmpty())
+        w += kChevronWidth + fm.horizontalAdvance(title);
+    else if (title.isEmpty())
         w += kIconSize;
     else
-        w += fm.horizontalAdvance(text());
+        w += fm.horizontalAdvance(title);
     return QSize(qMax(w, 44), 44);
 }
 

@@ -41,10 +41,9 @@ protected:
             if (row->property(kClearRow).toBool())
                 continue;
             if (i == 0)
-                p.fillRect(QRectF(0, row->y(), width(), 0.5), hairline);
+                p.fillRect(QRect(0, row->y(), width(), 1), hairline);
             const bool last = i == visibleRows.size() - 1;
-            const qreal y = row->geometry().bottom() + 1 - 0.5;
-            p.fillRect(QRectF(last ? 0 : 15, y, width(), 0.5), hairline);
+            p.fillRect(QRect(last ? 0 : 15, row->geometry().bottom(), width(), 1), hairline);
         }
     }
 };

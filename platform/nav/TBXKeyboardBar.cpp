@@ -44,5 +44,5 @@ void TBXKeyboardBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), TBXNavAppearance::barBackgroundColor());
-    p.fillRect(QRectF(0, 0, width(), 0.5), TBXNavAppearance::hairlineColor());
+    p.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()), TBXNavAppearance::hairlineColor());
 }

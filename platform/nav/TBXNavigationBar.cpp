@@ -162,5 +162,6 @@ void TBXNavigationBar::paintEvent(QPaintEvent *)
     if (m_translucent)
         background.setAlphaF(0.92);
     p.fillRect(rect(), background);
-    p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), TBXNavAppearance::hairlineColor());
+    const qreal hairline = 1.0 / devicePixelRatioF();
+    p.fillRect(QRectF(0, height() - hairline, width(), hairline), TBXNavAppearance::hairlineColor());
 }

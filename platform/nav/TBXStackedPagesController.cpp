@@ -9,8 +9,7 @@
 #include <QVariantAnimation>
 
 namespace {
-// The strip under the pages draws a soft edge left of every page but the
-// first, so that pages read as sheets laid on each other.
+// The ground under the pages, seen right of the last page.
 class PageStrip : public QWidget
 {
 public:
@@ -23,14 +22,6 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), TBXNavAppearance::groupedBackgroundColor());
-        const QList<TBXScreen *> pages = m_owner->viewControllers();
-        for (int i = 1; i < pages.size(); ++i) {
-            const QRect f = m_owner->frameOfPage(i);
-            QLinearGradient g(f.left() - 6, 0, f.left(), 0);
-            g.setColorAt(0, QColor(0, 0, 0, 0));
-            g.setColorAt(1, QColor(0, 0, 0, 40));
-            p.fillRect(QRect(f.left() - 6, 0, 6, height()), g);
-        }
     }
 
 private:
@@ -231,6 +222,27 @@ void TBXStackedPagesController::relayout()
         QRect f = frameOfPage(i);
         f.setHeight(m_strip->height());
         page->setGeometry(f);
+    }
+    // A hairline on the left edge of every page but the first, above the
+    // pages, so that they read as sheets laid side by side.
+    while (m_edges.size() < qMax(0, int(m_pages.size()) - 1)) {
+        auto *edge = new QWidget(m_strip);
+        edge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        edge->setAutoFillBackground(true);
+        QPalette pal = edge->palette();
+        pal.setColor(QPalette::Window, QColor(200, 199, 204));
+        edge->setPalette(pal);
+        m_edges.append(edge);
+    }
+    for (int i = 0; i < m_edges.size(); ++i) {
+        QWidget *edge = m_edges.at(i);
+        if (i + 1 < m_pages.size()) {
+            edge->setGeometry(frameOfPage(i + 1).left(), 0, 1, m_strip->height());
+            edge->show();
+            edge->raise();
+        } else {
+            edge->hide();
+        }
     }
     m_strip->update();
 }

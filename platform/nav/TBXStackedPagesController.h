@@ -60,6 +60,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_strip = nullptr;
     QList<TBXScreen *> m_pages;
+    QList<QWidget *> m_edges;
     QColor m_background = Qt::white;
     QPointer<QVariantAnimation> m_slide;
 };

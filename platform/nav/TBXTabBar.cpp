@@ -115,7 +115,8 @@ void TBXTabBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     if (m_orientation == Qt::Horizontal)
-        p.fillRect(QRectF(0, 0, width(), 0.5), TBXNavAppearance::hairlineColor());
+        p.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()), TBXNavAppearance::hairlineColor());
     else
-        p.fillRect(QRectF(width() - 0.5, 0, 0.5, height()), TBXNavAppearance::hairlineColor());
+        p.fillRect(QRectF(width() - 1.0 / devicePixelRatioF(), 0, 1.0 / devicePixelRatioF(), height()),
+                   TBXNavAppearance::hairlineColor());
 }
