@@ -84,6 +84,8 @@ private slots:
     void tabsSwitchAndForwardHooks();
     void tabBadgesAndItemsFromStackRoots();
     void tappingSelectedTabPopsToRoot();
+    void hiddenStackGetsNoHooksUntilShown();
+    void replacingTheWindowRootDiscardsTheOldOne();
     void sideTabBarExtraItemIsNotATab();
 
     void stackedPagesPushFromLowerPageRemovesPagesAbove();
@@ -403,6 +405,40 @@ void TestNav::tappingSelectedTabPopsToRoot()
     QTest::mouseClick(tabs->tabBar()->buttonAt(0), Qt::LeftButton);
     QCOMPARE(nav->viewControllers().size(), 1);
     QCOMPARE(tabs->selectedIndex(), 0);
+}
+
+void TestNav::hiddenStackGetsNoHooksUntilShown()
+{
+    auto *tabs = new TBXTabBarController;
+    auto *items = new TBXNavigationController(new Probe("Items"));
+    tabs->setViewControllers({new TBXNavigationController(new Probe("Featured")), items});
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    g_log.clear();
+    // A reload of the items tab pushes while another tab shows.
+    items->pushViewController(new Probe("Detail"), true);
+    QVERIFY(g_log.isEmpty());
+    tabs->setSelectedIndex(1);
+    QCOMPARE(g_log, QStringList({"Featured:willDisappear", "Detail:didLoad", "Detail:willAppear",
+                                 "Featured:didDisappear", "Detail:didAppear"}));
+}
+
+void TestNav::replacingTheWindowRootDiscardsTheOldOne()
+{
+    QPointer<TBXScreen> signIn = new TBXNavigationController(new Probe("SignIn"));
+    m_window->setRootViewController(signIn);
+    m_window->show();
+    g_log.clear();
+    auto *main = new TBXNavigationController(new Probe("Main"));
+    m_window->setRootViewController(main);
+    QCOMPARE(g_log, QStringList({"SignIn:willDisappear", "SignIn:didDisappear", "Main:didLoad",
+                                 "Main:willAppear", "Main:didAppear"}));
+    QCOMPARE(m_window->rootViewController(), main);
+    QCOMPARE(main->geometry(), m_window->rect());
+    QTRY_VERIFY(signIn.isNull());
+    g_log.clear();
+    m_window->hide();
+    QCOMPARE(g_log, QStringList({"Main:willDisappear", "Main:didDisappear"}));
 }
 
 void TestNav::sideTabBarExtraItemIsNotATab()
