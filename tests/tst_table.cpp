@@ -510,6 +510,14 @@ void TestTable::dragScrollsAndFlingCoasts()
                       false);
     QCoreApplication::sendEvent(f.table->viewport(), &wheel);
     QVERIFY(f.table->contentOffset() > beforeWheel);
+
+    // A table that does not scroll ignores drags and the wheel.
+    f.table->setScrollEnabled(false);
+    const int fixed = f.table->contentOffset();
+    QCoreApplication::sendEvent(f.table->viewport(), &wheel);
+    drag(f.table->viewport(), QPoint(100, 500), QPoint(100, 200), 3);
+    QCOMPARE(f.table->contentOffset(), fixed);
+    QVERIFY(f.source.selections.isEmpty());
 }
 
 void TestTable::keyboardReachesAndSelectsRows()

@@ -1807,6 +1807,12 @@ QScroller *TBXTableView::scroller() const
 bool TBXTableView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Wheel:
+        if (!d->scrollEnabled) {
+            event->ignore();
+            return false;
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -1967,6 +1973,11 @@ bool TBXTableView::viewportEvent(QEvent *event)
 
 bool TBXTableView::event(QEvent *event)
 {
+    // A table that does not scroll leaves the wheel to whatever holds it.
+    if (event->type() == QEvent::Wheel && !d->scrollEnabled) {
+        event->ignore();
+        return false;
+    }
     return QAbstractScrollArea::event(event);
 }
 
