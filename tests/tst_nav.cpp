@@ -287,9 +287,12 @@ void TestNav::poppedScreenGoesBackToItsOwner()
     QCOMPARE(nav->topViewController(), kept);
     QCOMPARE(g_log, QStringList({"Root:willDisappear", "Kept:willAppear", "Root:didDisappear",
                                  "Kept:didAppear"}));
-    // Deleted while on the stack by its owner: the stack forgets it.
+    // Deleted while on the stack by its owner: the stack forgets it and the
+    // screen below shows again.
     delete kept;
     QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({root}));
+    QVERIFY(root->isVisible());
+    QCOMPARE(nav->navigationBar()->titleText(), QString("Root"));
 }
 
 void TestNav::popToRootAndSetViewControllers()

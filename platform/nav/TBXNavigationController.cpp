@@ -36,9 +36,15 @@ void TBXNavigationController::attach(TBXScreen *screen)
     screen->setGeometry(contentRect());
     screen->setTopLayoutGuide(m_translucent && !m_barHidden ? TBXNavigationBar::kHeight : 0);
     connect(screen, &QObject::destroyed, this, [this, screen] {
-        // Deleted by someone else while on the stack.
-        if (m_stack.removeOne(screen))
-            updateBar();
+        // Deleted by someone else while on the stack: the one below shows.
+        const bool wasTop = !m_stack.isEmpty() && m_stack.last() == screen;
+        if (!m_stack.removeOne(screen))
+            return;
+        if (wasTop && topViewController()) {
+            topViewController()->setGeometry(contentRect());
+            topViewController()->show();
+        }
+        updateBar();
     });
     connect(screen, &TBXScreen::titleChanged, this, &TBXNavigationController::updateBar);
     if (screen->navigationItem())
