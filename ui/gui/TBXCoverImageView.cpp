@@ -16,6 +16,12 @@
 #include <atomic>
 #include <cmath>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::atomic<quint64> s_drawnOffMain{0};
@@ -41,6 +47,20 @@ QHash<PlaceholderKey, QImage> &placeholderCache()
 {
     static QHash<PlaceholderKey, QImage> cache;
     return cache;
+}
+
+// The pool's threads ask for low priority, which Linux does not honour for
+// ordinary threads; a raised nice value of the drawing thread does the job,
+// so that drawing covers never competes with the main thread's frames.
+void lowerThisThreadsPriority()
+{
+#if defined(Q_OS_LINUX)
+    static thread_local bool lowered = false;
+    if (!lowered) {
+        lowered = true;
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+    }
+#endif
 }
 
 bool isMainThread()
@@ -212,6 +232,7 @@ void TBXCoverImageView::setCoverWithURL(const QUrl &url, const QString &title,
 
     QPointer<TBXCoverImageView> self(this);
     coverDrawingPool()->start([self, serial, size, scale, title, author] {
+        lowerThisThreadsPriority();
         const QString reformatted = TBXTransform::stringByReformattingAuthorString(author);
         const QImage cover = TBXCoverDrawing::customCoverImage(size, title, reformatted, scale);
         (isMainThread() ? s_drawnOnMain : s_drawnOffMain)++;
