@@ -4,6 +4,8 @@
 #include "TBXImageView.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -146,6 +148,7 @@ private slots:
     void memoryCacheIsBounded();
     void diskCacheServesAfterMemoryEviction();
     void sameAddressForTwoViewsIsFetchedOnce();
+    void diskCacheIsBounded();
     void viewGoneBeforeImageArrives();
     void imageViewDrawsItsImage();
 
@@ -330,6 +333,33 @@ void TestImageLoader::diskCacheServesAfterMemoryEviction()
     QTRY_COMPARE(refetch.calls, 1);
     QVERIFY(refetch.image.isNull()); // the server is gone
     QVERIFY(!QFile::exists(damaged.fileName()));
+}
+
+void TestImageLoader::diskCacheIsBounded()
+{
+    const qint64 limit = 2000;
+    m_loader->setDiskCacheLimit(limit);
+    auto diskBytes = [&] {
+        qint64 total = 0;
+        const QFileInfoList files = QDir(m_cacheDir->path()).entryInfoList(QDir::Files);
+        for (const QFileInfo &file : files)
+            total += file.size();
+        return total;
+    };
+    qint64 most = 0;
+    for (int i = 0; i < 32; ++i) {
+        Result result;
+        m_loader->load(nullptr,
+                       m_server->url(QStringLiteral("/red.png?n=%1").arg(i)),
+                       {},
+                       result.completion());
+        QTRY_COMPARE(result.calls, 1);
+        most = std::max(most, diskBytes());
+    }
+    // The cache grew past its bound and was trimmed back.
+    QVERIFY(most > limit);
+    QTRY_VERIFY(diskBytes() <= limit);
+    QVERIFY(diskBytes() > 0);
 }
 
 void TestImageLoader::sameAddressForTwoViewsIsFetchedOnce()
