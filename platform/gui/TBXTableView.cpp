@@ -218,7 +218,6 @@ struct TBXTableView::Private
 
     int measureCell(TBXTableViewCell *cell) const
     {
-        cell->setCanEdit(dataSource && editing);
         return std::max(0, cell->heightForWidth(cellWidth()));
     }
 
