@@ -102,6 +102,7 @@ private slots:
     void restorationRule();
     void restorationRoundTrip();
     void restorationRefusedLeavesScreensAlone();
+    void restorationOfStackedPages();
 
 private:
     std::unique_ptr<TBXWindow> m_window;
@@ -800,6 +801,54 @@ void TestNav::restorationRefusedLeavesScreensAlone()
     // A missing or broken file restores nothing and logs nothing.
     QTest::failOnWarning(QRegularExpression("Ignoring"));
     QVERIFY(!TBXRestoration::restore(dir.filePath("none.json"), fresh, 0, {}));
+}
+
+void TestNav::restorationOfStackedPages()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    m_window->resize(1024, 768);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("screens.json");
+    auto build = [] {
+        auto *side = new TBXSideTabBarController;
+        side->setRestorationIdentifier("MainTabBar");
+        QList<TBXScreen *> stacks;
+        for (const char *name : {"Featured", "Inbox"}) {
+            auto *pages = new TBXStackedPagesController(new Probe(name, nullptr, TBXScreen::FullPage));
+            pages->setRestorationIdentifier(QString(name) + "_SNC");
+            stacks << pages;
+        }
+        side->setViewControllers(stacks);
+        return side;
+    };
+    TBXSideTabBarController *side = build();
+    m_window->setRootViewController(side);
+    m_window->show();
+    auto *inbox = static_cast<TBXStackedPagesController *>(side->viewControllers().at(1));
+    // A page wrapped in its own navigation stack keeps the stack's contents.
+    auto *wrapper = new TBXNavigationController(new Probe("List"));
+    wrapper->setRestorationIdentifier("List_NC");
+    wrapper->pushViewController(new Probe("Message"), false);
+    inbox->pushViewController(wrapper, inbox->rootViewController(), false);
+    side->setSelectedIndex(1);
+    QVERIFY(TBXRestoration::save(side, path, "20", TBXInterfaceIdiom::Pad));
+
+    TBXSideTabBarController *fresh = build();
+    m_window->setRootViewController(fresh);
+    QVERIFY(TBXRestoration::restore(path, fresh, TBXInterfaceIdiom::Pad,
+                                    [](const QString &id) -> TBXScreen * {
+                                        if (id == "List_NC")
+                                            return new TBXNavigationController(new Probe("List"));
+                                        return new Probe(id);
+                                    }));
+    QCOMPARE(fresh->selectedIndex(), 1);
+    TBXScreen *restoredInbox = fresh->viewControllers().at(1);
+    QCOMPARE(stackIds(restoredInbox), QStringList({"Inbox", "List_NC"}));
+    QCOMPARE(stackIds(restoredInbox->childViewControllers().at(1)), QStringList({"List", "Message"}));
+    // Saved from a tablet, refused on a phone.
+    QTest::ignoreMessage(QtWarningMsg, "Ignoring restoration data for interface idiom: 1");
+    std::unique_ptr<TBXSideTabBarController> phoneArea(build());
+    QVERIFY(!TBXRestoration::restore(path, phoneArea.get(), TBXInterfaceIdiom::Phone, {}));
 }
 
 QTEST_MAIN(TestNav)
