@@ -44,6 +44,7 @@ private slots:
     void handlerMayShowTheNextAlert();
     void nextAnswerQueue();
     void actionSheetCancelAndDestructive();
+    void animatedSheetRisesIntoPlace();
     void actionSheetTouchBesideCancels();
     void alertStaysAboveLaterModalScreens();
 
@@ -245,6 +246,21 @@ void TestNavOverlays::actionSheetCancelAndDestructive()
     grab(m_window.get(), "action-sheet");
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(pressed, QStringList({"Cancel"}));
+}
+
+void TestNavOverlays::animatedSheetRisesIntoPlace()
+{
+    TBXNavAppearance::setAnimationDuration(60);
+    auto *sheet = new TBXAlertController(QString(), QString(), TBXAlertController::ActionSheet);
+    sheet->addAction("Log Out", TBXAlertAction::Destructive);
+    sheet->addAction("Cancel", TBXAlertAction::Cancel);
+    sheet->showIn(m_root);
+    QAbstractButton *cancel = buttonTitled(sheet, "Cancel");
+    // Starts below the bottom edge and ends 8 points above it; it can be
+    // answered while it moves.
+    QVERIFY(cancel->mapTo(sheet, QPoint(0, 0)).y() >= m_window->height() - 8);
+    QTRY_COMPARE(cancel->mapTo(sheet, QPoint(0, cancel->height())).y(), m_window->height() - 8);
+    QVERIFY(sheet->triggerAction("Cancel"));
 }
 
 void TestNavOverlays::actionSheetTouchBesideCancels()

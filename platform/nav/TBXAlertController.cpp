@@ -3,10 +3,12 @@
 #include "TBXNavAppearance.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 const int kAlertWidth = 270;
@@ -144,6 +146,7 @@ void TBXAlertController::showIn(QWidget *context)
     if (context)
         attachTo(context);
     build();
+    animateIn();
     if (context)
         setFocus(Qt::OtherFocusReason);
     if (!nextAnswers().isEmpty()) {
@@ -362,6 +365,47 @@ void TBXAlertController::layoutSheet()
     }
     overlayResized();
     update();
+}
+
+void TBXAlertController::animateIn()
+{
+    const int duration = TBXNavAppearance::durationFor(true, 250);
+    if (duration == 0 || !m_card)
+        return;
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(duration);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    if (m_style == ActionSheet) {
+        // The sheet rises from below the window's bottom edge.
+        const QPoint cardEnd = m_card->pos();
+        const QPoint cancelEnd = m_cancelCard ? m_cancelCard->pos() : QPoint();
+        const int rise = height() - qMin(cardEnd.y(), m_cancelCard ? cancelEnd.y() : cardEnd.y());
+        const QPointer<QWidget> card = m_card;
+        const QPointer<QWidget> cancel = m_cancelCard;
+        connect(animation, &QVariantAnimation::valueChanged, this,
+                [card, cancel, cardEnd, cancelEnd, rise](const QVariant &v) {
+                    const int offset = qRound(rise * (1.0 - v.toReal()));
+                    if (card)
+                        card->move(cardEnd + QPoint(0, offset));
+                    if (cancel)
+                        cancel->move(cancelEnd + QPoint(0, offset));
+                });
+        connect(animation, &QVariantAnimation::finished, this, [this] { overlayResized(); });
+        m_card->move(cardEnd + QPoint(0, rise));
+        if (m_cancelCard)
+            m_cancelCard->move(cancelEnd + QPoint(0, rise));
+    } else {
+        auto *effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(0);
+        setGraphicsEffect(effect);
+        connect(animation, &QVariantAnimation::valueChanged, effect,
+                [effect](const QVariant &v) { effect->setOpacity(v.toReal()); });
+        connect(animation, &QVariantAnimation::finished, this,
+                [this] { setGraphicsEffect(nullptr); });
+    }
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TBXAlertController::overlayResized()

@@ -71,6 +71,7 @@ protected:
 
 private:
     void build();
+    void animateIn();
     void layoutAlert();
     void layoutSheet();
     void close();
