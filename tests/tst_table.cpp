@@ -884,6 +884,16 @@ void TestTable::rowsExposeTheirText()
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Spoken"));
     f.table->selectRowAtIndexPath({0, 1}, false);
     QVERIFY(iface->state().selected);
+
+    // Assistive technology can press a row, which selects it as a tap does.
+    QAccessibleInterface *other
+        = QAccessible::queryAccessibleInterface(f.table->cellForRowAtIndexPath({0, 2}));
+    QVERIFY(other->actionInterface());
+    QVERIFY(other->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.source.selections, QList<TBXIndexPath>{TBXIndexPath(0, 2)});
+    QCOMPARE(f.table->indexPathForSelectedRow(), TBXIndexPath(0, 2));
 }
 
 void TestTable::grabForReview()

@@ -1575,6 +1575,12 @@ TBXIndexPath TBXTableView::indexPathForFocusedRow() const
     return d->focused;
 }
 
+void TBXTableView::activateRowAtIndexPath(const TBXIndexPath &indexPath)
+{
+    d->ensureModel();
+    d->selectFromUser(indexPath);
+}
+
 TBXTableView::SeparatorStyle TBXTableView::separatorStyle() const
 {
     return d->separatorStyle;

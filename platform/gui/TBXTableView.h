@@ -116,6 +116,9 @@ public:
     void deselectRowAtIndexPath(const TBXIndexPath &indexPath, bool animated);
     // The row that keyboard focus is on (highlighted while the table has focus).
     TBXIndexPath indexPathForFocusedRow() const;
+    // Selects the row as a tap would (asking the delegate, reporting the
+    // selection); used by the keyboard and by assistive technology.
+    void activateRowAtIndexPath(const TBXIndexPath &indexPath);
 
     // Decoration.
     SeparatorStyle separatorStyle() const;

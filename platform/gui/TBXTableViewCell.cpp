@@ -1,6 +1,7 @@
 #include "TBXTableViewCell.h"
 
 #include "TBXImageView.h"
+#include "TBXTableView.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -69,7 +70,15 @@ QPixmap deleteControlPixmap(qreal dpr)
     return pixmap;
 }
 
-// Rows read out as one list item whose name is the row's text.
+TBXTableView *tableOf(const TBXTableViewCell *cell)
+{
+    // Rows live in the viewport of their table.
+    QWidget *viewport = cell->parentWidget();
+    return viewport ? qobject_cast<TBXTableView *>(viewport->parentWidget()) : nullptr;
+}
+
+// Rows read out as one list item whose name is the row's text; pressing it
+// selects the row as a tap does.
 class CellAccessible : public QAccessibleWidget
 {
 public:
@@ -86,6 +95,28 @@ public:
             return cell->accessibilityText();
         }
         return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        auto *cell = static_cast<TBXTableViewCell *>(widget());
+        if (cell->selectionStyle() == TBXTableViewCell::SelectionStyle::None || !tableOf(cell))
+            return QAccessibleWidget::actionNames();
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        auto *cell = static_cast<TBXTableViewCell *>(widget());
+        if (actionName == pressAction()) {
+            if (TBXTableView *table = tableOf(cell)) {
+                const TBXIndexPath path = table->indexPathForCell(cell);
+                if (path.isValid())
+                    table->activateRowAtIndexPath(path);
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
     }
 
     QAccessible::State state() const override
