@@ -23,7 +23,10 @@ public:
     // The row to show at indexPath: either taken from
     // TBXTableView::dequeueReusableCellWithIdentifier() and filled, or a
     // ready-made row that the screen keeps (a row without reuse identifier is
-    // never recycled; the table only hides it while it is off screen).
+    // never recycled; the table only hides it while it is off screen). A
+    // ready-made row becomes a child of the table's viewport while the table
+    // shows it, so it goes with the table unless the screen takes it back
+    // (setParent) first; a screen keeps such rows through QPointer.
     virtual TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
                                                     const TBXIndexPath &indexPath)
         = 0;
