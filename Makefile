@@ -5,6 +5,10 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 PORT ?= 8480
 
+# Paths relative to the checkout, so that ccache serves any clone of it.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: run test deps configure build sanitize clean
 
 run: build
