@@ -17,6 +17,7 @@
 #include "TBXStarRatingView.h"
 #include "TBXSubtitleCell.h"
 #include "TBXTableView.h"
+#include "TBXTextColor.h"
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
 #include "TBXTitledDictionaryCell.h"
@@ -88,9 +89,7 @@ public:
         cell->setShowRating(book.showRating);
         cell->setNumRatings(book.numRatings);
         cell->accessoryLabel()->setText(book.accessory);
-        QPalette pal = cell->accessoryLabel()->palette();
-        pal.setColor(QPalette::WindowText, book.accessoryColor);
-        cell->accessoryLabel()->setPalette(pal);
+        TBXTextColor::setTextColor(cell->accessoryLabel(), book.accessoryColor);
         cell->accessoryLabel()->setVisible(!book.accessory.isEmpty());
         return cell;
     }
@@ -122,7 +121,9 @@ QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(TBXFonts::boldSystemFont(13));
-    label->setStyleSheet(QStringLiteral("color: #6d6d72"));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x6D, 0x6D, 0x72));
+    label->setPalette(pal);
     return label;
 }
 
@@ -146,8 +147,10 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("tbx gallery"));
-    window.setStyleSheet(QStringLiteral("QWidget#gallery { background: #f2f2f7; }"));
-    window.setObjectName(QStringLiteral("gallery"));
+    QPalette background = window.palette();
+    background.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF7));
+    window.setPalette(background);
+    window.setAutoFillBackground(true);
     auto *grid = new QGridLayout(&window);
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(20);

@@ -16,7 +16,9 @@
 #include "TBXRightValueCell.h"
 #include "TBXStarRatingView.h"
 #include "TBXSubtitleCell.h"
+#include "TBXTableView.h"
 #include "TBXTableViewController.h"
+#include "TBXTableViewDataSource.h"
 #include "TBXTitledDictionaryCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXTitledTextCell.h"
@@ -48,10 +50,29 @@ public:
     TBXTableView::Style tableViewStyle() const override { return TBXTableView::Style::Grouped; }
 };
 
-QColor textColor(const QLabel *label)
+// The colour the label's text is drawn in where it stands.
+QColor textColor(const QWidget *label)
 {
-    return label->palette().color(QPalette::WindowText);
+    return label->palette().color(label->foregroundRole());
 }
+
+// One book row in a table.
+class OneBook : public TBXTableViewDataSource
+{
+public:
+    int numberOfRowsInSection(TBXTableView *, int) override { return 1; }
+    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *table, const TBXIndexPath &) override
+    {
+        auto *cell = static_cast<TBXListItemCell *>(
+            table->dequeueReusableCellWithIdentifier(QStringLiteral("item")));
+        cell->setTitle(QStringLiteral("De avonden"));
+        cell->setAuthor(QStringLiteral("Reve, Gerard"));
+        cell->setShowRating(true);
+        cell->setNumRatings(4);
+        cell->setStarRating(4);
+        return cell;
+    }
+};
 
 } // namespace
 
@@ -75,6 +96,7 @@ private slots:
     void ratingVisibility();
     void bookRowTexts();
     void resetCoverConstraint();
+    void rowColoursInsideTable();
     void keyValueAlignment_data();
     void keyValueAlignment();
     void titledTextHeight();
@@ -307,6 +329,33 @@ void TestToolkit::resetCoverConstraint()
     cell.coverView()->removeWidthConstraint();
     cell.resetCoverConstraint();
     QVERIFY(!cell.coverView()->hasWidthConstraint());
+}
+
+void TestToolkit::rowColoursInsideTable()
+{
+    // Labels inside a table draw with the table's text role; the row's own
+    // colours must hold there too.
+    OneBook source;
+    TBXTableView table;
+    table.registerClass<TBXListItemCell>(QStringLiteral("item"));
+    table.setRowHeight(TBXListItemCell::rowHeight);
+    table.setDataSource(&source);
+    table.resize(375, 300);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QTRY_COMPARE(table.visibleCells().size(), 1);
+    auto *cell = static_cast<TBXListItemCell *>(table.visibleCells().first());
+    QCOMPARE(textColor(cell->starView()), TBXPalette::tbx_starYellow());
+    QCOMPARE(textColor(cell->authorLabel()), textColor(cell->numRatingsLabel()));
+    QVERIFY(textColor(cell->authorLabel()) != textColor(cell->titleLabel()));
+
+    auto *empty = new TBXTitledEmptyView;
+    empty->setText(QStringLiteral("failed"));
+    empty->setError(true);
+    TBXTableView emptyTable;
+    emptyTable.setEmptyView(empty);
+    emptyTable.show();
+    QCOMPARE(textColor(empty->label()), TBXPalette::tbx_lipstickRed());
 }
 
 void TestToolkit::keyValueAlignment_data()

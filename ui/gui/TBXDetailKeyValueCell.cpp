@@ -1,6 +1,7 @@
 #include "TBXDetailKeyValueCell.h"
 
 #include "TBXFonts.h"
+#include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
 
 #include <QEvent>
@@ -41,9 +42,7 @@ void TBXDetailKeyValueCell::build()
     m_keyLabel->setTextFormat(Qt::PlainText);
     m_keyLabel->setFont(keyFont());
     m_keyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette keyPalette = m_keyLabel->palette();
-    keyPalette.setColor(QPalette::WindowText, QColor(0x8E, 0x8E, 0x93));
-    m_keyLabel->setPalette(keyPalette);
+    TBXTextColor::setTextColor(m_keyLabel, QColor(0x8E, 0x8E, 0x93));
 
     m_valueLabel = new QLabel(contentView());
     m_valueLabel->setTextFormat(Qt::PlainText);

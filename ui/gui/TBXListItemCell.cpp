@@ -4,6 +4,7 @@
 #include "TBXFonts.h"
 #include "TBXGenericListItem.h"
 #include "TBXStarRatingView.h"
+#include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
 #include "TBXTransform.h"
 
@@ -38,9 +39,7 @@ QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool 
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    TBXTextColor::setTextColor(label, color);
     return label;
 }
 

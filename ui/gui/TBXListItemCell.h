@@ -40,6 +40,8 @@ public:
     // it before filling a reused row.
     void resetCoverConstraint();
 
+    // The status line: screens set its text, visibility and colour (with
+    // TBXTextColor::setTextColor, which a label inside a table needs).
     QLabel *accessoryLabel() const { return m_accessoryLabel; }
     QLabel *titleLabel() const { return m_titleLabel; }
     QLabel *authorLabel() const { return m_authorLabel; }

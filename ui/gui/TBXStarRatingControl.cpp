@@ -2,6 +2,7 @@
 
 #include "TBXFonts.h"
 #include "TBXPalette.h"
+#include "TBXTextColor.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -39,9 +40,7 @@ void TBXStarRatingControl::setUp()
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_starsLabel = new QLabel(this);
     m_starsLabel->setFont(TBXFonts::systemFont(50));
-    QPalette pal = m_starsLabel->palette();
-    pal.setColor(QPalette::WindowText, TBXPalette::tbx_starYellow());
-    m_starsLabel->setPalette(pal);
+    TBXTextColor::setTextColor(m_starsLabel, TBXPalette::tbx_starYellow());
     m_starsLabel->setAlignment(Qt::AlignCenter);
     m_starsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_starsLabel->setText(QString(kStarCount, kEmptyStar));

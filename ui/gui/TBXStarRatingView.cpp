@@ -2,6 +2,7 @@
 
 #include "TBXFonts.h"
 #include "TBXPalette.h"
+#include "TBXTextColor.h"
 
 #include <cmath>
 
@@ -15,9 +16,7 @@ TBXStarRatingView::TBXStarRatingView(QWidget *parent)
     : QLabel(parent)
 {
     setFont(TBXFonts::systemFont(10));
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, TBXPalette::tbx_starYellow());
-    setPalette(pal);
+    TBXTextColor::setTextColor(this, TBXPalette::tbx_starYellow());
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setRating(0);

@@ -1,6 +1,7 @@
 #include "TBXTitledDictionaryCell.h"
 
 #include "TBXFonts.h"
+#include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
 
 #include <QEvent>
@@ -46,9 +47,7 @@ void TBXTitledDictionaryCell::build()
 {
     m_titleLabel = makeLabel(contentView(), TBXFonts::boldSystemFont(15));
     m_keyLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
-    QPalette keyPalette = m_keyLabel->palette();
-    keyPalette.setColor(QPalette::WindowText, QColor(0x8E, 0x8E, 0x93));
-    m_keyLabel->setPalette(keyPalette);
+    TBXTextColor::setTextColor(m_keyLabel, QColor(0x8E, 0x8E, 0x93));
     m_valueLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
     setSelectionStyle(SelectionStyle::None);
     contentView()->installEventFilter(this);

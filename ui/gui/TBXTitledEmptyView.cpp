@@ -3,6 +3,7 @@
 #include "TBXFonts.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXPalette.h"
+#include "TBXTextColor.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -37,9 +38,8 @@ void TBXTitledEmptyView::setText(const QString &text)
 void TBXTitledEmptyView::setError(bool error)
 {
     m_error = error;
-    QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, error ? TBXPalette::tbx_lipstickRed() : normalTextColor());
-    m_label->setPalette(pal);
+    TBXTextColor::setTextColor(m_label,
+                               error ? TBXPalette::tbx_lipstickRed() : normalTextColor());
 }
 
 void TBXTitledEmptyView::resizeEvent(QResizeEvent *event)
