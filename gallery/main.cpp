@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     plain->setDataSource(&bookList);
     plain->setDelegate(&bookList);
     plain->setFocusPolicy(Qt::NoFocus);
-    plain->setFixedSize(375, 600);
+    plain->setFixedSize(375, 780);
     grid->addWidget(caption(QStringLiteral("Book rows (plain table)")), 0, 0);
     grid->addWidget(plain, 1, 0, 3, 1);
 
@@ -218,7 +218,7 @@ int main(int argc, char *argv[])
     grouped->setDelegate(&detailList);
     grouped->setRowHeight(TBXTableView::automaticDimension);
     grouped->setFocusPolicy(Qt::NoFocus);
-    grouped->setFixedSize(375, 600);
+    grouped->setFixedSize(375, 780);
     grid->addWidget(caption(QStringLiteral("Detail rows (grouped table)")), 0, 1);
     grid->addWidget(grouped, 1, 1, 3, 1);
 
