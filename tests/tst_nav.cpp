@@ -134,8 +134,10 @@ void TestNav::pushAndPopCallHooksInOrder()
     g_log.clear();
     auto *b = new Probe("B");
     nav->pushViewController(b, true);
-    QCOMPARE(g_log, QStringList({"A:willDisappear", "B:didLoad", "B:willAppear", "A:didDisappear",
-                                 "B:didAppear"}));
+    QCOMPARE(
+        g_log,
+        QStringList(
+            {"A:willDisappear", "B:didLoad", "B:willAppear", "A:didDisappear", "B:didAppear"}));
     QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({a, b}));
     QCOMPARE(nav->topViewController(), b);
     QCOMPARE(b->navigationController(), nav);
@@ -146,7 +148,8 @@ void TestNav::pushAndPopCallHooksInOrder()
 
     g_log.clear();
     QCOMPARE(nav->popViewController(true), b);
-    QCOMPARE(g_log, QStringList({"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
     QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({a}));
     QCOMPARE(nav->popViewController(true), nullptr); // the root stays
     QCOMPARE(nav->navigationBar()->titleText(), QString("A"));
@@ -180,9 +183,15 @@ void TestNav::backButtonTitle_data()
     QTest::addColumn<QString>("previousTitle");
     QTest::addColumn<QString>("backTitle");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("previous screen's title") << "Items" << "" << "Items";
-    QTest::newRow("no title") << "" << "" << "Back";
-    QTest::newRow("own back title") << "Items" << "Lists" << "Lists";
+    QTest::newRow("previous screen's title") << "Items"
+                                             << ""
+                                             << "Items";
+    QTest::newRow("no title") << ""
+                              << ""
+                              << "Back";
+    QTest::newRow("own back title") << "Items"
+                                    << "Lists"
+                                    << "Lists";
 }
 
 void TestNav::backButtonTitle()
@@ -286,8 +295,9 @@ void TestNav::poppedScreenGoesBackToItsOwner()
     g_log.clear();
     nav->pushViewController(kept, false);
     QCOMPARE(nav->topViewController(), kept);
-    QCOMPARE(g_log, QStringList({"Root:willDisappear", "Kept:willAppear", "Root:didDisappear",
-                                 "Kept:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList(
+                 {"Root:willDisappear", "Kept:willAppear", "Root:didDisappear", "Kept:didAppear"}));
     // Deleted while on the stack by its owner: the stack forgets it and the
     // screen below shows again.
     delete kept;
@@ -310,15 +320,18 @@ void TestNav::popToRootAndSetViewControllers()
     const QList<TBXScreen *> popped = nav->popToRootViewController(false);
     QCOMPARE(popped, QList<TBXScreen *>({b, c}));
     // B was never showing during the pop: only C and A are told.
-    QCOMPARE(g_log, QStringList({"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"C:willDisappear", "A:willAppear", "C:didDisappear", "A:didAppear"}));
 
     auto *x = new Probe("X");
     auto *y = new Probe("Y");
     g_log.clear();
     nav->setViewControllers({x, y}, false);
     QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({x, y}));
-    QCOMPARE(g_log, QStringList({"A:willDisappear", "Y:didLoad", "Y:willAppear", "A:didDisappear",
-                                 "Y:didAppear"}));
+    QCOMPARE(
+        g_log,
+        QStringList(
+            {"A:willDisappear", "Y:didLoad", "Y:willAppear", "A:didDisappear", "Y:didAppear"}));
     QVERIFY(y->isVisible());
     QVERIFY(!x->isVisible());
     QCOMPARE(nav->navigationBar()->backButton()->text(), QString("X"));
@@ -358,15 +371,20 @@ void TestNav::tabsSwitchAndForwardHooks()
     QTest::mouseClick(tabs->tabBar()->buttonAt(3), Qt::LeftButton);
     QCOMPARE(tabs->selectedIndex(), 3);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(g_log, QStringList({"Featured:willDisappear", "Inbox:didLoad", "Inbox:willAppear",
-                                 "Featured:didDisappear", "Inbox:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"Featured:willDisappear",
+                          "Inbox:didLoad",
+                          "Inbox:willAppear",
+                          "Featured:didDisappear",
+                          "Inbox:didAppear"}));
     QVERIFY(stacks.at(3)->isVisible());
     QVERIFY(!stacks.at(0)->isVisible());
     QVERIFY(tabs->tabBar()->buttonAt(3)->isSelected());
     QVERIFY(!tabs->tabBar()->buttonAt(0)->isSelected());
     // The tab bar is 49 points at the bottom; the stacks fill the rest.
-    QCOMPARE(tabs->tabBar()->geometry(),
-             QRect(0, m_window->height() - TBXTabBar::kHeight, m_window->width(), TBXTabBar::kHeight));
+    QCOMPARE(
+        tabs->tabBar()->geometry(),
+        QRect(0, m_window->height() - TBXTabBar::kHeight, m_window->width(), TBXTabBar::kHeight));
     QCOMPARE(stacks.at(3)->height(), m_window->height() - TBXTabBar::kHeight);
     QCOMPARE(stacks.at(3)->tabBarController(), tabs);
 }
@@ -388,7 +406,8 @@ void TestNav::tabBadgesAndItemsFromStackRoots()
         titles << item->title();
     QCOMPARE(titles, QStringList({"Featured", "Items", "Search", "Inbox", "User"}));
     // The stack's root owns the item the tab shows, so the root sets the badge.
-    TBXScreen *inboxRoot = static_cast<TBXNavigationController *>(stacks.at(3))->rootViewController();
+    TBXScreen *inboxRoot
+        = static_cast<TBXNavigationController *>(stacks.at(3))->rootViewController();
     inboxRoot->tabBarItem()->setBadgeValue("3");
     QCOMPARE(tabs->tabBar()->buttonAt(3)->badgeText(), QString("3"));
     QCOMPARE(tabs->tabBar()->buttonAt(2)->badgeText(), QString());
@@ -423,8 +442,12 @@ void TestNav::hiddenStackGetsNoHooksUntilShown()
     items->pushViewController(new Probe("Detail"), true);
     QVERIFY(g_log.isEmpty());
     tabs->setSelectedIndex(1);
-    QCOMPARE(g_log, QStringList({"Featured:willDisappear", "Detail:didLoad", "Detail:willAppear",
-                                 "Featured:didDisappear", "Detail:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"Featured:willDisappear",
+                          "Detail:didLoad",
+                          "Detail:willAppear",
+                          "Featured:didDisappear",
+                          "Detail:didAppear"}));
 }
 
 void TestNav::replacingTheWindowRootDiscardsTheOldOne()
@@ -435,8 +458,12 @@ void TestNav::replacingTheWindowRootDiscardsTheOldOne()
     g_log.clear();
     auto *main = new TBXNavigationController(new Probe("Main"));
     m_window->setRootViewController(main);
-    QCOMPARE(g_log, QStringList({"SignIn:willDisappear", "SignIn:didDisappear", "Main:didLoad",
-                                 "Main:willAppear", "Main:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"SignIn:willDisappear",
+                          "SignIn:didDisappear",
+                          "Main:didLoad",
+                          "Main:willAppear",
+                          "Main:didAppear"}));
     QCOMPARE(m_window->rootViewController(), main);
     QCOMPARE(main->geometry(), m_window->rect());
     QTRY_VERIFY(signIn.isNull());
@@ -490,8 +517,14 @@ void TestNav::stackedPagesPushFromLowerPageRemovesPagesAbove()
     auto *n = new Probe("N");
     pages->pushViewController(n, p0, true);
     QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, n}));
-    QCOMPARE(g_log, QStringList({"P1:willDisappear", "P2:willDisappear", "P1:didDisappear",
-                                 "P2:didDisappear", "N:didLoad", "N:willAppear", "N:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"P1:willDisappear",
+                          "P2:willDisappear",
+                          "P1:didDisappear",
+                          "P2:didDisappear",
+                          "N:didLoad",
+                          "N:willAppear",
+                          "N:didAppear"}));
     QTRY_VERIFY(p1.isNull() && p2.isNull());
     // Pushing from the top page adds after it.
     auto *m = new Probe("M");
@@ -561,20 +594,26 @@ void TestNav::presentFullScreenAndDismiss()
     g_log.clear();
     auto *modal = new Probe("Modal");
     bool presented = false;
-    root->presentViewController(modal, true, TBXScreen::FullScreen, TBXScreen::CoverVertical,
-                                [&] { presented = true; });
+    root->presentViewController(
+        modal, true, TBXScreen::FullScreen, TBXScreen::CoverVertical, [&] { presented = true; });
     QVERIFY(presented);
     QCOMPARE(root->presentedViewController(), modal);
     QCOMPARE(modal->presentingViewController(), root);
     QCOMPARE(modal->mapTo(m_window.get(), QPoint(0, 0)), QPoint(0, 0));
     QCOMPARE(modal->size(), m_window->size());
-    QCOMPARE(g_log, QStringList({"Modal:didLoad", "Modal:willAppear", "Root:willDisappear",
-                                 "Root:didDisappear", "Modal:didAppear"}));
+    QCOMPARE(g_log,
+             QStringList({"Modal:didLoad",
+                          "Modal:willAppear",
+                          "Root:willDisappear",
+                          "Root:didDisappear",
+                          "Modal:didAppear"}));
     g_log.clear();
     QPointer<Probe> watch = modal;
     modal->dismissViewController(true); // a presented screen dismisses itself
-    QCOMPARE(g_log, QStringList({"Modal:willDisappear", "Root:willAppear", "Modal:didDisappear",
-                                 "Root:didAppear"}));
+    QCOMPARE(
+        g_log,
+        QStringList(
+            {"Modal:willDisappear", "Root:willAppear", "Modal:didDisappear", "Root:didAppear"}));
     QVERIFY(!root->presentedViewController());
     QTRY_VERIFY(watch.isNull());
 }
@@ -693,14 +732,14 @@ void TestNav::restorationRule_data()
     QTest::newRow("20 same kind") << "20" << 0 << 0 << true << "";
     QTest::newRow("20 tablet on tablet") << "20" << 1 << 1 << true << "";
     QTest::newRow("21.3 reads as 21") << "21.3" << 0 << 0 << true << "";
-    QTest::newRow("tablet data on phone") << "20" << 1 << 0 << false
-                                          << "Ignoring restoration data for interface idiom: 1";
+    QTest::newRow("tablet data on phone")
+        << "20" << 1 << 0 << false << "Ignoring restoration data for interface idiom: 1";
     QTest::newRow("not a number") << "abc" << 0 << 0 << false
                                   << "Ignoring restoration data for bundle version: abc";
-    QTest::newRow("missing version") << "" << 0 << 0 << false
-                                     << "Ignoring restoration data for bundle version: ";
-    QTest::newRow("version first") << "3" << 1 << 0 << false
-                                   << "Ignoring restoration data for bundle version: 3";
+    QTest::newRow("missing version")
+        << "" << 0 << 0 << false << "Ignoring restoration data for bundle version: ";
+    QTest::newRow("version first")
+        << "3" << 1 << 0 << false << "Ignoring restoration data for bundle version: 3";
 }
 
 void TestNav::restorationRule()
@@ -764,11 +803,11 @@ void TestNav::restorationRoundTrip()
     TBXTabBarController *fresh = buildMainArea();
     m_window->setRootViewController(fresh);
     QStringList made;
-    const bool restored = TBXRestoration::restore(path, fresh, TBXInterfaceIdiom::Phone,
-                                                  [&](const QString &id) -> TBXScreen * {
-                                                      made << id;
-                                                      return new Probe(id);
-                                                  });
+    const bool restored = TBXRestoration::restore(
+        path, fresh, TBXInterfaceIdiom::Phone, [&](const QString &id) -> TBXScreen * {
+            made << id;
+            return new Probe(id);
+        });
     QVERIFY(restored);
     QCOMPARE(made, QStringList({"History", "Detail", "Results"}));
     QCOMPARE(fresh->selectedIndex(), 1);
@@ -791,11 +830,11 @@ void TestNav::restorationRefusedLeavesScreensAlone()
     m_window->setRootViewController(fresh);
     int made = 0;
     QTest::ignoreMessage(QtWarningMsg, "Ignoring restoration data for bundle version: 19");
-    QVERIFY(!TBXRestoration::restore(path, fresh, TBXInterfaceIdiom::Phone,
-                                     [&](const QString &id) -> TBXScreen * {
-                                         ++made;
-                                         return new Probe(id);
-                                     }));
+    QVERIFY(!TBXRestoration::restore(
+        path, fresh, TBXInterfaceIdiom::Phone, [&](const QString &id) -> TBXScreen * {
+            ++made;
+            return new Probe(id);
+        }));
     QCOMPARE(made, 0);
     QCOMPARE(stackIds(fresh->viewControllers().at(0)), QStringList({"Featured"}));
     // A missing or broken file restores nothing and logs nothing.
@@ -814,7 +853,8 @@ void TestNav::restorationOfStackedPages()
         side->setRestorationIdentifier("MainTabBar");
         QList<TBXScreen *> stacks;
         for (const char *name : {"Featured", "Inbox"}) {
-            auto *pages = new TBXStackedPagesController(new Probe(name, nullptr, TBXScreen::FullPage));
+            auto *pages
+                = new TBXStackedPagesController(new Probe(name, nullptr, TBXScreen::FullPage));
             pages->setRestorationIdentifier(QString(name) + "_SNC");
             stacks << pages;
         }
@@ -835,16 +875,17 @@ void TestNav::restorationOfStackedPages()
 
     TBXSideTabBarController *fresh = build();
     m_window->setRootViewController(fresh);
-    QVERIFY(TBXRestoration::restore(path, fresh, TBXInterfaceIdiom::Pad,
-                                    [](const QString &id) -> TBXScreen * {
-                                        if (id == "List_NC")
-                                            return new TBXNavigationController(new Probe("List"));
-                                        return new Probe(id);
-                                    }));
+    QVERIFY(TBXRestoration::restore(
+        path, fresh, TBXInterfaceIdiom::Pad, [](const QString &id) -> TBXScreen * {
+            if (id == "List_NC")
+                return new TBXNavigationController(new Probe("List"));
+            return new Probe(id);
+        }));
     QCOMPARE(fresh->selectedIndex(), 1);
     TBXScreen *restoredInbox = fresh->viewControllers().at(1);
     QCOMPARE(stackIds(restoredInbox), QStringList({"Inbox", "List_NC"}));
-    QCOMPARE(stackIds(restoredInbox->childViewControllers().at(1)), QStringList({"List", "Message"}));
+    QCOMPARE(stackIds(restoredInbox->childViewControllers().at(1)),
+             QStringList({"List", "Message"}));
     // Saved from a tablet, refused on a phone.
     QTest::ignoreMessage(QtWarningMsg, "Ignoring restoration data for interface idiom: 1");
     std::unique_ptr<TBXSideTabBarController> phoneArea(build());

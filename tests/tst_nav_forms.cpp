@@ -1,9 +1,9 @@
 // The sign-in forms' pieces: validated text-field cells in a form table with
 // its keyboard bar, button rows, and the one-column wheel picker.
+#include "TBXBarButtonItem.h"
 #include "TBXFormButtonRow.h"
 #include "TBXFormTableView.h"
 #include "TBXKeyboardBar.h"
-#include "TBXBarButtonItem.h"
 #include "TBXNavAppearance.h"
 #include "TBXTextFieldCell.h"
 #include "TBXWheelPicker.h"
@@ -93,7 +93,8 @@ void TestNavForms::ruleRunsOnEveryChange_data()
     QTest::newRow("four characters") << "abcd" << int(TBXTextFieldCell::Invalid);
     QTest::newRow("five characters") << "abcde" << int(TBXTextFieldCell::Valid);
     // Lengths count UTF-16 units: one emoji outside the BMP counts two.
-    QTest::newRow("surrogate pairs") << QString::fromUtf8("ab\xF0\x9F\x93\x9A") << int(TBXTextFieldCell::Invalid);
+    QTest::newRow("surrogate pairs")
+        << QString::fromUtf8("ab\xF0\x9F\x93\x9A") << int(TBXTextFieldCell::Invalid);
     QTest::newRow("three pairs") << QString::fromUtf8("a\xF0\x9F\x93\x9A\xF0\x9F\x93\x9A")
                                  << int(TBXTextFieldCell::Valid);
 }
@@ -258,7 +259,8 @@ void TestNavForms::buttonRowTapsWhateverItsLook()
     QCOMPARE(taps.count(), 2);
     // The button section sits below the form's section.
     QTRY_VERIFY(login->mapTo(m_form->widget(), QPoint(0, 0)).y()
-                > m_password->mapTo(m_form->widget(), QPoint(0, 0)).y() + TBXTextFieldCell::kRowHeight);
+                > m_password->mapTo(m_form->widget(), QPoint(0, 0)).y()
+                      + TBXTextFieldCell::kRowHeight);
     grab(m_window.get(), "form-valid");
 }
 
@@ -300,8 +302,14 @@ void TestNavForms::wheelPickerWheelAndTouch()
     picker->setRowTitles(places());
     picker->show();
     QSignalSpy spy(picker, &TBXWheelPicker::rowSelected);
-    QWheelEvent down(QPointF(100, 100), picker->mapToGlobal(QPointF(100, 100)), QPoint(),
-                     QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(100, 100),
+                     picker->mapToGlobal(QPointF(100, 100)),
+                     QPoint(),
+                     QPoint(0, -240),
+                     Qt::NoButton,
+                     Qt::NoModifier,
+                     Qt::NoScrollPhase,
+                     false);
     QApplication::sendEvent(picker, &down);
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(picker->selectedRow(), 2);

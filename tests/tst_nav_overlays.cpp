@@ -79,7 +79,8 @@ void TestNavOverlays::alertIsFoundReadAndAnsweredOnce()
 {
     QVERIFY(!TBXAlertController::currentAlert());
     int ok = 0;
-    auto *alert = new TBXAlertController("Failed to reserve Dune", "The server could not be reached.");
+    auto *alert
+        = new TBXAlertController("Failed to reserve Dune", "The server could not be reached.");
     alert->addAction("OK", TBXAlertAction::Cancel, [&] { ++ok; });
     alert->showIn(m_root);
     TBXAlertController *found = TBXAlertController::currentAlert();
@@ -179,7 +180,8 @@ void TestNavOverlays::handlerMayShowTheNextAlert()
 {
     // Two failures in a row show two alerts; the newest is the current one.
     TBXAlertController *first = TBXAlertController::showMessage(m_root, "Error loading book", "a");
-    TBXAlertController *second = TBXAlertController::showMessage(m_root, "Error loading reviews", "b");
+    TBXAlertController *second
+        = TBXAlertController::showMessage(m_root, "Error loading reviews", "b");
     QCOMPARE(TBXAlertController::visibleAlerts(), QList<TBXAlertController *>({first, second}));
     QCOMPARE(TBXAlertController::currentAlert(), second);
     QVERIFY(second->y() == first->y() && second->isVisible());

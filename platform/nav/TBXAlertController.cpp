@@ -74,8 +74,9 @@ protected:
             p.fillRect(rect(), QColor(0, 0, 0, 20));
         p.setFont(TBXNavAppearance::font(m_pixelSize, m_style == TBXAlertAction::Cancel));
         p.setPen(m_style == TBXAlertAction::Destructive ? TBXNavAppearance::destructiveColor()
-                                                          : TBXNavAppearance::tintColor());
-        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter,
+                                                        : TBXNavAppearance::tintColor());
+        p.drawText(rect().adjusted(8, 0, -8, 0),
+                   Qt::AlignCenter,
                    p.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 16));
     }
 
@@ -84,8 +85,8 @@ private:
     int m_pixelSize;
 };
 
-QLabel *makeLabel(const QString &text, int pixelSize, bool bold, const QColor &color,
-                  QWidget *parent)
+QLabel *
+makeLabel(const QString &text, int pixelSize, bool bold, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -99,7 +100,9 @@ QLabel *makeLabel(const QString &text, int pixelSize, bool bold, const QColor &c
 }
 } // namespace
 
-TBXAlertController::TBXAlertController(const QString &title, const QString &message, Style style,
+TBXAlertController::TBXAlertController(const QString &title,
+                                       const QString &message,
+                                       Style style,
                                        QWidget *parent)
     : TBXWindowOverlay(AlertLevel, parent)
     , m_title(title)
@@ -123,7 +126,8 @@ void TBXAlertController::addAction(const TBXAlertAction &action)
         build();
 }
 
-void TBXAlertController::addAction(const QString &title, TBXAlertAction::Style style,
+void TBXAlertController::addAction(const QString &title,
+                                   TBXAlertAction::Style style,
                                    std::function<void()> handler)
 {
     addAction(TBXAlertAction(title, style, std::move(handler)));
@@ -198,7 +202,8 @@ void TBXAlertController::close()
     deleteLater();
 }
 
-TBXAlertController *TBXAlertController::showMessage(QWidget *context, const QString &title,
+TBXAlertController *TBXAlertController::showMessage(QWidget *context,
+                                                    const QString &title,
                                                     const QString &message,
                                                     const QString &buttonTitle)
 {
@@ -287,7 +292,8 @@ void TBXAlertController::layoutAlert()
     }
     if (ordered.size() == 2) {
         card->separators.append(QLineF(0, y, kAlertWidth, y));
-        card->separators.append(QLineF(kAlertWidth / 2.0, y, kAlertWidth / 2.0, y + kAlertButtonHeight));
+        card->separators.append(
+            QLineF(kAlertWidth / 2.0, y, kAlertWidth / 2.0, y + kAlertButtonHeight));
         for (int i = 0; i < 2; ++i) {
             auto *b = new AlertButton(ordered.at(i), 17, card);
             b->setGeometry(i * kAlertWidth / 2, y, kAlertWidth / 2, kAlertButtonHeight);
@@ -384,7 +390,9 @@ void TBXAlertController::animateIn()
         const int rise = height() - qMin(cardEnd.y(), m_cancelCard ? cancelEnd.y() : cardEnd.y());
         const QPointer<QWidget> card = m_card;
         const QPointer<QWidget> cancel = m_cancelCard;
-        connect(animation, &QVariantAnimation::valueChanged, this,
+        connect(animation,
+                &QVariantAnimation::valueChanged,
+                this,
                 [card, cancel, cardEnd, cancelEnd, rise](const QVariant &v) {
                     const int offset = qRound(rise * (1.0 - v.toReal()));
                     if (card)
@@ -400,10 +408,11 @@ void TBXAlertController::animateIn()
         auto *effect = new QGraphicsOpacityEffect(this);
         effect->setOpacity(0);
         setGraphicsEffect(effect);
-        connect(animation, &QVariantAnimation::valueChanged, effect,
-                [effect](const QVariant &v) { effect->setOpacity(v.toReal()); });
-        connect(animation, &QVariantAnimation::finished, this,
-                [this] { setGraphicsEffect(nullptr); });
+        connect(animation, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) {
+            effect->setOpacity(v.toReal());
+        });
+        connect(
+            animation, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
     }
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -456,7 +465,8 @@ void TBXAlertController::keyPressEvent(QKeyEvent *event)
             }
         }
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.size() == 1) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && m_actions.size() == 1) {
         triggerAction(m_actions.first().title());
         return;
     }

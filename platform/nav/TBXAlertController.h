@@ -21,7 +21,9 @@ class TBXAlertController : public TBXWindowOverlay
 public:
     enum Style { Alert, ActionSheet };
 
-    TBXAlertController(const QString &title, const QString &message, Style style = Alert,
+    TBXAlertController(const QString &title,
+                       const QString &message,
+                       Style style = Alert,
                        QWidget *parent = nullptr);
     ~TBXAlertController() override;
 
@@ -30,7 +32,8 @@ public:
     Style style() const { return m_style; }
 
     void addAction(const TBXAlertAction &action);
-    void addAction(const QString &title, TBXAlertAction::Style style = TBXAlertAction::Default,
+    void addAction(const QString &title,
+                   TBXAlertAction::Style style = TBXAlertAction::Default,
                    std::function<void()> handler = {});
     QList<TBXAlertAction> actions() const { return m_actions; }
     QStringList actionTitles() const;
@@ -46,7 +49,8 @@ public:
     void dismiss();
 
     // The common case: a title, a message and one "OK" button without effect.
-    static TBXAlertController *showMessage(QWidget *context, const QString &title,
+    static TBXAlertController *showMessage(QWidget *context,
+                                           const QString &title,
                                            const QString &message,
                                            const QString &buttonTitle = QStringLiteral("OK"));
 

@@ -97,13 +97,14 @@ void TBXBarButton::paintEvent(QPaintEvent *)
         p.drawPath(chevron);
         p.setPen(color);
         r.setLeft(r.left() + kChevronWidth + 2);
-        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(r,
+                   Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
         return;
     }
     if (text().isEmpty()) {
-        const QPixmap pixmap = TBXNavAppearance::tintedIcon(icon(), QSize(kIconSize, kIconSize),
-                                                            color, devicePixelRatioF());
+        const QPixmap pixmap = TBXNavAppearance::tintedIcon(
+            icon(), QSize(kIconSize, kIconSize), color, devicePixelRatioF());
         p.drawPixmap(QPoint((width() - kIconSize) / 2, (height() - kIconSize) / 2), pixmap);
         return;
     }

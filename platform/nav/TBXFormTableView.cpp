@@ -23,14 +23,16 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QList<QWidget *> rows = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QWidget *> rows
+            = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         QList<QWidget *> visibleRows;
         for (QWidget *row : rows) {
             if (row->isVisibleTo(this))
                 visibleRows.append(row);
         }
-        std::sort(visibleRows.begin(), visibleRows.end(),
-                  [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+        std::sort(visibleRows.begin(), visibleRows.end(), [](QWidget *a, QWidget *b) {
+            return a->y() < b->y();
+        });
         for (QWidget *row : visibleRows) {
             if (!row->property(kClearRow).toBool())
                 p.fillRect(row->geometry(), Qt::white);
@@ -85,12 +87,15 @@ TBXFormTableView::TBXFormTableView(QWidget *parent)
 
     m_keyboardBar = new TBXKeyboardBar(this);
     m_keyboardBar->hide();
-    connect(m_keyboardBar, &TBXKeyboardBar::previousRequested, this,
+    connect(m_keyboardBar,
+            &TBXKeyboardBar::previousRequested,
+            this,
             &TBXFormTableView::focusPreviousField);
     connect(m_keyboardBar, &TBXKeyboardBar::nextRequested, this, &TBXFormTableView::focusNextField);
     connect(m_keyboardBar, &TBXKeyboardBar::doneRequested, this, &TBXFormTableView::endEditing);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { focusChanged(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        focusChanged(now);
+    });
 }
 
 TBXFormTableView::~TBXFormTableView()
@@ -264,8 +269,8 @@ void TBXFormTableView::focusChanged(QWidget *now)
 
 void TBXFormTableView::placeKeyboardBar()
 {
-    m_keyboardBar->setGeometry(0, height() - TBXKeyboardBar::kHeight, width(),
-                               TBXKeyboardBar::kHeight);
+    m_keyboardBar->setGeometry(
+        0, height() - TBXKeyboardBar::kHeight, width(), TBXKeyboardBar::kHeight);
 }
 
 void TBXFormTableView::resizeEvent(QResizeEvent *event)

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-TBXModalHost::TBXModalHost(TBXScreen *presenter, TBXScreen *presented,
+TBXModalHost::TBXModalHost(TBXScreen *presenter,
+                           TBXScreen *presented,
                            TBXScreen::ModalPresentationStyle style,
                            TBXScreen::ModalTransitionStyle transition)
     : TBXWindowOverlay(ModalLevel)
@@ -117,8 +118,9 @@ void TBXModalHost::run(bool forward, bool animated, std::function<void()> done)
     animation->setStartValue(m_progress);
     animation->setEndValue(forward ? 1.0 : 0.0);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setProgress(value.toReal()); });
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        setProgress(value.toReal());
+    });
     connect(animation, &QVariantAnimation::finished, this, [this, animation, done] {
         if (m_animation == animation)
             m_animation = nullptr;

@@ -16,7 +16,8 @@ class TBXModalHost : public TBXWindowOverlay
 {
     Q_OBJECT
 public:
-    TBXModalHost(TBXScreen *presenter, TBXScreen *presented,
+    TBXModalHost(TBXScreen *presenter,
+                 TBXScreen *presented,
                  TBXScreen::ModalPresentationStyle style,
                  TBXScreen::ModalTransitionStyle transition);
     ~TBXModalHost() override;

@@ -78,7 +78,9 @@ QFont TBXNavAppearance::font(int pixelSize, bool bold)
     return f;
 }
 
-QPixmap TBXNavAppearance::tintedIcon(const QIcon &icon, const QSize &size, const QColor &color,
+QPixmap TBXNavAppearance::tintedIcon(const QIcon &icon,
+                                     const QSize &size,
+                                     const QColor &color,
                                      qreal devicePixelRatio)
 {
     QPixmap pixmap(size * devicePixelRatio);
@@ -101,9 +103,9 @@ QPixmap TBXNavAppearance::tintedIcon(const QIcon &icon, const QSize &size, const
     QRectF target(QPointF(0, 0), QSizeF(size));
     QSizeF sourceSize = QSizeF(source.size()) / source.devicePixelRatio();
     sourceSize.scale(target.size(), Qt::KeepAspectRatio);
-    target = QRectF(QPointF((size.width() - sourceSize.width()) / 2,
-                            (size.height() - sourceSize.height()) / 2),
-                    sourceSize);
+    target = QRectF(
+        QPointF((size.width() - sourceSize.width()) / 2, (size.height() - sourceSize.height()) / 2),
+        sourceSize);
     p.drawPixmap(target, source, QRectF(source.rect()));
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), color);

@@ -32,8 +32,8 @@ public:
 
     // The icon drawn in one colour (its alpha used as mask); a placeholder
     // glyph when the icon is null.
-    static QPixmap tintedIcon(const QIcon &icon, const QSize &size, const QColor &color,
-                              qreal devicePixelRatio);
+    static QPixmap
+    tintedIcon(const QIcon &icon, const QSize &size, const QColor &color, qreal devicePixelRatio);
 
 private:
     TBXNavAppearance() = delete;

@@ -17,7 +17,8 @@ TBXNavigationBar::TBXNavigationBar(QWidget *parent)
     m_titleLabel->setTextFormat(Qt::PlainText);
 }
 
-void TBXNavigationBar::setContent(TBXNavigationItem *item, const QString &title,
+void TBXNavigationBar::setContent(TBXNavigationItem *item,
+                                  const QString &title,
                                   const QString &backTitle)
 {
     if (m_item != item) {
@@ -26,8 +27,8 @@ void TBXNavigationBar::setContent(TBXNavigationItem *item, const QString &title,
         m_item = item;
         if (m_item) {
             connect(m_item, &TBXNavigationItem::changed, this, &TBXNavigationBar::rebuild);
-            connect(m_item, &TBXNavigationItem::barButtonChanged, this,
-                    &TBXNavigationBar::relayout);
+            connect(
+                m_item, &TBXNavigationItem::barButtonChanged, this, &TBXNavigationBar::relayout);
         }
     }
     m_title = title;
@@ -79,7 +80,8 @@ void TBXNavigationBar::rebuild()
                               && (!hasLeft || m_item->leftItemsSupplementBackButton());
         if (showBack) {
             m_backButton = new TBXBarButton(m_backTitle, this);
-            connect(m_backButton, &QAbstractButton::clicked, this, &TBXNavigationBar::backRequested);
+            connect(
+                m_backButton, &QAbstractButton::clicked, this, &TBXNavigationBar::backRequested);
             m_backButton->show();
         }
         for (TBXBarButtonItem *item : m_item->leftBarButtonItems()) {
@@ -97,7 +99,8 @@ void TBXNavigationBar::rebuild()
         m_titleView = nullptr;
         if (!m_backTitle.isEmpty()) {
             m_backButton = new TBXBarButton(m_backTitle, this);
-            connect(m_backButton, &QAbstractButton::clicked, this, &TBXNavigationBar::backRequested);
+            connect(
+                m_backButton, &QAbstractButton::clicked, this, &TBXNavigationBar::backRequested);
             m_backButton->show();
         }
     }
@@ -163,5 +166,6 @@ void TBXNavigationBar::paintEvent(QPaintEvent *)
         background.setAlphaF(0.92);
     p.fillRect(rect(), background);
     const qreal hairline = 1.0 / devicePixelRatioF();
-    p.fillRect(QRectF(0, height() - hairline, width(), hairline), TBXNavAppearance::hairlineColor());
+    p.fillRect(QRectF(0, height() - hairline, width(), hairline),
+               TBXNavAppearance::hairlineColor());
 }

@@ -48,8 +48,11 @@ void TBXNavigationController::attach(TBXScreen *screen)
     });
     connect(screen, &TBXScreen::titleChanged, this, &TBXNavigationController::updateBar);
     if (screen->navigationItem())
-        connect(screen->navigationItem(), &TBXNavigationItem::changed, this,
-                &TBXNavigationController::updateBar, Qt::UniqueConnection);
+        connect(screen->navigationItem(),
+                &TBXNavigationItem::changed,
+                this,
+                &TBXNavigationController::updateBar,
+                Qt::UniqueConnection);
 }
 
 void TBXNavigationController::detach(TBXScreen *screen)
@@ -289,7 +292,8 @@ QList<TBXScreen *> TBXNavigationController::visibleChildViewControllers() const
     return {};
 }
 
-void TBXNavigationController::runTransition(bool animated, std::function<void(qreal)> step,
+void TBXNavigationController::runTransition(bool animated,
+                                            std::function<void(qreal)> step,
                                             std::function<void()> finish)
 {
     const int duration = TBXNavAppearance::durationFor(animated, 300);

@@ -58,8 +58,8 @@ private:
     QRect contentRect() const;
     void updateBar();
     void relayout();
-    void runTransition(bool animated, std::function<void(qreal)> step,
-                       std::function<void()> finish);
+    void
+    runTransition(bool animated, std::function<void(qreal)> step, std::function<void()> finish);
     QList<TBXScreen *> popTo(int index, bool animated);
 
     QWidget *m_content = nullptr;

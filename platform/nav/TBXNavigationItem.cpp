@@ -75,7 +75,10 @@ void TBXNavigationItem::adopt(const QList<TBXBarButtonItem *> &items)
             continue;
         if (!item->parent())
             item->setParent(this);
-        connect(item, &TBXBarButtonItem::changed, this, &TBXNavigationItem::barButtonChanged,
+        connect(item,
+                &TBXBarButtonItem::changed,
+                this,
+                &TBXNavigationItem::barButtonChanged,
                 Qt::UniqueConnection);
     }
 }

@@ -56,7 +56,9 @@ void TBXPopover::setShouldDismissHandler(std::function<bool()> handler)
     m_shouldDismiss = std::move(handler);
 }
 
-void TBXPopover::presentFromRect(const QRect &rect, QWidget *view, ArrowDirection direction,
+void TBXPopover::presentFromRect(const QRect &rect,
+                                 QWidget *view,
+                                 ArrowDirection direction,
                                  bool animated)
 {
     if (!view)
@@ -140,8 +142,12 @@ void TBXPopover::place()
             dir = ArrowRight;
     }
     m_resolvedDirection = dir;
-    auto clampX = [&](int x) { return qBound(kMargin, x, qMax(kMargin, width() - size.width() - kMargin)); };
-    auto clampY = [&](int y) { return qBound(kMargin, y, qMax(kMargin, height() - size.height() - kMargin)); };
+    auto clampX = [&](int x) {
+        return qBound(kMargin, x, qMax(kMargin, width() - size.width() - kMargin));
+    };
+    auto clampY = [&](int y) {
+        return qBound(kMargin, y, qMax(kMargin, height() - size.height() - kMargin));
+    };
     QPoint topLeft;
     switch (dir) {
     case ArrowLeft:
@@ -150,11 +156,13 @@ void TBXPopover::place()
         break;
     case ArrowRight:
         m_tip = QPoint(anchor.left(), anchor.center().y());
-        topLeft = QPoint(m_tip.x() - kArrowLength - size.width(), clampY(m_tip.y() - size.height() / 2));
+        topLeft = QPoint(m_tip.x() - kArrowLength - size.width(),
+                         clampY(m_tip.y() - size.height() / 2));
         break;
     case ArrowDown:
         m_tip = QPoint(anchor.center().x(), anchor.top());
-        topLeft = QPoint(clampX(m_tip.x() - size.width() / 2), m_tip.y() - kArrowLength - size.height());
+        topLeft = QPoint(clampX(m_tip.x() - size.width() / 2),
+                         m_tip.y() - kArrowLength - size.height());
         break;
     case ArrowUp:
     case ArrowAny:
@@ -180,7 +188,8 @@ QPainterPath TBXPopover::cardPath() const
     const QRectF c(m_card);
     switch (m_resolvedDirection) {
     case ArrowLeft: {
-        const qreal y = qBound(c.top() + kRadius + kArrowHalfBase, qreal(m_tip.y()),
+        const qreal y = qBound(c.top() + kRadius + kArrowHalfBase,
+                               qreal(m_tip.y()),
                                c.bottom() - kRadius - kArrowHalfBase);
         arrow.moveTo(c.left() + 1, y - kArrowHalfBase);
         arrow.lineTo(m_tip.x(), y);
@@ -188,7 +197,8 @@ QPainterPath TBXPopover::cardPath() const
         break;
     }
     case ArrowRight: {
-        const qreal y = qBound(c.top() + kRadius + kArrowHalfBase, qreal(m_tip.y()),
+        const qreal y = qBound(c.top() + kRadius + kArrowHalfBase,
+                               qreal(m_tip.y()),
                                c.bottom() - kRadius - kArrowHalfBase);
         arrow.moveTo(c.right() - 1, y - kArrowHalfBase);
         arrow.lineTo(m_tip.x(), y);
@@ -196,7 +206,8 @@ QPainterPath TBXPopover::cardPath() const
         break;
     }
     case ArrowDown: {
-        const qreal x = qBound(c.left() + kRadius + kArrowHalfBase, qreal(m_tip.x()),
+        const qreal x = qBound(c.left() + kRadius + kArrowHalfBase,
+                               qreal(m_tip.x()),
                                c.right() - kRadius - kArrowHalfBase);
         arrow.moveTo(x - kArrowHalfBase, c.bottom() - 1);
         arrow.lineTo(x, m_tip.y());
@@ -205,7 +216,8 @@ QPainterPath TBXPopover::cardPath() const
     }
     case ArrowUp:
     case ArrowAny: {
-        const qreal x = qBound(c.left() + kRadius + kArrowHalfBase, qreal(m_tip.x()),
+        const qreal x = qBound(c.left() + kRadius + kArrowHalfBase,
+                               qreal(m_tip.x()),
                                c.right() - kRadius - kArrowHalfBase);
         arrow.moveTo(x - kArrowHalfBase, c.top() + 1);
         arrow.lineTo(x, m_tip.y());

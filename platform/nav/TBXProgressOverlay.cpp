@@ -122,7 +122,8 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
     if (!m_text.isEmpty()) {
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QRectF(box.left() + 8, box.bottom() - 40, box.width() - 16, 28), Qt::AlignCenter,
+        p.drawText(QRectF(box.left() + 8, box.bottom() - 40, box.width() - 16, 28),
+                   Qt::AlignCenter,
                    fm.elidedText(m_text, Qt::ElideRight, int(box.width()) - 16));
     }
 }

@@ -30,7 +30,9 @@ QString kindOf(const TBXScreen *screen)
 }
 
 // Rebuilds a stack: keeps the live screens that match, makes the rest.
-int applyStack(const QJsonArray &saved, TBXScreen *container, const TBXRestoration::Factory &factory,
+int applyStack(const QJsonArray &saved,
+               TBXScreen *container,
+               const TBXRestoration::Factory &factory,
                const std::function<void(TBXScreen *)> &push)
 {
     int made = 0;
@@ -82,7 +84,9 @@ QJsonObject TBXRestoration::encode(const TBXScreen *root)
     return node;
 }
 
-bool TBXRestoration::save(const TBXScreen *root, const QString &path, const QString &bundleVersion,
+bool TBXRestoration::save(const TBXScreen *root,
+                          const QString &path,
+                          const QString &bundleVersion,
                           int idiom)
 {
     QJsonObject file;
@@ -109,8 +113,8 @@ std::optional<TBXRestoration::SavedState> TBXRestoration::read(const QString &pa
     const QJsonObject file = doc.object();
     SavedState state;
     const QJsonValue version = file.value(QStringLiteral("bundleVersion"));
-    state.bundleVersion = version.isDouble() ? QString::number(version.toDouble())
-                                             : version.toString();
+    state.bundleVersion
+        = version.isDouble() ? QString::number(version.toDouble()) : version.toString();
     state.idiom = file.value(QStringLiteral("idiom")).toInt();
     state.tree = file.value(QStringLiteral("root")).toObject();
     return state;
@@ -165,17 +169,20 @@ int TBXRestoration::apply(const QJsonObject &tree, TBXScreen *root, const Factor
         return made;
     }
     if (auto *nav = qobject_cast<TBXNavigationController *>(root)) {
-        return applyStack(saved, nav, factory,
-                          [nav](TBXScreen *s) { nav->pushViewController(s, false); });
+        return applyStack(
+            saved, nav, factory, [nav](TBXScreen *s) { nav->pushViewController(s, false); });
     }
     if (auto *pages = qobject_cast<TBXStackedPagesController *>(root)) {
-        return applyStack(saved, pages, factory,
-                          [pages](TBXScreen *s) { pages->pushViewController(s, nullptr, false); });
+        return applyStack(saved, pages, factory, [pages](TBXScreen *s) {
+            pages->pushViewController(s, nullptr, false);
+        });
     }
     return 0;
 }
 
-bool TBXRestoration::restore(const QString &path, TBXScreen *root, int currentIdiom,
+bool TBXRestoration::restore(const QString &path,
+                             TBXScreen *root,
+                             int currentIdiom,
                              const Factory &factory)
 {
     const std::optional<SavedState> state = read(path);

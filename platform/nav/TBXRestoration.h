@@ -30,8 +30,8 @@ public:
     using Factory = std::function<TBXScreen *(const QString &identifier)>;
 
     static QJsonObject encode(const TBXScreen *root);
-    static bool save(const TBXScreen *root, const QString &path, const QString &bundleVersion,
-                     int idiom);
+    static bool
+    save(const TBXScreen *root, const QString &path, const QString &bundleVersion, int idiom);
     static std::optional<SavedState> read(const QString &path);
 
     // The acceptance rule, logging the reason of a refusal.
@@ -43,8 +43,8 @@ public:
     // Returns the number of screens made by the factory.
     static int apply(const QJsonObject &tree, TBXScreen *root, const Factory &factory);
     // read + shouldRestore + apply; false when nothing was restored.
-    static bool restore(const QString &path, TBXScreen *root, int currentIdiom,
-                        const Factory &factory);
+    static bool
+    restore(const QString &path, TBXScreen *root, int currentIdiom, const Factory &factory);
 
     // Where the application keeps its saved screens.
     static QString defaultPath();

@@ -93,7 +93,8 @@ TBXStackedPagesController *TBXScreen::stackedPagesController() const
     return nearestAncestor<TBXStackedPagesController>(this);
 }
 
-void TBXScreen::presentViewController(TBXScreen *screen, bool animated,
+void TBXScreen::presentViewController(TBXScreen *screen,
+                                      bool animated,
                                       ModalPresentationStyle style,
                                       ModalTransitionStyle transition,
                                       std::function<void()> completion)

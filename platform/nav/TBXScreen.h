@@ -60,7 +60,8 @@ public:
     // Modal presentation inside the window. A screen that had a parent before
     // being presented goes back to that parent (hidden) when dismissed; one
     // without is deleted after its dismissal.
-    void presentViewController(TBXScreen *screen, bool animated,
+    void presentViewController(TBXScreen *screen,
+                               bool animated,
                                ModalPresentationStyle style = FullScreen,
                                ModalTransitionStyle transition = CoverVertical,
                                std::function<void()> completion = {});

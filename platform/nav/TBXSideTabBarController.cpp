@@ -8,8 +8,9 @@ TBXSideTabBarController::TBXSideTabBarController(QWidget *parent)
     : TBXTabBarController(Qt::Vertical, parent)
 {
     qRegisterMetaType<TBXTabBarButton *>();
-    connect(tabBar(), &TBXTabBar::extraItemTapped, this,
-            [this](int index) { emit extraItemSelected(index, buttonForExtraItem(index)); });
+    connect(tabBar(), &TBXTabBar::extraItemTapped, this, [this](int index) {
+        emit extraItemSelected(index, buttonForExtraItem(index));
+    });
 }
 
 int TBXSideTabBarController::addExtraItem(TBXTabBarItem *item)

@@ -29,8 +29,7 @@ private:
 };
 } // namespace
 
-TBXStackedPagesController::TBXStackedPagesController(TBXScreen *rootViewController,
-                                                     QWidget *parent)
+TBXStackedPagesController::TBXStackedPagesController(TBXScreen *rootViewController, QWidget *parent)
     : TBXScreen(parent)
 {
     m_scroll = new QScrollArea(this);
@@ -62,7 +61,8 @@ int TBXStackedPagesController::indexOfPageHolding(const QWidget *screen) const
     return -1;
 }
 
-void TBXStackedPagesController::pushViewController(TBXScreen *screen, TBXScreen *from,
+void TBXStackedPagesController::pushViewController(TBXScreen *screen,
+                                                   TBXScreen *from,
                                                    bool animated)
 {
     if (!screen || screen == this)

@@ -115,8 +115,10 @@ void TBXTabBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     if (m_orientation == Qt::Horizontal)
-        p.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()), TBXNavAppearance::hairlineColor());
-    else
-        p.fillRect(QRectF(width() - 1.0 / devicePixelRatioF(), 0, 1.0 / devicePixelRatioF(), height()),
+        p.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()),
                    TBXNavAppearance::hairlineColor());
+    else
+        p.fillRect(
+            QRectF(width() - 1.0 / devicePixelRatioF(), 0, 1.0 / devicePixelRatioF(), height()),
+            TBXNavAppearance::hairlineColor());
 }

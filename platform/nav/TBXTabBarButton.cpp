@@ -61,12 +61,13 @@ void TBXTabBarButton::paintEvent(QPaintEvent *)
         color.setAlphaF(0.5);
     const QRect icon = iconRect();
     const QIcon image = m_selected ? m_item->selectedImage() : m_item->image();
-    p.drawPixmap(icon.topLeft(), TBXNavAppearance::tintedIcon(image, icon.size(), color,
-                                                              devicePixelRatioF()));
+    p.drawPixmap(icon.topLeft(),
+                 TBXNavAppearance::tintedIcon(image, icon.size(), color, devicePixelRatioF()));
     p.setFont(TBXNavAppearance::font(kTitlePixelSize));
     p.setPen(color);
     const QRect titleRect(0, icon.bottom() + 2, width(), kTitlePixelSize + 4);
-    p.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop,
+    p.drawText(titleRect,
+               Qt::AlignHCenter | Qt::AlignTop,
                p.fontMetrics().elidedText(m_item->title(), Qt::ElideRight, width() - 4));
 
     const QString badge = m_item->badgeValue();

@@ -4,7 +4,9 @@ TBXTabBarItem::TBXTabBarItem(QObject *parent)
     : QObject(parent)
 {}
 
-TBXTabBarItem::TBXTabBarItem(const QString &title, const QIcon &image, const QIcon &selectedImage,
+TBXTabBarItem::TBXTabBarItem(const QString &title,
+                             const QIcon &image,
+                             const QIcon &selectedImage,
                              QObject *parent)
     : QObject(parent)
     , m_title(title)

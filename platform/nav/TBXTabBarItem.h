@@ -11,7 +11,9 @@ class TBXTabBarItem : public QObject
     Q_OBJECT
 public:
     explicit TBXTabBarItem(QObject *parent = nullptr);
-    TBXTabBarItem(const QString &title, const QIcon &image, const QIcon &selectedImage,
+    TBXTabBarItem(const QString &title,
+                  const QIcon &image,
+                  const QIcon &selectedImage,
                   QObject *parent = nullptr);
 
     QString title() const { return m_title; }

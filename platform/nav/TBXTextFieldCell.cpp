@@ -15,7 +15,8 @@ const QColor kInvalidColor(214, 40, 40);
 const QColor kWarningColor(240, 150, 0);
 } // namespace
 
-TBXTextFieldCell::TBXTextFieldCell(const QString &label, const QString &placeholder,
+TBXTextFieldCell::TBXTextFieldCell(const QString &label,
+                                   const QString &placeholder,
                                    QWidget *parent)
     : QWidget(parent)
 {
@@ -219,8 +220,8 @@ void TBXTextFieldCell::relayout()
 {
     const int fieldLeft = kInset + m_labelWidth;
     m_label->setGeometry(kInset, 0, m_labelWidth - 4, kRowHeight);
-    m_field->setGeometry(fieldLeft, 0, qMax(0, width() - fieldLeft - kMarkSize - kInset - 4),
-                         kRowHeight);
+    m_field->setGeometry(
+        fieldLeft, 0, qMax(0, width() - fieldLeft - kMarkSize - kInset - 4), kRowHeight);
     if (isInformationRowVisible()) {
         const int w = width() - 2 * kInset;
         m_information->setGeometry(kInset, kRowHeight, w, m_information->heightForWidth(w) + 4);
@@ -236,8 +237,8 @@ void TBXTextFieldCell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF mark(width() - kInset - kMarkSize, (kRowHeight - kMarkSize) / 2.0, kMarkSize,
-                      kMarkSize);
+    const QRectF mark(
+        width() - kInset - kMarkSize, (kRowHeight - kMarkSize) / 2.0, kMarkSize, kMarkSize);
     switch (m_state) {
     case Valid:
         if (m_checkmark) {
@@ -245,8 +246,8 @@ void TBXTextFieldCell::paintEvent(QPaintEvent *)
             tick.moveTo(mark.left() + 4, mark.center().y());
             tick.lineTo(mark.left() + 9, mark.bottom() - 5);
             tick.lineTo(mark.right() - 3, mark.top() + 5);
-            p.setPen(QPen(TBXNavAppearance::tintColor(), 2.2, Qt::SolidLine, Qt::RoundCap,
-                          Qt::RoundJoin));
+            p.setPen(QPen(
+                TBXNavAppearance::tintColor(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(tick);
         }
         break;

@@ -95,8 +95,9 @@ void TBXWheelPicker::settleAt(qreal target, bool animated, bool byMember)
     animation->setStartValue(m_offset);
     animation->setEndValue(target);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { setOffset(v.toReal()); });
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        setOffset(v.toReal());
+    });
     connect(animation, &QVariantAnimation::finished, this, [this, animation, byMember] {
         if (m_animation == animation)
             m_animation = nullptr;
@@ -144,7 +145,8 @@ void TBXWheelPicker::paintEvent(QPaintEvent *)
         p.translate(width() / 2.0, y);
         p.scale(1.0, qMax(0.2, scale));
         const QRectF textRect(-width() / 2.0 + 12, -kRowHeight / 2.0, width() - 24, kRowHeight);
-        p.drawText(textRect, Qt::AlignCenter,
+        p.drawText(textRect,
+                   Qt::AlignCenter,
                    p.fontMetrics().elidedText(m_titles.at(row), Qt::ElideRight, width() - 24));
         p.restore();
     }

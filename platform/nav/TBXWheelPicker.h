@@ -60,7 +60,7 @@ private:
     qreal m_dragStartY = 0;
     qreal m_dragStartOffset = 0;
     qreal m_lastY = 0;
-    qreal m_velocity = 0; // rows per second
+    qreal m_velocity = 0;        // rows per second
     quint64 m_lastTimestamp = 0; // of the last mouse event, in milliseconds
     int m_wheelRemainder = 0;
 };

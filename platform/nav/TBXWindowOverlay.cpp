@@ -42,8 +42,9 @@ void TBXWindowOverlay::restack(QWidget *window)
         if (auto *layer = qobject_cast<TBXWindowOverlay *>(child))
             layers.append(layer);
     }
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](TBXWindowOverlay *a, TBXWindowOverlay *b) { return a->level() < b->level(); });
+    std::stable_sort(layers.begin(), layers.end(), [](TBXWindowOverlay *a, TBXWindowOverlay *b) {
+        return a->level() < b->level();
+    });
     for (TBXWindowOverlay *layer : layers)
         layer->raise();
 }
