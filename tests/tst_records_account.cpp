@@ -41,7 +41,10 @@ void TestRecordsAccount::feeSendsCredentialsOnly()
     QUrl school = m_server->url();
     school.setPath("/app/");
     useSchoolServer(school);
-    m_server->setReply("getFee", 200, R"({"overduefee":"EUR 0,00","remainingfee":"EUR 12,50","chargefee":"3,00"})");
+    m_server->setReply(
+        "getFee",
+        200,
+        R"({"overduefee":"EUR 0,00","remainingfee":"EUR 12,50","chargefee":"3,00"})");
     const auto outcome = run<TBXUserFee>([](auto done) { TBXUserFee::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     QCOMPARE(outcome.record->overduefee(), QStringLiteral("EUR 0,00"));
@@ -51,7 +54,8 @@ void TestRecordsAccount::feeSendsCredentialsOnly()
     const auto requests = m_server->requestsFor("getFee");
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().path, QStringLiteral("/getFee.ashx"));
-    QCOMPARE(queryOf(requests.first()), (QMap<QString, QString>{{"id", "jan"}, {"auth", "s3cr&t"}}));
+    QCOMPARE(queryOf(requests.first()),
+             (QMap<QString, QString>{{"id", "jan"}, {"auth", "s3cr&t"}}));
     QCOMPARE(requests.first().rawValue("auth"), QByteArray("s3cr%26t"));
 }
 
@@ -72,9 +76,14 @@ void TestRecordsAccount::feeReplies_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("code");
-    QTest::newRow("numbers become texts") << 200 << QByteArray(R"({"overduefee":0,"remainingfee":12.5,"chargefee":"x"})") << 0;
-    QTest::newRow("missing key") << 200 << QByteArray(R"({"overduefee":"","remainingfee":""})") << int(TBXError::Code::MissingKey);
-    QTest::newRow("null value") << 200 << QByteArray(R"({"overduefee":null,"remainingfee":"","chargefee":""})") << int(TBXError::Code::NullValue);
+    QTest::newRow("numbers become texts")
+        << 200 << QByteArray(R"({"overduefee":0,"remainingfee":12.5,"chargefee":"x"})") << 0;
+    QTest::newRow("missing key") << 200 << QByteArray(R"({"overduefee":"","remainingfee":""})")
+                                 << int(TBXError::Code::MissingKey);
+    QTest::newRow("null value") << 200
+                                << QByteArray(
+                                       R"({"overduefee":null,"remainingfee":"","chargefee":""})")
+                                << int(TBXError::Code::NullValue);
     QTest::newRow("bare array") << 200 << QByteArray("[]") << int(TBXError::Code::MissingKey);
     QTest::newRow("not found") << 404 << QByteArray() << int(TBXError::Code::BadResponse);
 }

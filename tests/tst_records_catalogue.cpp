@@ -20,8 +20,10 @@ using namespace RecordsTest;
 
 namespace {
 
-const QByteArray kActionOk = R"({"msg":"Gelukt","msg_en":"Done","success":true,"duedate":"2015-07-14"})";
-const QByteArray kActionRefused = R"({"msg":"Niet verlengd","msg_en":"Not renewed","success":false})";
+const QByteArray kActionOk
+    = R"({"msg":"Gelukt","msg_en":"Done","success":true,"duedate":"2015-07-14"})";
+const QByteArray kActionRefused
+    = R"({"msg":"Niet verlengd","msg_en":"Not renewed","success":false})";
 
 // One command of this area: how to start it, and what it must send.
 struct CommandCase
@@ -36,31 +38,78 @@ struct CommandCase
 };
 
 template<class T>
-std::function<void(std::shared_ptr<T>, const TBXError &)> adapt(std::function<void(bool, const TBXError &)> done)
+std::function<void(std::shared_ptr<T>, const TBXError &)>
+adapt(std::function<void(bool, const TBXError &)> done)
 {
-    return [done](std::shared_ptr<T> r, const TBXError &e) { done(r != nullptr, e); };
+    return [done](std::shared_ptr<T> r, const TBXError &e) {
+        done(r != nullptr, e);
+    };
 }
 
 const QList<CommandCase> &commandCases()
 {
     static const QList<CommandCase> cases = {
-        {"getBook", "getBook", false, {{"bookid", "B 17/ü&x"}}, fixture("book.json"),
-         [](auto done) { TBXBook::getForBookid("B 17/ü&x", adapt<TBXBook>(done)); }},
-        {"getItem", "getItem", false, {{"itemid", "I1"}}, fixture("item.json"),
-         [](auto done) { TBXItem::getForItemid("I1", adapt<TBXItem>(done)); }},
-        {"getBorrowed", "getBorrowed", true, {}, "[]",
-         [](auto done) { TBXBorrowedList::getWithCompletion(adapt<TBXBorrowedList>(done)); }},
-        {"getReservations", "getReservations", true, {}, "[]",
-         [](auto done) { TBXReservationList::getWithCompletion(adapt<TBXReservationList>(done)); }},
-        {"getHistory", "getHistory", true, {}, "[]",
-         [](auto done) { TBXHistoryList::getWithCompletion(adapt<TBXHistoryList>(done)); }},
-        {"extend", "extend", true, {{"itemid", "I7"}}, kActionOk,
-         [](auto done) { TBXExtendAction::performWithItemid("I7", adapt<TBXActionResponse>(done)); }},
-        {"addReservation", "addReservation", true, {{"bookid", "B3"}}, kActionOk,
+        {"getBook",
+         "getBook",
+         false,
+         {{"bookid", "B 17/ü&x"}},
+         fixture("book.json"),
+         [](auto done) {
+             TBXBook::getForBookid("B 17/ü&x", adapt<TBXBook>(done));
+         }},
+        {"getItem",
+         "getItem",
+         false,
+         {{"itemid", "I1"}},
+         fixture("item.json"),
+         [](auto done) {
+             TBXItem::getForItemid("I1", adapt<TBXItem>(done));
+         }},
+        {"getBorrowed",
+         "getBorrowed",
+         true,
+         {},
+         "[]",
+         [](auto done) {
+             TBXBorrowedList::getWithCompletion(adapt<TBXBorrowedList>(done));
+         }},
+        {"getReservations",
+         "getReservations",
+         true,
+         {},
+         "[]",
+         [](auto done) {
+             TBXReservationList::getWithCompletion(adapt<TBXReservationList>(done));
+         }},
+        {"getHistory",
+         "getHistory",
+         true,
+         {},
+         "[]",
+         [](auto done) {
+             TBXHistoryList::getWithCompletion(adapt<TBXHistoryList>(done));
+         }},
+        {"extend",
+         "extend",
+         true,
+         {{"itemid", "I7"}},
+         kActionOk,
+         [](auto done) {
+             TBXExtendAction::performWithItemid("I7", adapt<TBXActionResponse>(done));
+         }},
+        {"addReservation",
+         "addReservation",
+         true,
+         {{"bookid", "B3"}},
+         kActionOk,
          [](auto done) {
              TBXAddReservationAction::performWithBookid("B3", adapt<TBXActionResponse>(done));
          }},
-        {"cancelReservation", "cancelReservation", true, {{"resid", "R 1"}}, kActionOk,
+        {"cancelReservation",
+         "cancelReservation",
+         true,
+         {{"resid", "R 1"}},
+         kActionOk,
          [](auto done) {
              TBXCancelReservationAction::performWithResid("R 1", adapt<TBXActionResponse>(done));
          }},
@@ -69,7 +118,8 @@ const QList<CommandCase> &commandCases()
 }
 
 bool waitDone(const std::function<void(std::function<void(bool, const TBXError &)>)> &start,
-              bool *gotRecord, TBXError *error)
+              bool *gotRecord,
+              TBXError *error)
 {
     auto calls = std::make_shared<int>(0);
     start([=](bool ok, const TBXError &e) {
@@ -206,8 +256,8 @@ void TestRecordsCatalogue::credentialsAreReadWhenTheCommandIsCalled()
     TBXExtendAction::performWithItemid("I1", [first](auto, const TBXError &) { ++*first; });
     // The member changes while the first request is on its way.
     signIn("piet", "secret2");
-    const Outcome<TBXActionResponse> second = run<TBXActionResponse>(
-        [](auto done) { TBXExtendAction::performWithItemid("I2", done); });
+    const Outcome<TBXActionResponse> second
+        = run<TBXActionResponse>([](auto done) { TBXExtendAction::performWithItemid("I2", done); });
     QTRY_COMPARE(*first, 1);
     QCOMPARE(second.calls, 1);
 
@@ -225,7 +275,8 @@ void TestRecordsCatalogue::schoolURLPathIsDropped()
     withPath.setPath("/sub/dir/");
     useSchoolServer(withPath);
     m_server->setReply("getHistory", 200, "[]");
-    const auto outcome = run<TBXHistoryList>([](auto done) { TBXHistoryList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXHistoryList>([](auto done) { TBXHistoryList::getWithCompletion(done); });
     QVERIFY(outcome.record);
     QCOMPARE(m_server->requestsFor("getHistory").size(), 1);
     QCOMPARE(m_server->requestsFor("getHistory").first().path, QStringLiteral("/getHistory.ashx"));
@@ -264,11 +315,11 @@ void TestRecordsCatalogue::bookMapsWithOnDemandAvailability()
     const auto third = copies.at(2);
     QVERIFY(third);
     QCOMPARE(third->residence(), QStringLiteral("Mediatheek"));
-    QVERIFY(!third->available());            // "false" as a string
-    QVERIFY(!third->duedate().isValid());    // not a wire date
-    QCOMPARE(third->copynr(), 3.0);          // number as a string
-    QVERIFY(!copies.at(3));                  // not an object
-    QCOMPARE(copies.at(0), first);           // the same record on every read
+    QVERIFY(!third->available());         // "false" as a string
+    QVERIFY(!third->duedate().isValid()); // not a wire date
+    QCOMPARE(third->copynr(), 3.0);       // number as a string
+    QVERIFY(!copies.at(3));               // not an object
+    QCOMPARE(copies.at(0), first);        // the same record on every read
     QCOMPARE(copies.records().size(), 2);
 }
 
@@ -302,9 +353,11 @@ void TestRecordsCatalogue::bookReplyFailures_data()
     QByteArray availabilityNotList = book;
     availabilityNotList.replace(R"("availability":[)", R"("availability":"none","x":[)");
 
-    QTest::newRow("required key missing") << 200 << withoutCountry << int(TBXError::Code::MissingKey);
+    QTest::newRow("required key missing")
+        << 200 << withoutCountry << int(TBXError::Code::MissingKey);
     QTest::newRow("required key null") << 200 << nullTitle << int(TBXError::Code::NullValue);
-    QTest::newRow("list of wrong type") << 200 << availabilityNotList << int(TBXError::Code::TypeMismatch);
+    QTest::newRow("list of wrong type")
+        << 200 << availabilityNotList << int(TBXError::Code::TypeMismatch);
     QTest::newRow("server error with body") << 500 << book << int(TBXError::Code::BadResponse);
     QTest::newRow("empty body") << 200 << QByteArray() << int(TBXError::Code::BadResponse);
 }
@@ -332,10 +385,13 @@ void TestRecordsCatalogue::coverPlaceholders_data()
     QTest::newRow("ordinary") << "http://x.org/img/12.jpg" << true << true;
     QTest::newRow("gif placeholder") << "http://x.org/img/nietgevonden.gif" << false << true;
     QTest::newRow("ashx placeholder") << "http://x.org/img/nietgevonden.gif.ashx" << true << false;
-    QTest::newRow("ashx placeholder with query") << "http://x.org/img/nietgevonden.gif.ashx?id=12" << true << false;
+    QTest::newRow("ashx placeholder with query")
+        << "http://x.org/img/nietgevonden.gif.ashx?id=12" << true << false;
     QTest::newRow("letter case differs") << "http://x.org/NietGevonden.gif.ashx" << true << true;
-    QTest::newRow("name in the query only") << "http://x.org/c.ashx?f=nietgevonden.gif.ashx" << true << true;
-    QTest::newRow("name not the last segment") << "http://x.org/nietgevonden.gif/1.jpg" << true << true;
+    QTest::newRow("name in the query only")
+        << "http://x.org/c.ashx?f=nietgevonden.gif.ashx" << true << true;
+    QTest::newRow("name not the last segment")
+        << "http://x.org/nietgevonden.gif/1.jpg" << true << true;
     QTest::newRow("longer last segment") << "http://x.org/xnietgevonden.gif" << true << true;
     QTest::newRow("relative placeholder") << "nietgevonden.gif.ashx" << true << false;
 }
@@ -346,7 +402,8 @@ void TestRecordsCatalogue::coverPlaceholders()
     QFETCH(bool, coverKept);
     QFETCH(bool, coverURLKept);
 
-    QJsonObject row{{"title", "T"}, {"author", "A"}, {"bookid", "B1"}, {"cover", url}, {"cover_url", url}};
+    QJsonObject row{
+        {"title", "T"}, {"author", "A"}, {"bookid", "B1"}, {"cover", url}, {"cover_url", url}};
     TBXError error;
     const auto listRow = TBXJSONMapper::modelOfClass<TBXGenericListBook>(row, error);
     QVERIFY(listRow);
@@ -368,13 +425,16 @@ void TestRecordsCatalogue::coverPlaceholders()
 void TestRecordsCatalogue::listRowRequiresCoverURLButNotCover()
 {
     TBXError error;
-    auto row = mapJSON<TBXGenericListBook>(R"({"title":"T","author":"A","bookid":"B","cover_url":"http://x.org/c.jpg"})", &error);
+    auto row = mapJSON<TBXGenericListBook>(
+        R"({"title":"T","author":"A","bookid":"B","cover_url":"http://x.org/c.jpg"})", &error);
     QVERIFY(row);
     QVERIFY(row->cover().isEmpty());
-    row = mapJSON<TBXGenericListBook>(R"({"title":"T","author":"A","bookid":"B","cover":null,"cover_url":""})", &error);
+    row = mapJSON<TBXGenericListBook>(
+        R"({"title":"T","author":"A","bookid":"B","cover":null,"cover_url":""})", &error);
     QVERIFY(row);
     QVERIFY(row->cover_url().isEmpty());
-    row = mapJSON<TBXGenericListBook>(R"({"title":"T","author":"A","bookid":"B","cover":"http://x.org/c.jpg"})", &error);
+    row = mapJSON<TBXGenericListBook>(
+        R"({"title":"T","author":"A","bookid":"B","cover":"http://x.org/c.jpg"})", &error);
     QVERIFY(!row);
     QCOMPARE(error.code(), TBXError::Code::MissingKey);
 }
@@ -411,7 +471,8 @@ void TestRecordsCatalogue::averageRating()
 
 void TestRecordsCatalogue::publicLibraryFlagIsOffForCatalogueRows()
 {
-    const auto row = mapJSON<TBXGenericListBook>(R"({"title":"T","author":"A","bookid":"B","cover_url":""})");
+    const auto row
+        = mapJSON<TBXGenericListBook>(R"({"title":"T","author":"A","bookid":"B","cover_url":""})");
     QVERIFY(row);
     const TBXGenericListItem &asItem = *row;
     QVERIFY(!asItem.isPublicLibraryResult());
@@ -420,7 +481,8 @@ void TestRecordsCatalogue::publicLibraryFlagIsOffForCatalogueRows()
 void TestRecordsCatalogue::borrowedBareArrayMaps()
 {
     m_server->setFileReply("getBorrowed", fixturePath("borrowed.json"));
-    const auto outcome = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     const auto &items = outcome.record->items();
     QCOMPARE(items.size(), 3);
@@ -437,15 +499,20 @@ void TestRecordsCatalogue::borrowedBareArrayMaps()
 void TestRecordsCatalogue::listReplyShapes_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("size");  // -1: error
+    QTest::addColumn<int>("size"); // -1: error
     QTest::addColumn<int>("code");
     QTest::newRow("empty array") << QByteArray("[]") << 0 << 0;
     QTest::newRow("object with items") << QByteArray(R"({"items":[]})") << 0 << 0;
-    QTest::newRow("array after a space") << QByteArray(" []") << -1 << int(TBXError::Code::InvalidData);
-    QTest::newRow("array after a newline") << QByteArray("\n[{}]") << -1 << int(TBXError::Code::InvalidData);
-    QTest::newRow("object without items") << QByteArray(R"({"loans":[]})") << -1 << int(TBXError::Code::MissingKey);
-    QTest::newRow("items null") << QByteArray(R"({"items":null})") << -1 << int(TBXError::Code::NullValue);
-    QTest::newRow("items not a list") << QByteArray(R"({"items":"none"})") << -1 << int(TBXError::Code::TypeMismatch);
+    QTest::newRow("array after a space")
+        << QByteArray(" []") << -1 << int(TBXError::Code::InvalidData);
+    QTest::newRow("array after a newline")
+        << QByteArray("\n[{}]") << -1 << int(TBXError::Code::InvalidData);
+    QTest::newRow("object without items")
+        << QByteArray(R"({"loans":[]})") << -1 << int(TBXError::Code::MissingKey);
+    QTest::newRow("items null") << QByteArray(R"({"items":null})") << -1
+                                << int(TBXError::Code::NullValue);
+    QTest::newRow("items not a list")
+        << QByteArray(R"({"items":"none"})") << -1 << int(TBXError::Code::TypeMismatch);
     QTest::newRow("not JSON") << QByteArray("[oops") << -1 << int(TBXError::Code::JSONSyntax);
 }
 
@@ -455,7 +522,8 @@ void TestRecordsCatalogue::listReplyShapes()
     QFETCH(int, size);
     QFETCH(int, code);
     m_server->setReply("getReservations", 200, body);
-    const auto outcome = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
     QCOMPARE(outcome.calls, 1);
     if (size < 0) {
         QVERIFY(!outcome.record);
@@ -470,7 +538,8 @@ void TestRecordsCatalogue::listReplyShapes()
 void TestRecordsCatalogue::reservationWithoutResidReadsAbsent()
 {
     m_server->setFileReply("getReservations", fixturePath("reservations.json"));
-    const auto outcome = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     const auto &items = outcome.record->items();
     QCOMPARE(items.size(), 3);
@@ -489,7 +558,8 @@ void TestRecordsCatalogue::reservationWithoutResidReadsAbsent()
 void TestRecordsCatalogue::historyMaps()
 {
     m_server->setFileReply("getHistory", fixturePath("history.json"));
-    const auto outcome = run<TBXHistoryList>([](auto done) { TBXHistoryList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXHistoryList>([](auto done) { TBXHistoryList::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     QCOMPARE(outcome.record->items().size(), 1);
     const auto entry = outcome.record->items().at(0);
@@ -512,7 +582,8 @@ void TestRecordsCatalogue::refusedActionIsAReplyNotAnError()
     // Sending the same action twice sends it twice.
     m_server->setReply("extend", 200, kActionOk);
     run<TBXActionResponse>([](auto done) { TBXExtendAction::performWithItemid("I7", done); });
-    const auto again = run<TBXActionResponse>([](auto done) { TBXExtendAction::performWithItemid("I7", done); });
+    const auto again
+        = run<TBXActionResponse>([](auto done) { TBXExtendAction::performWithItemid("I7", done); });
     QVERIFY(again.record && again.record->success());
     QCOMPARE(again.record->duedate().date(), QDate(2015, 7, 14));
     QCOMPARE(m_server->requestsFor("extend").size(), 2);

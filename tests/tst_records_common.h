@@ -54,15 +54,17 @@ struct Outcome
 // Starts a command through `start` (which receives the completion) and waits
 // for its completion. calls stays 0 when none came within the time-out.
 template<class T>
-Outcome<T> run(const std::function<void(std::function<void(std::shared_ptr<T>, const TBXError &)>)> &start,
-               int timeoutMs = 15000)
+Outcome<T>
+run(const std::function<void(std::function<void(std::shared_ptr<T>, const TBXError &)>)> &start,
+    int timeoutMs = 15000)
 {
     auto outcome = std::make_shared<Outcome<T>>();
     start([outcome](std::shared_ptr<T> record, const TBXError &error) {
         outcome->record = std::move(record);
         outcome->error = error;
-        outcome->onMainThread = outcome->onMainThread
-                                && QThread::currentThread() == QCoreApplication::instance()->thread();
+        outcome->onMainThread
+            = outcome->onMainThread
+              && QThread::currentThread() == QCoreApplication::instance()->thread();
         ++outcome->calls;
     });
     (void)QTest::qWaitFor([outcome] { return outcome->calls > 0; }, timeoutMs);

@@ -24,7 +24,9 @@ using Done = std::function<void(bool, const TBXError &)>;
 template<class T>
 std::function<void(std::shared_ptr<T>, const TBXError &)> adapt(Done done)
 {
-    return [done](std::shared_ptr<T> r, const TBXError &e) { done(r != nullptr, e); };
+    return [done](std::shared_ptr<T> r, const TBXError &e) {
+        done(r != nullptr, e);
+    };
 }
 
 struct CommandCase
@@ -40,40 +42,92 @@ struct CommandCase
 const QList<CommandCase> &commandCases()
 {
     static const QList<CommandCase> cases = {
-        {"search by title", "search", false, {{"title", "Jan & Piet/2 café"}}, "[]",
+        {"search by title",
+         "search",
+         false,
+         {{"title", "Jan & Piet/2 café"}},
+         "[]",
          [](Done done) {
              TBXSearchResults::getWithParameters({{"title", "Jan & Piet/2 café"}},
                                                  adapt<TBXSearchResults>(done));
          }},
-        {"search by keyword", "search", false, {{"keyword", "a+b=c~d"}}, "[]",
+        {"search by keyword",
+         "search",
+         false,
+         {{"keyword", "a+b=c~d"}},
+         "[]",
          [](Done done) {
-             TBXSearchResults::getWithParameters({{"keyword", "a+b=c~d"}}, adapt<TBXSearchResults>(done));
+             TBXSearchResults::getWithParameters({{"keyword", "a+b=c~d"}},
+                                                 adapt<TBXSearchResults>(done));
          }},
-        {"searchOB", "searchOB", false, {{"searchterm", "de avonden"}, {"maxrecords", "20"}, {"offset", "7"}}, "[]",
+        {"searchOB",
+         "searchOB",
+         false,
+         {{"searchterm", "de avonden"}, {"maxrecords", "20"}, {"offset", "7"}},
+         "[]",
          [](Done done) {
              TBXOBSearchResults::getWithParameters(
                  {{"searchterm", "de avonden"}, {"maxrecords", 20u}, {"offset", 7u}},
                  adapt<TBXOBSearchResults>(done));
          }},
-        {"getFeatured", "getFeatured", true, {}, R"({"lists":[]})",
-         [](Done done) { TBXFeaturedLists::getWithCompletion(adapt<TBXFeaturedLists>(done)); }},
-        {"getReviews", "getReviews", true, {{"bookid", "B3"}}, R"({"bookid":"B3","reviews":[]})",
-         [](Done done) { TBXReviewList::getForBookid("B3", adapt<TBXReviewList>(done)); }},
-        {"getUserReviews", "getUserReviews", true, {}, R"({"id":"x","reviews":[]})",
-         [](Done done) { TBXUserReviewsList::getWithCompletion(adapt<TBXUserReviewsList>(done)); }},
-        {"addReview", "addReview", true, {{"bookid", "B3"}, {"stars", "4"}, {"review", "Mooi & spannend"}}, kActionOk,
+        {"getFeatured",
+         "getFeatured",
+         true,
+         {},
+         R"({"lists":[]})",
          [](Done done) {
-             TBXSetReviewAction::performForBookid("B3", 4, "Mooi & spannend", adapt<TBXActionResponse>(done));
+             TBXFeaturedLists::getWithCompletion(adapt<TBXFeaturedLists>(done));
          }},
-        {"addReview empty text", "addReview", true, {{"bookid", "B3"}, {"stars", "1"}, {"review", ""}}, kActionOk,
+        {"getReviews",
+         "getReviews",
+         true,
+         {{"bookid", "B3"}},
+         R"({"bookid":"B3","reviews":[]})",
          [](Done done) {
-             TBXSetReviewAction::performForBookid("B3", 1, QString(), adapt<TBXActionResponse>(done));
+             TBXReviewList::getForBookid("B3", adapt<TBXReviewList>(done));
          }},
-        {"deleteReview", "deleteReview", true, {{"bookid", "B3"}}, kActionOk,
-         [](Done done) { TBXDeleteReviewAction::performForBookid("B3", adapt<TBXActionResponse>(done)); }},
-        {"deleteReview by document number", "deleteReview", true, {{"bookid", "DOC-9"}}, kActionOk,
+        {"getUserReviews",
+         "getUserReviews",
+         true,
+         {},
+         R"({"id":"x","reviews":[]})",
          [](Done done) {
-             TBXDeleteUserReviewAction::performWithDocumentNr("DOC-9", adapt<TBXActionResponse>(done));
+             TBXUserReviewsList::getWithCompletion(adapt<TBXUserReviewsList>(done));
+         }},
+        {"addReview",
+         "addReview",
+         true,
+         {{"bookid", "B3"}, {"stars", "4"}, {"review", "Mooi & spannend"}},
+         kActionOk,
+         [](Done done) {
+             TBXSetReviewAction::performForBookid(
+                 "B3", 4, "Mooi & spannend", adapt<TBXActionResponse>(done));
+         }},
+        {"addReview empty text",
+         "addReview",
+         true,
+         {{"bookid", "B3"}, {"stars", "1"}, {"review", ""}},
+         kActionOk,
+         [](Done done) {
+             TBXSetReviewAction::performForBookid(
+                 "B3", 1, QString(), adapt<TBXActionResponse>(done));
+         }},
+        {"deleteReview",
+         "deleteReview",
+         true,
+         {{"bookid", "B3"}},
+         kActionOk,
+         [](Done done) {
+             TBXDeleteReviewAction::performForBookid("B3", adapt<TBXActionResponse>(done));
+         }},
+        {"deleteReview by document number",
+         "deleteReview",
+         true,
+         {{"bookid", "DOC-9"}},
+         kActionOk,
+         [](Done done) {
+             TBXDeleteUserReviewAction::performWithDocumentNr("DOC-9",
+                                                              adapt<TBXActionResponse>(done));
          }},
     };
     return cases;
@@ -214,9 +268,12 @@ void TestRecordsDiscovery::searchTextIsPercentEncoded()
     // goes out unescaped.
     m_server->setReply("search", 200, "[]");
     m_server->setReply("searchOB", 200, "[]");
-    run<TBXSearchResults>([&](auto done) { TBXSearchResults::getWithParameters({{"author", text}}, done); });
+    run<TBXSearchResults>([&](auto done) {
+        TBXSearchResults::getWithParameters({{"author", text}}, done);
+    });
     run<TBXOBSearchResults>([&](auto done) {
-        TBXOBSearchResults::getWithParameters({{"searchterm", text}, {"maxrecords", 20}, {"offset", 0}}, done);
+        TBXOBSearchResults::getWithParameters(
+            {{"searchterm", text}, {"maxrecords", 20}, {"offset", 0}}, done);
     });
     QCOMPARE(m_server->requestsFor("search").size(), 1);
     QEXPECT_FAIL("tilde", "the request layer's QUrl decodes %7E to ~", Abort);
@@ -230,8 +287,9 @@ void TestRecordsDiscovery::searchTextIsPercentEncoded()
 void TestRecordsDiscovery::schoolSearchResultsMap()
 {
     m_server->setFileReply("search", fixturePath("search.json"));
-    const auto outcome = run<TBXSearchResults>(
-        [](auto done) { TBXSearchResults::getWithParameters({{"title", "kaas"}}, done); });
+    const auto outcome = run<TBXSearchResults>([](auto done) {
+        TBXSearchResults::getWithParameters({{"title", "kaas"}}, done);
+    });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     const auto &items = outcome.record->items();
     QCOMPARE(items.size(), 3);
@@ -265,7 +323,8 @@ void TestRecordsDiscovery::schoolSearchAverage()
     QFETCH(int, count);
     QFETCH(quint32, average);
     const auto hit = mapJSON<TBXSearchResult>(
-        QStringLiteral(R"({"title":"T","author":"A","cover_url":"","bookid":"B","category":"c","material":"m","stars":%1,"num_ratings":%2})")
+        QStringLiteral(
+            R"({"title":"T","author":"A","cover_url":"","bookid":"B","category":"c","material":"m","stars":%1,"num_ratings":%2})")
             .arg(sum)
             .arg(count)
             .toUtf8());
@@ -277,7 +336,8 @@ void TestRecordsDiscovery::publicLibraryResultsMap()
 {
     m_server->setFileReply("searchOB", fixturePath("searchOB.json"));
     const auto outcome = run<TBXOBSearchResults>([](auto done) {
-        TBXOBSearchResults::getWithParameters({{"searchterm", "koch"}, {"maxrecords", 20}, {"offset", 0}}, done);
+        TBXOBSearchResults::getWithParameters(
+            {{"searchterm", "koch"}, {"maxrecords", 20}, {"offset", 0}}, done);
     });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     const auto &items = outcome.record->items();
@@ -297,7 +357,8 @@ void TestRecordsDiscovery::publicLibraryResultsMap()
 void TestRecordsDiscovery::featuredListsMap()
 {
     m_server->setFileReply("getFeatured", fixturePath("featured.json"));
-    const auto outcome = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     const auto &lists = outcome.record->lists();
     QCOMPARE(lists.size(), 2);
@@ -316,13 +377,15 @@ void TestRecordsDiscovery::featuredListsMapAsAWhole()
     QByteArray body = fixture("featured.json");
     body.replace(R"("bookid":"B4")", R"("bookid":null)");
     m_server->setReply("getFeatured", 200, body);
-    const auto outcome = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
     QVERIFY(!outcome.record);
     QCOMPARE(outcome.error.code(), TBXError::Code::NullValue);
     QVERIFY(outcome.error.description().contains("bookid"));
 
     m_server->setReply("getFeatured", 200, "[]"); // wrapped into "items", not "lists"
-    const auto bare = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
+    const auto bare
+        = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
     QVERIFY(!bare.record);
     QCOMPARE(bare.error.code(), TBXError::Code::MissingKey);
 }
@@ -330,7 +393,8 @@ void TestRecordsDiscovery::featuredListsMapAsAWhole()
 void TestRecordsDiscovery::reviewsMap()
 {
     m_server->setFileReply("getReviews", fixturePath("reviews.json"));
-    const auto outcome = run<TBXReviewList>([](auto done) { TBXReviewList::getForBookid("B3", done); });
+    const auto outcome
+        = run<TBXReviewList>([](auto done) { TBXReviewList::getForBookid("B3", done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     QCOMPARE(outcome.record->bookid(), QStringLiteral("B3"));
     const auto &reviews = outcome.record->reviews();
@@ -344,7 +408,8 @@ void TestRecordsDiscovery::reviewsMap()
     QVERIFY(!reviews.at(2)); // "stars" missing
 
     m_server->setReply("getReviews", 200, R"({"bookid":"B4","reviews":[]})");
-    const auto none = run<TBXReviewList>([](auto done) { TBXReviewList::getForBookid("B4", done); });
+    const auto none
+        = run<TBXReviewList>([](auto done) { TBXReviewList::getForBookid("B4", done); });
     QVERIFY(none.record);
     QVERIFY(none.record->reviews().isEmpty());
 }
@@ -352,7 +417,8 @@ void TestRecordsDiscovery::reviewsMap()
 void TestRecordsDiscovery::userReviewsMapWithTheCoverRule()
 {
     m_server->setFileReply("getUserReviews", fixturePath("userreviews.json"));
-    const auto outcome = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     QCOMPARE(outcome.record->id(), QStringLiteral("jan"));
     const auto &reviews = outcome.record->reviews();
@@ -371,7 +437,8 @@ void TestRecordsDiscovery::userReviewsMapAsAWhole()
     QByteArray body = fixture("userreviews.json");
     body.replace(R"("documentnr":"B9",)", "");
     m_server->setReply("getUserReviews", 200, body);
-    const auto outcome = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
     QVERIFY(!outcome.record);
     QCOMPARE(outcome.error.code(), TBXError::Code::MissingKey);
 }

@@ -46,10 +46,15 @@ private:
     QByteArray m_old;
 };
 
-std::shared_ptr<TBXMessage> message(qint64 msgid, const QString &date, const QString &time, bool push = false)
+std::shared_ptr<TBXMessage>
+message(qint64 msgid, const QString &date, const QString &time, bool push = false)
 {
-    const QJsonObject json{{"msgid", msgid},  {"subject", "S"},   {"message", "M"},
-                           {"msgdate", date}, {"msgtime", time}, {"pushmsg", push}};
+    const QJsonObject json{{"msgid", msgid},
+                           {"subject", "S"},
+                           {"message", "M"},
+                           {"msgdate", date},
+                           {"msgtime", time},
+                           {"pushmsg", push}};
     TBXError error;
     auto record = TBXJSONMapper::modelOfClass<TBXMessage>(json, error);
     if (!record)
@@ -138,7 +143,8 @@ void TestRecordsInbox::commandsSendCredentials()
 {
     m_server->setFileReply("getMessages", fixturePath("messages.json"));
     m_server->setReply("deleteMessage", 200, R"({"msg":"Weg","msg_en":"Gone","success":true})");
-    const auto list = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto list
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY2(list.record, qPrintable(list.error.description()));
     const auto deleted = run<TBXActionResponse>(
         [](auto done) { TBXDeleteMessageAction::performWithMsgid(1043, done); });
@@ -157,7 +163,8 @@ void TestRecordsInbox::commandsWithoutMemberSendNothing()
 {
     TBXSession::currentSession()->setUser(nullptr);
     m_server->setFileReply("getMessages", fixturePath("messages.json"));
-    const auto list = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto list
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     const auto deleted = run<TBXActionResponse>(
         [](auto done) { TBXDeleteMessageAction::performWithMsgid(1043, done); });
     QCOMPARE(list.calls, 1);
@@ -170,14 +177,16 @@ void TestRecordsInbox::commandsWithoutMemberSendNothing()
 void TestRecordsInbox::messagesMap()
 {
     m_server->setFileReply("getMessages", fixturePath("messages.json"));
-    const auto outcome = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY2(outcome.record, qPrintable(outcome.error.description()));
     const auto &messages = outcome.record->messages();
     QCOMPARE(messages.size(), 3);
     QCOMPARE(messages.at(0)->msgid(), 1043);
     QCOMPARE(messages.at(0)->subject(), QStringLiteral("Boek te laat"));
     QVERIFY(messages.at(0)->pushmsg());
-    QCOMPARE(messages.at(0)->msgdate(), QDateTime(QDate(2015, 1, 15), QTime(0, 0), QTimeZone("CET")));
+    QCOMPARE(messages.at(0)->msgdate(),
+             QDateTime(QDate(2015, 1, 15), QTime(0, 0), QTimeZone("CET")));
     QCOMPARE(messages.at(0)->msgtime(), QStringLiteral("09:15"));
     QCOMPARE(messages.at(2)->msgid(), 1060); // from a string
     QVERIFY(messages.at(2)->pushmsg());      // from 1
@@ -188,7 +197,8 @@ void TestRecordsInbox::messagesMapAsAWhole()
     QByteArray body = fixture("messages.json");
     body.replace(R"("msgtime":"",)", "");
     m_server->setReply("getMessages", 200, body);
-    const auto outcome = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY(!outcome.record);
     QCOMPARE(outcome.error.code(), TBXError::Code::MissingKey);
 }
@@ -199,15 +209,22 @@ void TestRecordsInbox::timestamp_data()
     QTest::addColumn<QString>("date");
     QTest::addColumn<QDateTime>("expected");
 
-    QTest::newRow("CET winter") << QByteArray("Europe/Amsterdam") << "2015-01-15" << utc(2015, 1, 15, 8, 15);
-    QTest::newRow("CET summer") << QByteArray("Europe/Amsterdam") << "2015-07-01" << utc(2015, 7, 1, 7, 15);
-    QTest::newRow("no DST, winter") << QByteArray("Asia/Tokyo") << "2015-01-15" << utc(2015, 1, 15, 8, 15);
-    QTest::newRow("no DST, summer") << QByteArray("Asia/Tokyo") << "2015-07-01" << utc(2015, 7, 1, 8, 15);
+    QTest::newRow("CET winter") << QByteArray("Europe/Amsterdam") << "2015-01-15"
+                                << utc(2015, 1, 15, 8, 15);
+    QTest::newRow("CET summer") << QByteArray("Europe/Amsterdam") << "2015-07-01"
+                                << utc(2015, 7, 1, 7, 15);
+    QTest::newRow("no DST, winter")
+        << QByteArray("Asia/Tokyo") << "2015-01-15" << utc(2015, 1, 15, 8, 15);
+    QTest::newRow("no DST, summer")
+        << QByteArray("Asia/Tokyo") << "2015-07-01" << utc(2015, 7, 1, 8, 15);
     QTest::newRow("UTC, summer") << QByteArray("UTC") << "2015-07-01" << utc(2015, 7, 1, 8, 15);
     // The device's own zone decides the summer offset, not the CET rules.
-    QTest::newRow("southern summer") << QByteArray("Australia/Sydney") << "2015-01-15" << utc(2015, 1, 15, 7, 15);
-    QTest::newRow("southern winter") << QByteArray("Australia/Sydney") << "2015-07-01" << utc(2015, 7, 1, 8, 15);
-    QTest::newRow("US summer") << QByteArray("America/New_York") << "2015-07-01" << utc(2015, 7, 1, 7, 15);
+    QTest::newRow("southern summer")
+        << QByteArray("Australia/Sydney") << "2015-01-15" << utc(2015, 1, 15, 7, 15);
+    QTest::newRow("southern winter")
+        << QByteArray("Australia/Sydney") << "2015-07-01" << utc(2015, 7, 1, 8, 15);
+    QTest::newRow("US summer") << QByteArray("America/New_York") << "2015-07-01"
+                               << utc(2015, 7, 1, 7, 15);
 }
 
 void TestRecordsInbox::timestamp()
@@ -239,10 +256,14 @@ void TestRecordsInbox::unreadableTimestampIsAbsent_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
-    QTest::newRow("empty time") << "2015-07-01" << "";
-    QTest::newRow("time with seconds") << "2015-07-01" << "09:15:00";
-    QTest::newRow("time without colon") << "2015-07-01" << "0915";
-    QTest::newRow("day not a wire date") << "01-07-2015" << "09:15";
+    QTest::newRow("empty time") << "2015-07-01"
+                                << "";
+    QTest::newRow("time with seconds") << "2015-07-01"
+                                       << "09:15:00";
+    QTest::newRow("time without colon") << "2015-07-01"
+                                        << "0915";
+    QTest::newRow("day not a wire date") << "01-07-2015"
+                                         << "09:15";
 }
 
 void TestRecordsInbox::unreadableTimestampIsAbsent()
@@ -268,8 +289,10 @@ void TestRecordsInbox::readStateLivesInTheInboxStorage()
     // Another record of the same message sees it.
     QCOMPARE(message(1043, "2015-01-01", "10:00")->read(), std::optional<bool>(true));
 
+    QVERIFY(m->isRead());
     m->setRead(false);
     QCOMPARE(m->read(), std::optional<bool>(false));
+    QVERIFY(!m->isRead());
     message(1051, "2015-07-01", "09:15")->setRead(true);
     const QJsonObject saved = QJsonDocument::fromJson(m_storage->inbox()->toJSONData()).object();
     QCOMPARE(saved.value("readMessages").toObject(),
@@ -288,7 +311,8 @@ void TestRecordsInbox::readStateWithoutStoredStateIsUnread()
 void TestRecordsInbox::unreadCounts()
 {
     m_server->setFileReply("getMessages", fixturePath("messages.json"));
-    const auto outcome = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto outcome
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY(outcome.record);
     const auto list = outcome.record;
     int unread = -1;

@@ -44,7 +44,8 @@ bool allMap(const TBXLazyList<T> &list)
 
 QStringList featuredBookids()
 {
-    const auto featured = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
+    const auto featured
+        = run<TBXFeaturedLists>([](auto done) { TBXFeaturedLists::getWithCompletion(done); });
     QStringList out;
     if (!featured.record)
         return out;
@@ -117,31 +118,36 @@ void TestRecordsServer::cleanupTestCase()
 
 void TestRecordsServer::everyReplyMaps()
 {
-    const auto borrowed = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
+    const auto borrowed
+        = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
     QVERIFY2(borrowed.record, qPrintable(borrowed.error.description()));
     QVERIFY(!borrowed.record->items().isEmpty());
     QVERIFY(allMap(borrowed.record->items()));
     for (const auto &loan : borrowed.record->items())
         QVERIFY(loan->duedate().isValid());
 
-    const auto reservations = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
+    const auto reservations
+        = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
     QVERIFY2(reservations.record, qPrintable(reservations.error.description()));
     QVERIFY(allMap(reservations.record->items()));
 
-    const auto history = run<TBXHistoryList>([](auto done) { TBXHistoryList::getWithCompletion(done); });
+    const auto history
+        = run<TBXHistoryList>([](auto done) { TBXHistoryList::getWithCompletion(done); });
     QVERIFY2(history.record, qPrintable(history.error.description()));
     QVERIFY(allMap(history.record->items()));
 
     const auto fee = run<TBXUserFee>([](auto done) { TBXUserFee::getWithCompletion(done); });
     QVERIFY2(fee.record, qPrintable(fee.error.description()));
 
-    const auto messages = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto messages
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY2(messages.record, qPrintable(messages.error.description()));
     QVERIFY(!messages.record->messages().isEmpty());
     for (const auto &message : messages.record->messages())
         QVERIFY2(message->timestamp().isValid(), qPrintable(message->msgtime()));
 
-    const auto userReviews = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
+    const auto userReviews
+        = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
     QVERIFY2(userReviews.record, qPrintable(userReviews.error.description()));
 
     const QStringList bookids = featuredBookids();
@@ -158,13 +164,15 @@ void TestRecordsServer::everyReplyMaps()
     QVERIFY2(item.record, qPrintable(item.error.description()));
     QCOMPARE(item.record->bookid(), bookid);
 
-    const auto reviews = run<TBXReviewList>([bookid](auto done) { TBXReviewList::getForBookid(bookid, done); });
+    const auto reviews
+        = run<TBXReviewList>([bookid](auto done) { TBXReviewList::getForBookid(bookid, done); });
     QVERIFY2(reviews.record, qPrintable(reviews.error.description()));
     QVERIFY(allMap(reviews.record->reviews()));
 
     const QString word = book.record->title().section(' ', 0, 0);
-    const auto search = run<TBXSearchResults>(
-        [word](auto done) { TBXSearchResults::getWithParameters({{"title", word}}, done); });
+    const auto search = run<TBXSearchResults>([word](auto done) {
+        TBXSearchResults::getWithParameters({{"title", word}}, done);
+    });
     QVERIFY2(search.record, qPrintable(search.error.description()));
     QVERIFY(allMap(search.record->items()));
     bool found = false;
@@ -177,8 +185,8 @@ void TestRecordsServer::publicLibraryPages()
 {
     auto page = [](int offset) {
         return run<TBXOBSearchResults>([offset](auto done) {
-            TBXOBSearchResults::getWithParameters({{"searchterm", "de"}, {"maxrecords", 20u}, {"offset", offset}},
-                                                  done);
+            TBXOBSearchResults::getWithParameters(
+                {{"searchterm", "de"}, {"maxrecords", 20u}, {"offset", offset}}, done);
         });
     };
     const auto first = page(0);
@@ -200,7 +208,8 @@ void TestRecordsServer::publicLibraryPages()
 
 void TestRecordsServer::renewalIsSeenInTheLoans()
 {
-    const auto before = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
+    const auto before
+        = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
     QVERIFY(before.record);
 
     const auto refused = run<TBXActionResponse>(
@@ -228,7 +237,8 @@ void TestRecordsServer::renewalIsSeenInTheLoans()
     QVERIFY(newDue.isValid());
     QVERIFY(newDue > oldDue);
 
-    const auto after = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
+    const auto after
+        = run<TBXBorrowedList>([](auto done) { TBXBorrowedList::getWithCompletion(done); });
     QVERIFY(after.record);
     bool seen = false;
     for (const auto &loan : after.record->items()) {
@@ -243,7 +253,8 @@ void TestRecordsServer::renewalIsSeenInTheLoans()
 void TestRecordsServer::reservationAndCancellationAreSeenInTheReservations()
 {
     auto reservedBookids = [] {
-        const auto list = run<TBXReservationList>([](auto done) { TBXReservationList::getWithCompletion(done); });
+        const auto list = run<TBXReservationList>(
+            [](auto done) { TBXReservationList::getWithCompletion(done); });
         QMap<QString, QString> out; // bookid -> resid
         if (list.record) {
             for (const auto &r : list.record->items())
@@ -305,7 +316,8 @@ void TestRecordsServer::reviewIsSeenAndDeleted()
     QVERIFY2(set.record->success(), qPrintable(set.record->englishMessage()));
 
     auto ownReview = [bookid]() -> std::shared_ptr<TBXReview> {
-        const auto list = run<TBXReviewList>([bookid](auto done) { TBXReviewList::getForBookid(bookid, done); });
+        const auto list = run<TBXReviewList>(
+            [bookid](auto done) { TBXReviewList::getForBookid(bookid, done); });
         if (!list.record)
             return nullptr;
         for (const auto &review : list.record->reviews()) {
@@ -328,7 +340,8 @@ void TestRecordsServer::reviewIsSeenAndDeleted()
     QCOMPARE(mine->stars(), 2.0);
     QCOMPARE(mine->review(), QString(""));
 
-    const auto userReviews = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
+    const auto userReviews
+        = run<TBXUserReviewsList>([](auto done) { TBXUserReviewsList::getWithCompletion(done); });
     QVERIFY(userReviews.record);
     QString documentnr;
     for (const auto &review : userReviews.record->reviews()) {
@@ -337,8 +350,9 @@ void TestRecordsServer::reviewIsSeenAndDeleted()
     }
     QCOMPARE(documentnr, bookid);
 
-    const auto removed = run<TBXActionResponse>(
-        [documentnr](auto done) { TBXDeleteUserReviewAction::performWithDocumentNr(documentnr, done); });
+    const auto removed = run<TBXActionResponse>([documentnr](auto done) {
+        TBXDeleteUserReviewAction::performWithDocumentNr(documentnr, done);
+    });
     QVERIFY(removed.record && removed.record->success());
     QVERIFY(!ownReview());
 
@@ -350,7 +364,8 @@ void TestRecordsServer::reviewIsSeenAndDeleted()
 
 void TestRecordsServer::deletedMessageIsGoneButStaysRead()
 {
-    const auto before = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto before
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY(before.record);
     QVERIFY(!before.record->messages().isEmpty());
     const auto first = before.record->messages().first();
@@ -366,12 +381,14 @@ void TestRecordsServer::deletedMessageIsGoneButStaysRead()
     QVERIFY2(deleted.record, qPrintable(deleted.error.description()));
     QVERIFY(deleted.record->success());
 
-    const auto after = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
+    const auto after
+        = run<TBXMessageList>([](auto done) { TBXMessageList::getWithCompletion(done); });
     QVERIFY(after.record);
     QCOMPARE(after.record->messages().size(), before.record->messages().size() - 1);
     for (const auto &message : after.record->messages())
         QVERIFY(message->msgid() != msgid);
-    QCOMPARE(TBXStorage::sharedStorage()->inbox()->readMessages().value(QString::number(msgid)), true);
+    QCOMPARE(TBXStorage::sharedStorage()->inbox()->readMessages().value(QString::number(msgid)),
+             true);
 }
 
 QTEST_GUILESS_MAIN(TestRecordsServer)

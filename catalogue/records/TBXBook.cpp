@@ -12,7 +12,6 @@ const TBXJSONSchema &TBXBook::staticSchema()
 
 void TBXBook::getForBookid(const QString &bookid, Completion completion)
 {
-    getModelFromURLWithCommand<TBXBook>(QStringLiteral("getBook"),
-                                        {{QStringLiteral("bookid"), bookid}},
-                                        std::move(completion));
+    getModelFromURLWithCommand<TBXBook>(
+        QStringLiteral("getBook"), {{QStringLiteral("bookid"), bookid}}, std::move(completion));
 }

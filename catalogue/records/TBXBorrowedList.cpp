@@ -8,5 +8,6 @@ const TBXJSONSchema &TBXBorrowedList::staticSchema()
 
 void TBXBorrowedList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXBorrowedList>(QStringLiteral("getBorrowed"), {}, std::move(completion));
+    getMemberModelWithCommand<TBXBorrowedList>(
+        QStringLiteral("getBorrowed"), {}, std::move(completion));
 }

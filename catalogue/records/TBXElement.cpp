@@ -31,8 +31,8 @@ QUrl TBXElement::cover() const
 
 QUrl TBXElement::cover_url() const
 {
-    return TBXGenericListItem::coverWithoutPlaceholder(m_cover_url,
-                                                       TBXGenericListItem::placeholderCoverURLName());
+    return TBXGenericListItem::coverWithoutPlaceholder(
+        m_cover_url, TBXGenericListItem::placeholderCoverURLName());
 }
 
 quint32 TBXElement::stars() const

@@ -2,7 +2,6 @@
 
 void TBXExtendAction::performWithItemid(const QString &itemid, Completion completion)
 {
-    getMemberModelWithCommand<TBXActionResponse>(QStringLiteral("extend"),
-                                                 {{QStringLiteral("itemid"), itemid}},
-                                                 std::move(completion));
+    getMemberModelWithCommand<TBXActionResponse>(
+        QStringLiteral("extend"), {{QStringLiteral("itemid"), itemid}}, std::move(completion));
 }

@@ -8,5 +8,6 @@ const TBXJSONSchema &TBXHistoryList::staticSchema()
 
 void TBXHistoryList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXHistoryList>(QStringLiteral("getHistory"), {}, std::move(completion));
+    getMemberModelWithCommand<TBXHistoryList>(
+        QStringLiteral("getHistory"), {}, std::move(completion));
 }

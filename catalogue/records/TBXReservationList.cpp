@@ -2,11 +2,13 @@
 
 const TBXJSONSchema &TBXReservationList::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema().field("items", &TBXReservationList::m_items);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema().field("items", &TBXReservationList::m_items);
     return schema;
 }
 
 void TBXReservationList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXReservationList>(QStringLiteral("getReservations"), {}, std::move(completion));
+    getMemberModelWithCommand<TBXReservationList>(
+        QStringLiteral("getReservations"), {}, std::move(completion));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TBXReservedItem.h"
 #include "TBXLazyList.h"
 #include "TBXRecord.h"
+#include "TBXReservedItem.h"
 
 // The member's reservations.
 // A bare array reply is read through its "items" (list wrapping).

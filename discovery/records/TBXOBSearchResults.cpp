@@ -2,11 +2,13 @@
 
 const TBXJSONSchema &TBXOBSearchResults::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema().field("items", &TBXOBSearchResults::m_items);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema().field("items", &TBXOBSearchResults::m_items);
     return schema;
 }
 
 void TBXOBSearchResults::getWithParameters(const Parameters &parameters, Completion completion)
 {
-    getModelFromURLWithCommand<TBXOBSearchResults>(QStringLiteral("searchOB"), parameters, std::move(completion));
+    getModelFromURLWithCommand<TBXOBSearchResults>(
+        QStringLiteral("searchOB"), parameters, std::move(completion));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TBXOBSearchResult.h"
 #include "TBXLazyList.h"
+#include "TBXOBSearchResult.h"
 #include "TBXRecord.h"
 
 // One page of hits of a search in the public library's catalogue.

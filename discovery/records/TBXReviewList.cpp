@@ -10,7 +10,6 @@ const TBXJSONSchema &TBXReviewList::staticSchema()
 
 void TBXReviewList::getForBookid(const QString &bookid, Completion completion)
 {
-    getMemberModelWithCommand<TBXReviewList>(QStringLiteral("getReviews"),
-                                             {{QStringLiteral("bookid"), bookid}},
-                                             std::move(completion));
+    getMemberModelWithCommand<TBXReviewList>(
+        QStringLiteral("getReviews"), {{QStringLiteral("bookid"), bookid}}, std::move(completion));
 }

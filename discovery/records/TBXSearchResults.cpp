@@ -8,5 +8,6 @@ const TBXJSONSchema &TBXSearchResults::staticSchema()
 
 void TBXSearchResults::getWithParameters(const Parameters &parameters, Completion completion)
 {
-    getModelFromURLWithCommand<TBXSearchResults>(QStringLiteral("search"), parameters, std::move(completion));
+    getModelFromURLWithCommand<TBXSearchResults>(
+        QStringLiteral("search"), parameters, std::move(completion));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TBXSearchResult.h"
 #include "TBXLazyList.h"
 #include "TBXRecord.h"
+#include "TBXSearchResult.h"
 
 // The hits of a search in the school's catalogue; the whole result set
 // comes in one reply.

@@ -11,6 +11,6 @@ void TBXSetReviewAction::performForBookid(const QString &bookid,
         // An empty review is still sent, with an empty value.
         {QStringLiteral("review"), review.isNull() ? QStringLiteral("") : review},
     };
-    getMemberModelWithCommand<TBXActionResponse>(QStringLiteral("addReview"), parameters,
-                                                 std::move(completion));
+    getMemberModelWithCommand<TBXActionResponse>(
+        QStringLiteral("addReview"), parameters, std::move(completion));
 }

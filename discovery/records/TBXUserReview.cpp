@@ -17,6 +17,6 @@ const TBXJSONSchema &TBXUserReview::staticSchema()
 
 QUrl TBXUserReview::cover_url() const
 {
-    return TBXGenericListItem::coverWithoutPlaceholder(m_cover_url,
-                                                       TBXGenericListItem::placeholderCoverURLName());
+    return TBXGenericListItem::coverWithoutPlaceholder(
+        m_cover_url, TBXGenericListItem::placeholderCoverURLName());
 }

@@ -10,6 +10,6 @@ const TBXJSONSchema &TBXUserReviewsList::staticSchema()
 
 void TBXUserReviewsList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXUserReviewsList>(QStringLiteral("getUserReviews"), {},
-                                                  std::move(completion));
+    getMemberModelWithCommand<TBXUserReviewsList>(
+        QStringLiteral("getUserReviews"), {}, std::move(completion));
 }

@@ -2,7 +2,6 @@
 
 void TBXDeleteMessageAction::performWithMsgid(qint64 msgid, Completion completion)
 {
-    getMemberModelWithCommand<TBXActionResponse>(QStringLiteral("deleteMessage"),
-                                                 {{QStringLiteral("msgid"), msgid}},
-                                                 std::move(completion));
+    getMemberModelWithCommand<TBXActionResponse>(
+        QStringLiteral("deleteMessage"), {{QStringLiteral("msgid"), msgid}}, std::move(completion));
 }

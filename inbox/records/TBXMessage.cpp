@@ -29,10 +29,9 @@ QDateTime TBXMessage::timestamp() const
     // The offset follows the device's zone on that day, not the Central
     // European rules: a device in a zone without summer time always gets +01.
     const QTimeZone deviceZone(TBXDateFormatter::deviceTimeZoneId().toUtf8());
-    const int offset = m_msgdate.isValid() && deviceZone.isValid()
-                               && deviceZone.isDaylightTime(m_msgdate)
-                           ? 2
-                           : 1;
+    const int offset
+        = m_msgdate.isValid() && deviceZone.isValid() && deviceZone.isDaylightTime(m_msgdate) ? 2
+                                                                                              : 1;
     const QString datePart = TBXFormatting::isoDateFormatter().stringFromDate(m_msgdate);
     const QString text = datePart + u'T' + m_msgtime + QStringLiteral(":00+0")
                          + QString::number(offset) + QStringLiteral("00");
@@ -48,13 +47,22 @@ std::optional<bool> TBXMessage::read() const
     const auto storage = TBXStorage::sharedStorage();
     if (!storage)
         return std::nullopt;
-    // A copy of the map taken under the inbox's lock (implicitly shared, so
-    // cheap); the main thread may mark messages read meanwhile.
-    const QHash<QString, bool> readMessages = storage->inbox()->readMessages();
-    const auto it = readMessages.constFind(readStateKey());
-    if (it == readMessages.constEnd())
+    const auto inbox = storage->inbox();
+    if (inbox->isRead(readStateKey()))
+        return true;
+    // Telling a stored false from no entry needs the map itself. The copy
+    // shares the map's data, which is only safe on the thread that writes
+    // the map (the main thread); other threads use isRead().
+    const QHash<QString, bool> readMessages = inbox->readMessages();
+    if (!readMessages.contains(readStateKey()))
         return std::nullopt;
-    return it.value();
+    return false;
+}
+
+bool TBXMessage::isRead() const
+{
+    const auto storage = TBXStorage::sharedStorage();
+    return storage && storage->inbox()->isRead(readStateKey());
 }
 
 void TBXMessage::setRead(bool read)

@@ -34,8 +34,12 @@ public:
     QDateTime timestamp() const;
 
     // The stored read flag, or nullopt when the message was never marked
-    // (which counts as unread). Safe from any thread.
+    // (which counts as unread). For the main thread; see isRead().
     std::optional<bool> read() const;
+    // Whether the stored flag is true. Safe from any thread: the lookup is
+    // made under the inbox storage's lock, so the badge can count on a
+    // background thread while the main thread marks messages read.
+    bool isRead() const;
     // Records the flag in the inbox read-state and marks the stored state as
     // needing a save. Does nothing when there is no stored state (no member
     // has signed in yet).

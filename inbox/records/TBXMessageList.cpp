@@ -2,14 +2,15 @@
 
 const TBXJSONSchema &TBXMessageList::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema().field("messages", &TBXMessageList::m_messages);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema().field("messages", &TBXMessageList::m_messages);
     return schema;
 }
 
 void TBXMessageList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXMessageList>(QStringLiteral("getMessages"), {},
-                                              std::move(completion));
+    getMemberModelWithCommand<TBXMessageList>(
+        QStringLiteral("getMessages"), {}, std::move(completion));
 }
 
 void TBXMessageList::calculateNumberOfUnreadMessages(int &unreadMessages, int &pushMessages) const
@@ -17,7 +18,7 @@ void TBXMessageList::calculateNumberOfUnreadMessages(int &unreadMessages, int &p
     unreadMessages = 0;
     pushMessages = 0;
     for (const auto &message : m_messages) {
-        if (message->read().value_or(false))
+        if (message->isRead())
             continue;
         ++unreadMessages;
         if (message->pushmsg())
