@@ -158,6 +158,8 @@ struct Fixture
     }
 };
 
+constexpr int kDragSlop = 8;
+
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
 {
     static quint64 timestamp = 1000;
@@ -849,11 +851,26 @@ void TestTable::pullToRefresh()
     f.show();
     f.table->verticalScrollBar()->setValue(startOffset);
     QSignalSpy refresh(f.table.get(), &TBXTableView::refreshRequested);
-    drag(f.table->viewport(), QPoint(100, 100), QPoint(100, 100 + pull), 10);
+    // While the finger is down past the top, the spinner shows how far it went.
+    sendMouse(f.table->viewport(), QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i)
+        sendMouse(f.table->viewport(),
+                  QEvent::MouseMove,
+                  QPoint(100, 100 + pull * i / 10),
+                  Qt::LeftButton);
+    QCOMPARE(f.table->refreshControl()->pullProgress() > 0, pull > startOffset + kDragSlop);
+    // Past the top the rows follow the finger down, uncovering the spinner.
+    if (pull > startOffset + kDragSlop)
+        QTRY_VERIFY(f.table->viewport()->geometry().top() > 0);
+    sendMouse(
+        f.table->viewport(), QEvent::MouseButtonRelease, QPoint(100, 100 + pull), Qt::NoButton);
     QCOMPARE(refresh.count(), refreshes ? 1 : 0);
     QCOMPARE(f.table->isRefreshing(), refreshes);
-    if (!refreshes)
+    if (!refreshes) {
+        // The rows spring back and nothing stays uncovered.
+        QTRY_COMPARE(f.table->viewport()->geometry().top(), 0);
         return;
+    }
     // The spinner shows above the rows until the screen ends the refresh.
     QVERIFY(f.table->refreshControl()->isVisible());
     QVERIFY(f.table->viewport()->geometry().top()
@@ -863,7 +880,7 @@ void TestTable::pullToRefresh()
     QCOMPARE(refresh.count(), 1);
     f.table->endRefreshing();
     QVERIFY(!f.table->isRefreshing());
-    QCOMPARE(f.table->viewport()->geometry().top(), 0);
+    QTRY_COMPARE(f.table->viewport()->geometry().top(), 0);
 }
 
 void TestTable::rowsExposeTheirText()
