@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,15 @@ void settleCovers()
     QCoreApplication::processEvents();
 }
 
+// CPU time of the calling thread: the frame's own work, without the time the
+// machine gave to other processes meanwhile.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -193,6 +203,7 @@ int main(int argc, char *argv[])
 
     // First frame: from handing the table its rows to a rendered screen.
     source.books = makeBooks(rowCount);
+    const double memoryWithModel = residentMegabytes();
     QElapsedTimer timer;
     timer.start();
     TBXTableView table;
@@ -217,6 +228,7 @@ int main(int argc, char *argv[])
     // Scroll top to bottom in thirds of a screen; each step is one frame:
     // move, let queued work (covers that arrived, layout) run, render.
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     const int step = viewportHeight / 3;
     const int bottom = std::max(0, table.contentHeight() - viewportHeight);
     frames.reserve(size_t(bottom / std::max(1, step) + 2));
@@ -224,10 +236,12 @@ int main(int argc, char *argv[])
         const int target = std::min(offset, bottom);
         QElapsedTimer frameTimer;
         frameTimer.start();
+        const double cpuStart = threadCpuMs();
         table.setContentOffset(target, false);
         QCoreApplication::processEvents();
         table.render(&frame);
         frames.push_back(msSince(frameTimer));
+        frameCpu.push_back(threadCpuMs() - cpuStart);
         maxRowWidgets = std::max(maxRowWidgets, table.numberOfRowWidgets());
         if (target >= bottom)
             break;
@@ -279,7 +293,10 @@ int main(int argc, char *argv[])
                 viewportHeight, frames.size(), step);
     std::printf("covers_drawn_off_main_thread=%llu covers_drawn_on_main_thread=%llu\n",
                 static_cast<unsigned long long>(offMain), static_cast<unsigned long long>(onMain));
-    std::printf("rss_100_rows_mb=%.1f rss_full_mb=%.1f\n", memoryAt100, memoryAtFull);
+    std::printf("rss_100_rows_mb=%.1f rss_with_%d_records_mb=%.1f rss_full_mb=%.1f\n", memoryAt100,
+                rowCount, memoryWithModel, memoryAtFull);
+    std::printf("main_thread_cpu_per_frame: median_ms=%.2f worst_ms=%.2f\n", median(frameCpu),
+                frameCpu.empty() ? 0 : *std::max_element(frameCpu.begin(), frameCpu.end()));
     std::printf("first_frame_ms=%.2f median_frame_ms=%.2f worst_frame_ms=%.2f max_row_widgets=%d "
                 "visible_rows=%d mem_growth_mb=%.1f cover_ms=%.3f\n",
                 firstFrameMs, medianFrame, worstFrame, maxRowWidgets, visibleRows,
