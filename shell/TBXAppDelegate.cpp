@@ -1,6 +1,23 @@
 #include "TBXAppDelegate.h"
 
+#include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXBooksRootViewController.h"
+#include "TBXFeaturedRootViewController.h"
+#include "TBXFullScreenPadNavigationController.h"
+#include "TBXImages.h"
+#include "TBXInboxRootViewController.h"
+#include "TBXLocalization.h"
+#include "TBXNavigationController.h"
+#include "TBXSchoolSelectViewController.h"
+#include "TBXSearchRootViewController.h"
+#include "TBXSideTabBarController.h"
+#include "TBXSideTabBarDelegate.h"
+#include "TBXStackedPagesController.h"
+#include "TBXTabBarController.h"
+#include "TBXTabBarItem.h"
+#include "TBXUser.h"
+#include "TBXUserRootViewController.h"
 #include "TBXBuildConfig.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXNavAppearance.h"
@@ -13,28 +30,7 @@
 #include "TBXWindow.h"
 
 #include <QGuiApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 
-namespace {
-
-// Stands in for an area until its screens exist.
-class PlaceholderArea : public TBXScreen
-{
-public:
-    PlaceholderArea(const QString &name, const QString &text)
-    {
-        setObjectName(name);
-        setTitle(text);
-        auto *layout = new QVBoxLayout(this);
-        auto *label = new QLabel(text, this);
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-};
-
-} // namespace
 
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -42,6 +38,14 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     setApplicationName(QStringLiteral("tbx"));
     setOrganizationName(QStringLiteral("tbx"));
     setApplicationVersion(QString::fromLatin1(TBXBuildConfig::version));
+    TBXLocalization::installTranslator();
+
+    // Alerts of the lower layers show over whatever the window shows.
+    TBXAppContext::shared().setAlertPresenter([this](const QString &title, const QString &message) {
+        QWidget *context = m_window ? static_cast<QWidget *>(m_window) : activeWindow();
+        if (context)
+            TBXAlertController::showMessage(context, title, message, TBXLocalization::localizedString("OK"));
+    });
 
     connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         switch (state) {
@@ -188,11 +192,87 @@ void TBXAppDelegate::setRoot(TBXScreen *root)
 
 TBXScreen *TBXAppDelegate::createLoginMainViewController()
 {
-    return new PlaceholderArea(QStringLiteral("loginArea"), QStringLiteral("Choose your school"));
+    auto *picker = new TBXSchoolSelectViewController;
+    TBXScreen *area = nullptr;
+    if (TBXInterfaceIdiom::isPad()) {
+        auto *pad = new TBXFullScreenPadNavigationController(picker);
+        pad->setStatusBarStyle(TBXFullScreenPadNavigationController::LightContentStatusBarStyle);
+        area = pad;
+    } else {
+        area = new TBXNavigationController(picker);
+    }
+    area->setObjectName(QStringLiteral("loginArea"));
+    return area;
 }
 
 TBXScreen *TBXAppDelegate::createAppMainViewController()
 {
-    return new PlaceholderArea(QStringLiteral("mainArea"),
-                               QStringLiteral("Featured · Items · Search · Inbox · User"));
+    const QList<TBXScreen *> roots{
+        new TBXFeaturedRootViewController(TBXFeaturedRootViewController::defaultAttributes()),
+        new TBXBooksRootViewController(TBXBooksRootViewController::defaultAttributes()),
+        new TBXSearchRootViewController(TBXSearchRootViewController::defaultAttributes()),
+        new TBXInboxRootViewController(TBXInboxRootViewController::defaultAttributes()),
+        new TBXUserRootViewController(TBXUserRootViewController::defaultAttributes()),
+    };
+    QList<TBXScreen *> stacks;
+    if (TBXInterfaceIdiom::isPad()) {
+        auto *sideTabBar = new TBXSideTabBarController;
+        sideTabBar->setObjectName(QStringLiteral("mainArea"));
+        sideTabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
+        sideTabBar->setTabBarBackgroundColor(QColor::fromRgbF(0.973f, 0.973f, 0.973f, 1.0f));
+        auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
+        delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));
+        delegate->attachTo(sideTabBar);
+        sideTabBar->addExtraItem(new TBXTabBarItem(TBXLocalization::localizedString("Settings"),
+                                                   TBXImages::imageNamed(QStringLiteral("gear")),
+                                                   TBXImages::imageNamed(QStringLiteral("gear-selected"))));
+        for (TBXScreen *root : roots) {
+            auto *pages = new TBXStackedPagesController(root);
+            pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));
+            pages->setPageBackgroundColor(Qt::white);
+            stacks.append(pages);
+        }
+        sideTabBar->setViewControllers(stacks);
+        sideTabBar->setSelectedIndex(0);
+        return sideTabBar;
+    }
+    auto *tabBar = new TBXTabBarController;
+    tabBar->setObjectName(QStringLiteral("mainArea"));
+    tabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
+    for (TBXScreen *root : roots) {
+        auto *navigation = new TBXNavigationController(root);
+        navigation->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_NC"));
+        stacks.append(navigation);
+    }
+    tabBar->setViewControllers(stacks);
+    tabBar->setSelectedIndex(0);
+    return tabBar;
+}
+
+TBXScreen *TBXAppDelegate::rootViewControllerForTabAtIndex(unsigned index) const
+{
+    auto *tabs = qobject_cast<TBXTabBarController *>(root());
+    if (!tabs)
+        return nullptr;
+    TBXScreen *stack = tabs->viewControllers().value(qsizetype(index));
+    if (!stack)
+        return nullptr;
+    if (auto *navigation = qobject_cast<TBXNavigationController *>(stack))
+        return navigation->rootViewController();
+    if (auto *pages = qobject_cast<TBXStackedPagesController *>(stack))
+        return pages->rootViewController();
+    return stack;
+}
+
+void TBXAppDelegate::signInWithUser(const std::shared_ptr<TBXUser> &user)
+{
+    auto &context = TBXAppContext::shared();
+    if (!context.session())
+        context.setSession(std::make_shared<TBXSession>());
+    context.session()->setUser(user);
+    context.session()->store();
+    loadSettings();
+    // Registering the device for push notices joins here once that service
+    // client exists.
+    showApp();
 }

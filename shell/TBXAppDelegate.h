@@ -12,6 +12,7 @@
 class TBXSession;
 class TBXSettings;
 class TBXStorage;
+class TBXUser;
 
 
 // The application object: the application and its delegate in one. It holds
@@ -68,9 +69,19 @@ public:
     // The area the window shows.
     TBXScreen *root() const;
 
-    // Builders of the two areas; the navigation frame replaces them.
+    // Builders of the two areas, for the current device kind. The sign-in
+    // area is named "loginArea", the main area "mainArea".
     static TBXScreen *createLoginMainViewController();
     static TBXScreen *createAppMainViewController();
+
+    // The first screen of a tab of the main area that shows (null when the
+    // sign-in area shows or the index is out of range).
+    TBXScreen *rootViewControllerForTabAtIndex(unsigned index) const;
+
+    // After a successful login or registration: the member becomes the
+    // session's, the session is stored, the settings are fetched and the
+    // main area replaces the sign-in area.
+    void signInWithUser(const std::shared_ptr<TBXUser> &user);
 
 private:
     void setRoot(TBXScreen *root);

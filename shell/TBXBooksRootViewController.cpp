@@ -1,0 +1,12 @@
+#include "TBXBooksRootViewController.h"
+
+TBXBooksRootViewController::TBXBooksRootViewController(const QVariantMap &attributes, QWidget *parent)
+    : TBXRootTableViewController(attributes, parent)
+{
+    setTypeIdentifier(staticMetaObject.className());
+}
+
+QVariantMap TBXBooksRootViewController::defaultAttributes()
+{
+    return {{QStringLiteral("title"), QStringLiteral("Items")}, {QStringLiteral("tabBarImage"), QStringLiteral("book-32")}};
+}

@@ -1,0 +1,12 @@
+#include "TBXFeaturedRootViewController.h"
+
+TBXFeaturedRootViewController::TBXFeaturedRootViewController(const QVariantMap &attributes, QWidget *parent)
+    : TBXRootViewController(attributes, parent)
+{
+    setTypeIdentifier(staticMetaObject.className());
+}
+
+QVariantMap TBXFeaturedRootViewController::defaultAttributes()
+{
+    return {{QStringLiteral("title"), QStringLiteral("Featured")}, {QStringLiteral("tabBarImage"), QStringLiteral("star")}};
+}

@@ -1,0 +1,107 @@
+#include "TBXFormViewController.h"
+
+#include "TBXAlertController.h"
+#include "TBXFormButtonRow.h"
+#include "TBXFormTableView.h"
+#include "TBXLocalization.h"
+#include "TBXNavigationController.h"
+#include "TBXPalette.h"
+#include "TBXProgressOverlay.h"
+#include "TBXViewController.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TBXFormViewController::TBXFormViewController(QWidget *parent)
+    : TBXScreen(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_form = new TBXFormTableView(this);
+    m_form->addSection();
+    layout->addWidget(m_form);
+    connect(m_form, &TBXFormTableView::validityChanged, this, &TBXFormViewController::updateButtonRows);
+}
+
+TBXTextFieldCell::Validator TBXFormViewController::minimumLengthRule(int minimum, const QString &message)
+{
+    return [minimum, message](const QString &text) {
+        TBXTextFieldCell::Validation validation;
+        if (text.size() >= minimum) {
+            validation.state = TBXTextFieldCell::Valid;
+        } else {
+            validation.state = TBXTextFieldCell::Invalid;
+            validation.message = message;
+        }
+        return validation;
+    };
+}
+
+TBXTextFieldCell *TBXFormViewController::addCell(const char *label,
+                                                 const QString &placeholder,
+                                                 TBXTextFieldCell::Validator rule)
+{
+    auto *cell = new TBXTextFieldCell(TBXLocalization::localizedString(label), placeholder);
+    if (rule)
+        cell->setValidator(std::move(rule));
+    m_form->addCell(cell, 0);
+    updateButtonRows(m_form->isValid());
+    return cell;
+}
+
+TBXFormButtonRow *TBXFormViewController::addButtonRow(const char *title, bool followsValidity)
+{
+    auto *row = new TBXFormButtonRow(TBXLocalization::localizedString(title));
+    row->setAlignment(Qt::AlignCenter);
+    m_form->addRow(row, 1);
+    if (followsValidity) {
+        m_validityRows.append(row);
+        updateButtonRows(m_form->isValid());
+    }
+    return row;
+}
+
+void TBXFormViewController::updateButtonRows(bool valid)
+{
+    for (TBXFormButtonRow *row : std::as_const(m_validityRows)) {
+        row->setTextColor(valid ? TBXPalette::tbx_magenta() : QColor(Qt::lightGray));
+        row->setHighlightsOnTouch(valid);
+    }
+}
+
+void TBXFormViewController::showAlert(const QString &title, const QString &message)
+{
+    TBXAlertController::showMessage(this, title, message, TBXLocalization::localizedString("OK"));
+}
+
+void TBXFormViewController::showProgress()
+{
+    TBXProgressOverlay::showOn(this);
+}
+
+void TBXFormViewController::hideProgress()
+{
+    TBXProgressOverlay::hideOn(this);
+}
+
+void TBXFormViewController::viewWillAppear(bool animated)
+{
+    TBXScreen::viewWillAppear(animated);
+    if (m_opaqueBarOnPhone && !TBXViewController::isOnPad()) {
+        if (TBXNavigationController *navigation = navigationController())
+            navigation->setTranslucent(false);
+    }
+}
+
+void TBXFormViewController::viewDidAppear(bool animated)
+{
+    TBXScreen::viewDidAppear(animated);
+    if (m_firstField)
+        m_firstField->textField()->setFocus(Qt::OtherFocusReason);
+}
+
+void TBXFormViewController::viewWillDisappear(bool animated)
+{
+    m_form->endEditing();
+    TBXScreen::viewWillDisappear(animated);
+}

@@ -1,0 +1,51 @@
+#include "TBXSideTabBarDelegate.h"
+
+#include "TBXNavigationController.h"
+#include "TBXPopover.h"
+#include "TBXSettingsViewController.h"
+#include "TBXSideTabBarController.h"
+#include "TBXTabBarButton.h"
+
+TBXSideTabBarDelegate::TBXSideTabBarDelegate(QObject *parent)
+    : QObject(parent)
+{}
+
+TBXSideTabBarDelegate::~TBXSideTabBarDelegate()
+{
+    // The popover lives in the window's overlay layer, not under the main
+    // area: it goes with the area that made it.
+    delete m_popover;
+}
+
+void TBXSideTabBarDelegate::attachTo(TBXSideTabBarController *sideTabBar)
+{
+    connect(sideTabBar, &TBXSideTabBarController::extraItemSelected, this,
+            [this](int, TBXTabBarButton *button) { didSelectSettings(button); });
+}
+
+void TBXSideTabBarDelegate::didSelectSettings(TBXTabBarButton *button)
+{
+    if (!button)
+        return;
+    m_button = button;
+    button->setSelected(true);
+    if (!m_popover) {
+        m_navigation = new TBXNavigationController(new TBXSettingsViewController);
+        m_navigation->setPreferredContentSize(QSize(kPopoverWidth, kPopoverHeight));
+        m_popover = new TBXPopover(m_navigation);
+        m_popover->setPopoverContentSize(QSize(kPopoverWidth, kPopoverHeight));
+        TBXPopover *popover = m_popover;
+        m_popover->setShouldDismissHandler([this, popover] { return popoverControllerShouldDismissPopover(popover); });
+    } else if (m_navigation) {
+        m_navigation->popToRootViewController(false);
+    }
+    const QRect anchor = button->iconRect().translated(kArrowShift, 0);
+    m_popover->presentFromRect(anchor, button, TBXPopover::ArrowLeft, true);
+}
+
+bool TBXSideTabBarDelegate::popoverControllerShouldDismissPopover(TBXPopover *)
+{
+    if (m_button)
+        m_button->setSelected(false);
+    return true;
+}
