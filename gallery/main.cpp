@@ -17,9 +17,9 @@
 #include "TBXStarRatingView.h"
 #include "TBXSubtitleCell.h"
 #include "TBXTableView.h"
-#include "TBXTextColor.h"
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
+#include "TBXTextColor.h"
 #include "TBXTitledDictionaryCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXTitledTextCell.h"
@@ -51,19 +51,48 @@ struct Book
 const QList<Book> &books()
 {
     static const QList<Book> list = {
-        {QStringLiteral("De avonden"), QStringLiteral("Reve, Gerard"), true, 4.4f, 12,
-         QStringLiteral("Due 12-03-2026"), TBXPalette::tbx_lipstickRed()},
-        {QStringLiteral("Het gouden ei"), QStringLiteral("Krabbé, Tim"), true, 0, 0,
-         QStringLiteral("Available"), TBXPalette::tbx_kellyGreen()},
+        {QStringLiteral("De avonden"),
+         QStringLiteral("Reve, Gerard"),
+         true,
+         4.4f,
+         12,
+         QStringLiteral("Due 12-03-2026"),
+         TBXPalette::tbx_lipstickRed()},
+        {QStringLiteral("Het gouden ei"),
+         QStringLiteral("Krabbé, Tim"),
+         true,
+         0,
+         0,
+         QStringLiteral("Available"),
+         TBXPalette::tbx_kellyGreen()},
         {QStringLiteral("Oorlog en terpentijn, een roman over een grootvader en de schilderkunst"),
-         QStringLiteral("Hertmans, Stefan"), true, 3.5f, 3, QStringLiteral("Due 28-12-2026"),
+         QStringLiteral("Hertmans, Stefan"),
+         true,
+         3.5f,
+         3,
+         QStringLiteral("Due 28-12-2026"),
          QColor(0x8E, 0x8E, 0x93)},
-        {QStringLiteral("Kruistocht in spijkerbroek"), QStringLiteral("Beckman, Thea"), false, 5, 40,
-         QString(), QColor()},
-        {QStringLiteral("Max Havelaar"), QStringLiteral("Multatuli"), true, 2.49f, 7,
-         QStringLiteral("Reserved"), QColor(0x8E, 0x8E, 0x93)},
-        {QStringLiteral("Het Achterhuis"), QStringLiteral("Frank, Anne"), true, 5, 99,
-         QStringLiteral("Available"), TBXPalette::tbx_kellyGreen()},
+        {QStringLiteral("Kruistocht in spijkerbroek"),
+         QStringLiteral("Beckman, Thea"),
+         false,
+         5,
+         40,
+         QString(),
+         QColor()},
+        {QStringLiteral("Max Havelaar"),
+         QStringLiteral("Multatuli"),
+         true,
+         2.49f,
+         7,
+         QStringLiteral("Reserved"),
+         QColor(0x8E, 0x8E, 0x93)},
+        {QStringLiteral("Het Achterhuis"),
+         QStringLiteral("Frank, Anne"),
+         true,
+         5,
+         99,
+         QStringLiteral("Available"),
+         TBXPalette::tbx_kellyGreen()},
     };
     return list;
 }
@@ -207,8 +236,8 @@ int main(int argc, char *argv[])
     auto *subtitle = new TBXSubtitleCell();
     subtitle->textLabel()->setText(QStringLiteral("Subtitle row"));
     subtitle->detailTextLabel()->setText(QStringLiteral("with its detail line"));
-    detailList.headers = {QString(), QStringLiteral("Details"), QString(),
-                          QStringLiteral("Fixed styles")};
+    detailList.headers
+        = {QString(), QStringLiteral("Details"), QString(), QStringLiteral("Fixed styles")};
     detailList.sections = {{title},
                            {keyValues.begin(), keyValues.end()},
                            {summary, dictionary},
@@ -288,7 +317,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("Tonio"), QStringLiteral("Grunberg, Arnon; Heijden, A.F.Th. van der")},
         {QStringLiteral("Pluk van de Petteflet"), QStringLiteral("Schmidt, Annie M.G.")},
         {QStringLiteral("Koning van Katoren"), QStringLiteral("Terlouw, Jan")},
-        {QStringLiteral("Het verdriet van België, een roman in twee delen met een heel lange titel"),
+        {QStringLiteral(
+             "Het verdriet van België, een roman in twee delen met een heel lange titel"),
          QStringLiteral("Claus, Hugo")},
         {QStringLiteral("Dagboek"), QString()},
         {QString(), QStringLiteral("Zonder, Titel")},
@@ -311,8 +341,12 @@ int main(int argc, char *argv[])
         covers[i]->setCoverWithURL(QUrl(), coverBooks[i].first, coverBooks[i].second);
 
     // Show the pressed look as a finger would make it.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), pressed->mapToGlobal(QPointF(5, 5)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      QPointF(5, 5),
+                      pressed->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(pressed, &press);
 
     if (parser.isSet(screenshot)) {

@@ -172,7 +172,8 @@ void TestCover::widthAdaptation()
                                         .arg(pixelWidth)
                                         .arg(pixelHeight)
                                         .replace(QLatin1Char(' '), QLatin1Char('_')),
-                                    pixelWidth, pixelHeight);
+                                    pixelWidth,
+                                    pixelHeight);
     QVERIFY(!path.isEmpty());
 
     TBXCoverImageView view;
@@ -199,7 +200,8 @@ void TestCover::unloadableAddressLeavesNoImage()
     view.setWidthConstraint(55);
     QSignalSpy failed(&view, &TBXCoverImageView::coverLoadFailed);
     view.setCoverWithURL(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("missing.png"))),
-                         QStringLiteral("T"), QStringLiteral("A"));
+                         QStringLiteral("T"),
+                         QStringLiteral("A"));
     const QImage placeholder = view.image();
     QVERIFY(!placeholder.isNull());
     QVERIFY(failed.wait());
@@ -244,14 +246,15 @@ void TestCover::stableColourChoice()
     QCOMPARE(TBXCoverDrawing::stableHash(QString()), 0x811c9dc5u);
     QCOMPARE(TBXCoverDrawing::stableHash(QStringLiteral("a")), 0xe40c292cu);
     QCOMPARE(TBXCoverDrawing::stableHash(QStringLiteral("foobar")), 0xbf9cf968u);
-    QCOMPARE(TBXCoverDrawing::coverColorIndex(QStringLiteral("De avonden"), QStringLiteral("Gerard Reve")),
+    QCOMPARE(TBXCoverDrawing::coverColorIndex(QStringLiteral("De avonden"),
+                                              QStringLiteral("Gerard Reve")),
              int(TBXCoverDrawing::stableHash(QStringLiteral("De avonden+Gerard Reve")) % 10));
 
     const QSizeF size(55, 80);
-    const QImage first = TBXCoverDrawing::customCoverImage(size, QStringLiteral("Max Havelaar"),
-                                                           QStringLiteral("Multatuli"), 2);
-    const QImage again = TBXCoverDrawing::customCoverImage(size, QStringLiteral("Max Havelaar"),
-                                                           QStringLiteral("Multatuli"), 2);
+    const QImage first = TBXCoverDrawing::customCoverImage(
+        size, QStringLiteral("Max Havelaar"), QStringLiteral("Multatuli"), 2);
+    const QImage again = TBXCoverDrawing::customCoverImage(
+        size, QStringLiteral("Max Havelaar"), QStringLiteral("Multatuli"), 2);
     QCOMPARE(first, again);
     QVERIFY(!first.hasAlphaChannel());
     QCOMPARE(first.size(), QSize(110, 160));
@@ -259,7 +262,8 @@ void TestCover::stableColourChoice()
     // Different books spread over the ten colours.
     QSet<int> indices;
     for (int i = 0; i < 200; ++i)
-        indices.insert(TBXCoverDrawing::coverColorIndex(QStringLiteral("Book %1").arg(i), QString()));
+        indices.insert(
+            TBXCoverDrawing::coverColorIndex(QStringLiteral("Book %1").arg(i), QString()));
     QCOMPARE(indices.size(), 10);
     QCOMPARE(TBXCoverDrawing::coverPalette().size(), 10);
 }
@@ -276,8 +280,10 @@ void TestCover::generatedCoverUsesReformattedAuthorOffMainThread()
     QVERIFY(view.url().isEmpty());
     QVERIFY(shown.wait());
     const QImage expected = TBXCoverDrawing::customCoverImage(
-        QSizeF(55, 80), QStringLiteral("De avonden"),
-        TBXTransform::stringByReformattingAuthorString(QStringLiteral("Reve, Gerard")), 2);
+        QSizeF(55, 80),
+        QStringLiteral("De avonden"),
+        TBXTransform::stringByReformattingAuthorString(QStringLiteral("Reve, Gerard")),
+        2);
     QCOMPARE(view.image(), expected);
     QCOMPARE(TBXCoverImageView::generatedCoversDrawnOffMainThread(), offBefore + 1);
     QCOMPARE(TBXCoverImageView::generatedCoversDrawnOnMainThread(), onBefore);
@@ -296,8 +302,10 @@ void TestCover::lateGeneratedCoverIsDropped()
     QCoreApplication::processEvents();
     QCOMPARE(shown.count(), 1);
     const QImage expected = TBXCoverDrawing::customCoverImage(
-        QSizeF(55, 80), QStringLiteral("Second book"),
-        TBXTransform::stringByReformattingAuthorString(QStringLiteral("Two, B")), 1);
+        QSizeF(55, 80),
+        QStringLiteral("Second book"),
+        TBXTransform::stringByReformattingAuthorString(QStringLiteral("Two, B")),
+        1);
     QCOMPARE(view.image(), expected);
 
     // A view that is gone by the time its cover is drawn is left alone.

@@ -298,7 +298,8 @@ void TestToolkit::bookRowTexts()
     cell.setAuthor(QStringLiteral(" Reve, Gerard  "));
     QCOMPARE(cell.title(), QStringLiteral("De avonden"));
     QCOMPARE(cell.titleLabel()->text(), QStringLiteral("De avonden"));
-    QCOMPARE(cell.author(), TBXTransform::stringByReformattingAuthorString(QStringLiteral("Reve, Gerard")));
+    QCOMPARE(cell.author(),
+             TBXTransform::stringByReformattingAuthorString(QStringLiteral("Reve, Gerard")));
     QCOMPARE(cell.authorLabel()->text(), cell.author());
     // Record texts are never read as markup.
     cell.setTitle(QStringLiteral("<b>Bold</b> & <i>loud</i>"));
@@ -363,8 +364,8 @@ void TestToolkit::keyValueAlignment_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<qreal>("minimum");
     QTest::addColumn<QString>("widest"); // empty: the minimum wins
-    QTest::newRow("widest key wins") << QStringList{"Category", "SISO code", "Genre"} << 0.0
-                                     << QStringLiteral("SISO code");
+    QTest::newRow("widest key wins")
+        << QStringList{"Category", "SISO code", "Genre"} << 0.0 << QStringLiteral("SISO code");
     QTest::newRow("minimum wins") << QStringList{"ISBN", "Year"} << 70.0 << QString();
     QTest::newRow("no keys") << QStringList{QString(), QString()} << 42.0 << QString();
     QTest::newRow("long key beats minimum")
@@ -385,10 +386,10 @@ void TestToolkit::keyValueAlignment()
         rows.append(row);
     }
     TBXTransform::tbx_updateKeyValueKeyLabelSizeWithMinimum(rows, minimum);
-    const qreal expected =
-        widest.isEmpty()
-            ? minimum
-            : std::ceil(QFontMetricsF(TBXFonts::systemFont(13)).horizontalAdvance(widest));
+    const qreal expected
+        = widest.isEmpty()
+              ? minimum
+              : std::ceil(QFontMetricsF(TBXFonts::systemFont(13)).horizontalAdvance(widest));
     QVERIFY(expected >= minimum);
     for (TBXDetailKeyValueCell *row : rows) {
         QCOMPARE(row->keyWidth(), expected);
@@ -428,7 +429,8 @@ void TestToolkit::titledTextHeight()
     // Measured at the text area's width in the system font at 13 points.
     const QRectF needed = QFontMetricsF(TBXFonts::systemFont(13))
                               .boundingRect(QRectF(0, 0, cell.textView()->width(), 1e6),
-                                            Qt::TextWordWrap, cell.text());
+                                            Qt::TextWordWrap,
+                                            cell.text());
     QCOMPARE(longer, std::ceil(needed.height()) + 59);
     QCOMPARE(cell.textView()->margin(), 0);
     QCOMPARE(cell.textView()->indent(), 0);
@@ -443,7 +445,8 @@ void TestToolkit::titledDictionary()
     cell.setKeys({QStringLiteral("ISBN"), QStringLiteral("Series"), QStringLiteral("Year")});
     cell.setValues({QStringLiteral("9789023476269"), QString(), QStringLiteral("2013")});
     QCOMPARE(cell.values(),
-             QStringList({QStringLiteral("9789023476269"), QStringLiteral("-"), QStringLiteral("2013")}));
+             QStringList(
+                 {QStringLiteral("9789023476269"), QStringLiteral("-"), QStringLiteral("2013")}));
     QCOMPARE(cell.valueLabel()->text(), QStringLiteral("9789023476269\n-\n2013"));
     QCOMPARE(cell.keyLabel()->text(), QStringLiteral("ISBN\nSeries\nYear"));
     QVERIFY(cell.heightForWidth(375) > 3 * QFontMetrics(cell.valueLabel()->font()).height());

@@ -48,21 +48,41 @@ struct BookRow
 };
 
 const QStringList kWords = {
-    QStringLiteral("het"),      QStringLiteral("verdriet"),  QStringLiteral("van"),
-    QStringLiteral("de"),       QStringLiteral("avonden"),   QStringLiteral("gouden"),
-    QStringLiteral("ei"),       QStringLiteral("oorlog"),    QStringLiteral("terpentijn"),
-    QStringLiteral("koning"),   QStringLiteral("katoren"),   QStringLiteral("kruistocht"),
-    QStringLiteral("in"),       QStringLiteral("spijkerbroek"), QStringLiteral("geheime"),
-    QStringLiteral("dagboek"),  QStringLiteral("brief"),     QStringLiteral("voor"),
+    QStringLiteral("het"),
+    QStringLiteral("verdriet"),
+    QStringLiteral("van"),
+    QStringLiteral("de"),
+    QStringLiteral("avonden"),
+    QStringLiteral("gouden"),
+    QStringLiteral("ei"),
+    QStringLiteral("oorlog"),
+    QStringLiteral("terpentijn"),
+    QStringLiteral("koning"),
+    QStringLiteral("katoren"),
+    QStringLiteral("kruistocht"),
+    QStringLiteral("in"),
+    QStringLiteral("spijkerbroek"),
+    QStringLiteral("geheime"),
+    QStringLiteral("dagboek"),
+    QStringLiteral("brief"),
+    QStringLiteral("voor"),
 };
-const QStringList kSurnames = {QStringLiteral("Reve"),    QStringLiteral("Krabbé"),
-                               QStringLiteral("Hertmans"), QStringLiteral("Beckman"),
-                               QStringLiteral("Terlouw"),  QStringLiteral("Dragt"),
-                               QStringLiteral("Berg"),     QStringLiteral("Schmidt")};
-const QStringList kGiven = {QStringLiteral("Gerard"), QStringLiteral("Tim"),
-                            QStringLiteral("Stefan"), QStringLiteral("Thea"),
-                            QStringLiteral("Jan"),    QStringLiteral("Tonke"),
-                            QStringLiteral("Piet van der"), QStringLiteral("Annie M.G.")};
+const QStringList kSurnames = {QStringLiteral("Reve"),
+                               QStringLiteral("Krabbé"),
+                               QStringLiteral("Hertmans"),
+                               QStringLiteral("Beckman"),
+                               QStringLiteral("Terlouw"),
+                               QStringLiteral("Dragt"),
+                               QStringLiteral("Berg"),
+                               QStringLiteral("Schmidt")};
+const QStringList kGiven = {QStringLiteral("Gerard"),
+                            QStringLiteral("Tim"),
+                            QStringLiteral("Stefan"),
+                            QStringLiteral("Thea"),
+                            QStringLiteral("Jan"),
+                            QStringLiteral("Tonke"),
+                            QStringLiteral("Piet van der"),
+                            QStringLiteral("Annie M.G.")};
 
 std::vector<BookRow> makeBooks(int count)
 {
@@ -218,8 +238,10 @@ int main(int argc, char *argv[])
     const double eventsMs = msSince(timer);
     table.render(&frame);
     const double firstFrameMs = msSince(timer);
-    std::printf("first frame: shown %.2f ms, events %.2f ms, rendered %.2f ms\n", shownMs,
-                eventsMs, firstFrameMs);
+    std::printf("first frame: shown %.2f ms, events %.2f ms, rendered %.2f ms\n",
+                shownMs,
+                eventsMs,
+                firstFrameMs);
 
     const int viewportHeight = table.viewport()->height();
     const int visibleRows = int(std::ceil(viewportHeight / TBXListItemCell::rowHeight)) + 1;
@@ -232,7 +254,7 @@ int main(int argc, char *argv[])
     const int step = viewportHeight / 3;
     const int bottom = std::max(0, table.contentHeight() - viewportHeight);
     frames.reserve(size_t(bottom / std::max(1, step) + 2));
-    for (int offset = step; ; offset += step) {
+    for (int offset = step;; offset += step) {
         const int target = std::min(offset, bottom);
         QElapsedTimer frameTimer;
         frameTimer.start();
@@ -256,11 +278,12 @@ int main(int argc, char *argv[])
     QFuture<std::vector<double>> timing = QtConcurrent::run([&books] {
         std::vector<double> times;
         for (const BookRow &book : books) {
-            const QString author = TBXTransform::stringByReformattingAuthorString(book.record->author());
+            const QString author
+                = TBXTransform::stringByReformattingAuthorString(book.record->author());
             QElapsedTimer t;
             t.start();
-            const QImage cover = TBXCoverDrawing::customCoverImage(QSizeF(55, 80),
-                                                                   book.record->title(), author, 2);
+            const QImage cover = TBXCoverDrawing::customCoverImage(
+                QSizeF(55, 80), book.record->title(), author, 2);
             times.push_back(double(t.nsecsElapsed()) / 1e6);
             Q_UNUSED(cover);
         }
@@ -278,28 +301,45 @@ int main(int argc, char *argv[])
         std::vector<double> sorted = frames;
         std::sort(sorted.begin(), sorted.end());
         const double p99 = sorted.empty() ? 0 : sorted[size_t(double(sorted.size() - 1) * 0.99)];
-        const auto over = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16; });
+        const auto over
+            = std::count_if(frames.begin(), frames.end(), [](double f) { return f > 16; });
         std::vector<size_t> order(frames.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::partial_sort(order.begin(), order.begin() + std::min<size_t>(5, order.size()),
-                          order.end(), [&](size_t a, size_t b) { return frames[a] > frames[b]; });
+        std::partial_sort(order.begin(),
+                          order.begin() + std::min<size_t>(5, order.size()),
+                          order.end(),
+                          [&](size_t a, size_t b) { return frames[a] > frames[b]; });
         std::printf("p99_frame_ms=%.2f frames_over_16ms=%ld slowest:", p99, long(over));
         for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i)
             std::printf(" #%zu=%.1fms", order[i], frames[order[i]]);
         std::printf("\n");
     }
-    std::printf("rows=%d viewport=%dx%d frames=%zu step_px=%d\n", rowCount, kPhoneWidth,
-                viewportHeight, frames.size(), step);
+    std::printf("rows=%d viewport=%dx%d frames=%zu step_px=%d\n",
+                rowCount,
+                kPhoneWidth,
+                viewportHeight,
+                frames.size(),
+                step);
     std::printf("covers_drawn_off_main_thread=%llu covers_drawn_on_main_thread=%llu\n",
-                static_cast<unsigned long long>(offMain), static_cast<unsigned long long>(onMain));
-    std::printf("rss_100_rows_mb=%.1f rss_with_%d_records_mb=%.1f rss_full_mb=%.1f\n", memoryAt100,
-                rowCount, memoryWithModel, memoryAtFull);
-    std::printf("main_thread_cpu_per_frame: median_ms=%.2f worst_ms=%.2f\n", median(frameCpu),
+                static_cast<unsigned long long>(offMain),
+                static_cast<unsigned long long>(onMain));
+    std::printf("rss_100_rows_mb=%.1f rss_with_%d_records_mb=%.1f rss_full_mb=%.1f\n",
+                memoryAt100,
+                rowCount,
+                memoryWithModel,
+                memoryAtFull);
+    std::printf("main_thread_cpu_per_frame: median_ms=%.2f worst_ms=%.2f\n",
+                median(frameCpu),
                 frameCpu.empty() ? 0 : *std::max_element(frameCpu.begin(), frameCpu.end()));
     std::printf("first_frame_ms=%.2f median_frame_ms=%.2f worst_frame_ms=%.2f max_row_widgets=%d "
                 "visible_rows=%d mem_growth_mb=%.1f cover_ms=%.3f\n",
-                firstFrameMs, medianFrame, worstFrame, maxRowWidgets, visibleRows,
-                memoryAtFull - memoryAt100, coverMs);
+                firstFrameMs,
+                medianFrame,
+                worstFrame,
+                maxRowWidgets,
+                visibleRows,
+                memoryAtFull - memoryAt100,
+                coverMs);
     return onMain == 0 ? 0 : 1;
 }

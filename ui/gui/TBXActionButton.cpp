@@ -144,8 +144,8 @@ QSize TBXActionButton::minimumSizeHint() const
 void TBXActionButton::paintButton(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2,
-                                               -kBorderWidth / 2, -kBorderWidth / 2);
+    const QRectF box = QRectF(rect()).adjusted(
+        kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2);
     QPainterPath path;
     path.addRoundedRect(box, kCornerRadius, kCornerRadius);
     if (m_backgroundColor.alpha() > 0)
@@ -154,8 +154,8 @@ void TBXActionButton::paintButton(QPainter &painter) const
     painter.drawPath(path);
     painter.setFont(font());
     painter.setPen(m_titleColor);
-    const QRect content = rect().adjusted(kInsetLeftRight, kInsetTopBottom, -kInsetLeftRight,
-                                          -kInsetTopBottom);
+    const QRect content
+        = rect().adjusted(kInsetLeftRight, kInsetTopBottom, -kInsetLeftRight, -kInsetTopBottom);
     const QFontMetricsF metrics(font());
     const QString shown = metrics.horizontalAdvance(text()) <= content.width() + 1
                               ? text()
@@ -214,8 +214,9 @@ void TBXActionButton::mouseReleaseEvent(QMouseEvent *event)
 
 void TBXActionButton::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-                                   || event->key() == Qt::Key_Enter)) {
+    if (!event->isAutoRepeat()
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter)) {
         touchDown();
         return;
     }

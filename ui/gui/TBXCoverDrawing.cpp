@@ -19,7 +19,8 @@ constexpr int kDotsPerMeter96Dpi = 3780;
 
 QImage makeOpaqueImage(const QSizeF &size, qreal scale)
 {
-    const QSize pixels(qMax(1, qRound(size.width() * scale)), qMax(1, qRound(size.height() * scale)));
+    const QSize pixels(qMax(1, qRound(size.width() * scale)),
+                       qMax(1, qRound(size.height() * scale)));
     QImage image(pixels, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.setDotsPerMeterX(kDotsPerMeter96Dpi);
@@ -82,8 +83,8 @@ struct TextBox
 
 constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
-qreal measuredHeight(const QFont &font, const QImage &device, qreal width, qreal maxHeight,
-                     const QString &text)
+qreal measuredHeight(
+    const QFont &font, const QImage &device, qreal width, qreal maxHeight, const QString &text)
 {
     const QFontMetricsF fm(font, &device);
     const QRectF needed = fm.boundingRect(QRectF(0, 0, width, 1e6), kTextFlags, text);
@@ -99,9 +100,15 @@ const QList<QColor> &coverPalette()
     // Function-local static: created exactly once even when several drawing
     // tasks ask for it at the same moment.
     static const QList<QColor> palette = {
-        TBXPalette::tbx_magenta(),     TBXPalette::tbx_lipstickRed(), TBXPalette::tbx_rustyRed(),
-        TBXPalette::tbx_darkLime(),    TBXPalette::tbx_green(),       TBXPalette::tbx_greenBlue(),
-        TBXPalette::tbx_niceBlue(),    TBXPalette::tbx_cobaltBlue(),  TBXPalette::tbx_ultramarine(),
+        TBXPalette::tbx_magenta(),
+        TBXPalette::tbx_lipstickRed(),
+        TBXPalette::tbx_rustyRed(),
+        TBXPalette::tbx_darkLime(),
+        TBXPalette::tbx_green(),
+        TBXPalette::tbx_greenBlue(),
+        TBXPalette::tbx_niceBlue(),
+        TBXPalette::tbx_cobaltBlue(),
+        TBXPalette::tbx_ultramarine(),
         TBXPalette::tbx_barneyPurple(),
     };
     return palette;
@@ -139,8 +146,8 @@ QImage placeholderImage(const QSizeF &size, qreal scale)
     return image;
 }
 
-QImage customCoverImage(const QSizeF &size, const QString &title, const QString &author,
-                        qreal scale)
+QImage
+customCoverImage(const QSizeF &size, const QString &title, const QString &author, qreal scale)
 {
     const qreal w = size.width();
     const qreal h = size.height();

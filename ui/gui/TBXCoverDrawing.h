@@ -26,7 +26,7 @@ QImage placeholderImage(const QSizeF &size, qreal scale);
 
 // The generated book front: palette colour, shading, spine, title and
 // author. `author` is drawn as given (callers reformat it first).
-QImage customCoverImage(const QSizeF &size, const QString &title, const QString &author,
-                        qreal scale);
+QImage
+customCoverImage(const QSizeF &size, const QString &title, const QString &author, qreal scale);
 
 } // namespace TBXCoverDrawing

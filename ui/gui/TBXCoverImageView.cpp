@@ -66,7 +66,7 @@ void lowerThisThreadsPriority()
 bool isMainThread()
 {
     return QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 // The address with the pixel height the view asks for; an address that
@@ -176,7 +176,8 @@ QImage TBXCoverImageView::loadingImageWithSize(const QSizeF &size)
     return TBXCoverDrawing::placeholderImage(size, TBXTransform::displayScale());
 }
 
-QImage TBXCoverImageView::customCoverImageWithSize(const QSizeF &size, const QString &title,
+QImage TBXCoverImageView::customCoverImageWithSize(const QSizeF &size,
+                                                   const QString &title,
                                                    const QString &author)
 {
     return TBXCoverDrawing::customCoverImage(size, title, author, TBXTransform::displayScale());
@@ -188,18 +189,21 @@ void TBXCoverImageView::setGenericItem(const TBXGenericListItem *item)
         setCoverWithURL(QUrl(), QString(), QString(), false);
         return;
     }
-    setCoverWithURL(item->cover_url(), item->title(), item->author(),
-                    item->isPublicLibraryResult());
+    setCoverWithURL(
+        item->cover_url(), item->title(), item->author(), item->isPublicLibraryResult());
 }
 
-void TBXCoverImageView::setCoverWithURL(const QUrl &url, const QString &title,
+void TBXCoverImageView::setCoverWithURL(const QUrl &url,
+                                        const QString &title,
                                         const QString &author)
 {
     setCoverWithURL(url, title, author, false);
 }
 
-void TBXCoverImageView::setCoverWithURL(const QUrl &url, const QString &title,
-                                        const QString &author, bool isOB)
+void TBXCoverImageView::setCoverWithURL(const QUrl &url,
+                                        const QString &title,
+                                        const QString &author,
+                                        bool isOB)
 {
     const qreal scale = displayScale();
     const QSizeF size = this->size();
@@ -207,8 +211,8 @@ void TBXCoverImageView::setCoverWithURL(const QUrl &url, const QString &title,
 
     QUrl address;
     if (!url.isEmpty()) {
-        address = isOB ? url
-                       : urlWithHeight(url, static_cast<unsigned long>(scale * size.height()));
+        address
+            = isOB ? url : urlWithHeight(url, static_cast<unsigned long>(scale * size.height()));
     }
     const QImage placeholder = placeholderFor(size, scale);
     const bool wasLoading = !m_url.isEmpty();
@@ -217,12 +221,11 @@ void TBXCoverImageView::setCoverWithURL(const QUrl &url, const QString &title,
     if (!address.isEmpty()) {
         QPointer<TBXCoverImageView> self(this);
         const qreal height = size.height();
-        TBXImageLoader::instance()->load(this, address, placeholder,
-                                         [self, serial, height, scale](const QImage &image) {
-                                             if (self)
-                                                 self->loadedImageArrived(image, serial, height,
-                                                                          scale);
-                                         });
+        TBXImageLoader::instance()->load(
+            this, address, placeholder, [self, serial, height, scale](const QImage &image) {
+                if (self)
+                    self->loadedImageArrived(image, serial, height, scale);
+            });
         return;
     }
 
@@ -247,7 +250,9 @@ void TBXCoverImageView::setCoverWithURL(const QUrl &url, const QString &title,
     });
 }
 
-void TBXCoverImageView::loadedImageArrived(const QImage &image, quint64 serial, qreal height,
+void TBXCoverImageView::loadedImageArrived(const QImage &image,
+                                           quint64 serial,
+                                           qreal height,
                                            qreal scale)
 {
     // A result for a book this view no longer shows is dropped.

@@ -35,8 +35,8 @@ public:
     void setCoverWithURL(const QUrl &url, const QString &title, const QString &author, bool isOB);
 
     static QImage loadingImageWithSize(const QSizeF &size);
-    static QImage customCoverImageWithSize(const QSizeF &size, const QString &title,
-                                           const QString &author);
+    static QImage
+    customCoverImageWithSize(const QSizeF &size, const QString &title, const QString &author);
 
     // The width constraint that governs the view's width in its row (the
     // rows set it back to 55 points before showing another book). A view

@@ -22,7 +22,8 @@ TBXDetailKeyValueCell::TBXDetailKeyValueCell(QWidget *parent)
     build();
 }
 
-TBXDetailKeyValueCell::TBXDetailKeyValueCell(CellStyle style, const QString &reuseIdentifier,
+TBXDetailKeyValueCell::TBXDetailKeyValueCell(CellStyle style,
+                                             const QString &reuseIdentifier,
                                              QWidget *parent)
     : TBXTableViewCell(style, reuseIdentifier, parent)
 {
@@ -76,10 +77,11 @@ void TBXDetailKeyValueCell::setKeyWidth(qreal keyWidth)
 
 int TBXDetailKeyValueCell::heightForWidth(int width) const
 {
-    const qreal valueWidth = width - kMarginLeft - kMarginRight - std::ceil(m_keyWidth) - kColumnGap;
-    const qreal lines = std::max(TBXTextMetrics::lineHeight(keyFont()),
-                                 TBXTextMetrics::wrappedHeight(m_valueLabel->font(), m_value,
-                                                               valueWidth));
+    const qreal valueWidth
+        = width - kMarginLeft - kMarginRight - std::ceil(m_keyWidth) - kColumnGap;
+    const qreal lines
+        = std::max(TBXTextMetrics::lineHeight(keyFont()),
+                   TBXTextMetrics::wrappedHeight(m_valueLabel->font(), m_value, valueWidth));
     return int(std::ceil(lines)) + 2 * kMarginVertical;
 }
 
@@ -97,6 +99,8 @@ void TBXDetailKeyValueCell::layoutContent()
     const int available = std::max(0, content->height() - 2 * kMarginVertical);
     m_keyLabel->setGeometry(kMarginLeft, kMarginVertical, keyWidth, available);
     const int valueLeft = kMarginLeft + keyWidth + kColumnGap;
-    m_valueLabel->setGeometry(valueLeft, kMarginVertical,
-                              std::max(0, content->width() - valueLeft - kMarginRight), available);
+    m_valueLabel->setGeometry(valueLeft,
+                              kMarginVertical,
+                              std::max(0, content->width() - valueLeft - kMarginRight),
+                              available);
 }

@@ -11,7 +11,9 @@ class TBXDetailKeyValueCell : public TBXTableViewCell
     Q_OBJECT
 public:
     explicit TBXDetailKeyValueCell(QWidget *parent = nullptr);
-    TBXDetailKeyValueCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent = nullptr);
+    TBXDetailKeyValueCell(CellStyle style,
+                          const QString &reuseIdentifier,
+                          QWidget *parent = nullptr);
     ~TBXDetailKeyValueCell() override;
 
     QString key() const { return m_key; }

@@ -21,7 +21,8 @@ TBXDetailTitleCell::TBXDetailTitleCell(QWidget *parent)
     build();
 }
 
-TBXDetailTitleCell::TBXDetailTitleCell(CellStyle style, const QString &reuseIdentifier,
+TBXDetailTitleCell::TBXDetailTitleCell(CellStyle style,
+                                       const QString &reuseIdentifier,
                                        QWidget *parent)
     : TBXTableViewCell(style, reuseIdentifier, parent)
 {
@@ -52,10 +53,10 @@ void TBXDetailTitleCell::setTitle(const QString &title)
 
 int TBXDetailTitleCell::heightForWidth(int width) const
 {
-    const qreal text = std::max(
-        TBXTextMetrics::lineHeight(m_titleLabel->font()),
-        TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title,
-                                      width - kMarginLeft - kMarginRight));
+    const qreal text
+        = std::max(TBXTextMetrics::lineHeight(m_titleLabel->font()),
+                   TBXTextMetrics::wrappedHeight(
+                       m_titleLabel->font(), m_title, width - kMarginLeft - kMarginRight));
     return kMarginTop + int(std::ceil(text)) + kMarginBottom;
 }
 
@@ -69,7 +70,8 @@ bool TBXDetailTitleCell::eventFilter(QObject *watched, QEvent *event)
 void TBXDetailTitleCell::layoutContent()
 {
     const QWidget *content = contentView();
-    m_titleLabel->setGeometry(kMarginLeft, kMarginTop,
+    m_titleLabel->setGeometry(kMarginLeft,
+                              kMarginTop,
                               std::max(0, content->width() - kMarginLeft - kMarginRight),
                               std::max(0, content->height() - kMarginTop - kMarginBottom));
 }

@@ -13,7 +13,8 @@ QSizeF pointSize(const QImage &image)
 
 QImage opaqueImage(const QSizeF &size, qreal scale)
 {
-    QImage out(qMax(1, qRound(size.width() * scale)), qMax(1, qRound(size.height() * scale)),
+    QImage out(qMax(1, qRound(size.width() * scale)),
+               qMax(1, qRound(size.height() * scale)),
                QImage::Format_RGB32);
     out.setDevicePixelRatio(scale);
     out.fill(Qt::black);

@@ -76,7 +76,9 @@ void TBXListItemCell::build()
     m_accessoryLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSeparatorInset(QMargins(kMarginLeft, 0, 0, 0));
     content->installEventFilter(this);
-    connect(m_coverView, &TBXCoverImageView::widthConstraintChanged, this,
+    connect(m_coverView,
+            &TBXCoverImageView::widthConstraintChanged,
+            this,
             &TBXListItemCell::layoutContent);
     updateRatingVisibility();
     layoutContent();
@@ -149,13 +151,13 @@ TBXListItemCell::Metrics TBXListItemCell::metricsForWidth(qreal contentWidth) co
     Metrics m{};
     m.textLeft = kMarginLeft + std::ceil(m_coverView->widthConstraint()) + kCoverGap;
     m.textWidth = std::max<qreal>(0, contentWidth - m.textLeft - kMarginRight);
-    m.titleHeight = std::ceil(TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title,
-                                                            m.textWidth, kTitleMaxLines));
+    m.titleHeight = std::ceil(
+        TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title, m.textWidth, kTitleMaxLines));
     // A two-line title leaves room for one line of author.
     const qreal titleLine = TBXTextMetrics::lineHeight(m_titleLabel->font());
     const int authorLines = m.titleHeight > titleLine * 1.5 ? 1 : kAuthorMaxLines;
-    m.authorHeight = std::ceil(TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author,
-                                                             m.textWidth, authorLines));
+    m.authorHeight = std::ceil(
+        TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author, m.textWidth, authorLines));
     m.ratingHeight = std::ceil(TBXTextMetrics::lineHeight(m_starView->font()));
     m.accessoryHeight = std::ceil(TBXTextMetrics::lineHeight(m_accessoryLabel->font()));
     return m;
@@ -198,7 +200,8 @@ void TBXListItemCell::layoutContent()
         if (m_numRatings > 0) {
             const int starWidth = m_starView->sizeHint().width();
             m_starView->setGeometry(left, y, starWidth, ratingHeight);
-            m_numRatingsLabel->setGeometry(left + starWidth + kRatingSpacing, y,
+            m_numRatingsLabel->setGeometry(left + starWidth + kRatingSpacing,
+                                           y,
                                            std::max(0, width - starWidth - kRatingSpacing),
                                            ratingHeight);
         } else {

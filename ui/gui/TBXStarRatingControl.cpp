@@ -52,8 +52,8 @@ void TBXStarRatingControl::setUp()
 
 void TBXStarRatingControl::layoutStars()
 {
-    m_starsLabel->setGeometry(rect().adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset,
-                                              -kVerticalInset));
+    m_starsLabel->setGeometry(
+        rect().adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset, -kVerticalInset));
 }
 
 QSize TBXStarRatingControl::sizeHint() const

@@ -96,10 +96,13 @@ void TBXTableViewController::startObserving()
 {
     if (isObservingNotifications() || m_registeredNotifications.isEmpty())
         return;
-    m_observations.append(connect(TBXDeviceNotices::instance(), &TBXDeviceNotices::noticeFired,
-                                  this, &TBXTableViewController::noticeFired));
+    m_observations.append(connect(TBXDeviceNotices::instance(),
+                                  &TBXDeviceNotices::noticeFired,
+                                  this,
+                                  &TBXTableViewController::noticeFired));
     m_observations.append(connect(&TBXNotificationCenter::defaultCenter(),
-                                  &TBXNotificationCenter::posted, this,
+                                  &TBXNotificationCenter::posted,
+                                  this,
                                   &TBXTableViewController::noticeFired));
 }
 
@@ -124,7 +127,10 @@ void TBXTableViewController::setUpListLoading()
     m_emptyView = emptyView;
     table->setEmptyView(emptyView, true);
     table->setRefreshEnabled(true);
-    connect(table, &TBXTableView::refreshRequested, this, &TBXTableViewController::pullToRefresh,
+    connect(table,
+            &TBXTableView::refreshRequested,
+            this,
+            &TBXTableViewController::pullToRefresh,
             Qt::UniqueConnection);
     reloadData();
 }

@@ -11,8 +11,9 @@ qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
     if (text.isEmpty() || width <= 0)
         return 0;
     const QFontMetricsF fm(font);
-    return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                           text)
+    return fm
+        .boundingRect(
+            QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text)
         .height();
 }
 

@@ -34,7 +34,8 @@ TBXTitledDictionaryCell::TBXTitledDictionaryCell(QWidget *parent)
     build();
 }
 
-TBXTitledDictionaryCell::TBXTitledDictionaryCell(CellStyle style, const QString &reuseIdentifier,
+TBXTitledDictionaryCell::TBXTitledDictionaryCell(CellStyle style,
+                                                 const QString &reuseIdentifier,
                                                  QWidget *parent)
     : TBXTableViewCell(style, reuseIdentifier, parent)
 {
@@ -111,6 +112,6 @@ void TBXTitledDictionaryCell::layoutContent()
     const int listHeight = std::max(0, content->height() - kListTop - kBottom + 2);
     m_keyLabel->setGeometry(kMarginLeft, kListTop, keyWidth, listHeight);
     const int valueLeft = kMarginLeft + keyWidth + (keyWidth > 0 ? kColumnGap : 0);
-    m_valueLabel->setGeometry(valueLeft, kListTop, std::max(0, kMarginLeft + width - valueLeft),
-                              listHeight);
+    m_valueLabel->setGeometry(
+        valueLeft, kListTop, std::max(0, kMarginLeft + width - valueLeft), listHeight);
 }

@@ -13,7 +13,8 @@ class TBXTitledDictionaryCell : public TBXTableViewCell
     Q_OBJECT
 public:
     explicit TBXTitledDictionaryCell(QWidget *parent = nullptr);
-    TBXTitledDictionaryCell(CellStyle style, const QString &reuseIdentifier,
+    TBXTitledDictionaryCell(CellStyle style,
+                            const QString &reuseIdentifier,
                             QWidget *parent = nullptr);
     ~TBXTitledDictionaryCell() override;
 

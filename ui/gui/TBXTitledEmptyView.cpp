@@ -38,8 +38,7 @@ void TBXTitledEmptyView::setText(const QString &text)
 void TBXTitledEmptyView::setError(bool error)
 {
     m_error = error;
-    TBXTextColor::setTextColor(m_label,
-                               error ? TBXPalette::tbx_lipstickRed() : normalTextColor());
+    TBXTextColor::setTextColor(m_label, error ? TBXPalette::tbx_lipstickRed() : normalTextColor());
 }
 
 void TBXTitledEmptyView::resizeEvent(QResizeEvent *event)

@@ -29,7 +29,8 @@ TBXTitledTextCell::TBXTitledTextCell(QWidget *parent)
     build();
 }
 
-TBXTitledTextCell::TBXTitledTextCell(CellStyle style, const QString &reuseIdentifier,
+TBXTitledTextCell::TBXTitledTextCell(CellStyle style,
+                                     const QString &reuseIdentifier,
                                      QWidget *parent)
     : TBXTableViewCell(style, reuseIdentifier, parent)
 {
@@ -102,6 +103,6 @@ void TBXTitledTextCell::layoutContent()
     const QWidget *content = contentView();
     const int width = std::max(0, content->width() - kMarginLeft - kMarginRight);
     m_titleLabel->setGeometry(kMarginLeft, kTitleTop, width, kTitleHeight);
-    m_textView->setGeometry(kMarginLeft, kTextTop, width,
-                            std::max(0, content->height() - kTextTop - kTextBottom));
+    m_textView->setGeometry(
+        kMarginLeft, kTextTop, width, std::max(0, content->height() - kTextTop - kTextBottom));
 }
