@@ -1,0 +1,389 @@
+// test-libs: tbx_shell tbx_server
+#include "TBXAlertController.h"
+#include "TBXAppContext.h"
+#include "TBXAppDelegate.h"
+#include "TBXBooksRootViewController.h"
+#include "TBXEmptyViewController.h"
+#include "TBXFeaturedRootViewController.h"
+#include "TBXFixtureServer.h"
+#include "TBXFullScreenPadNavigationController.h"
+#include "TBXImages.h"
+#include "TBXInboxRootViewController.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXLocalization.h"
+#include "TBXLoginViewController.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationController.h"
+#include "TBXPopover.h"
+#include "TBXRegisterViewController.h"
+#include "TBXSchoolSelectViewController.h"
+#include "TBXSearchRootViewController.h"
+#include "TBXSideTabBarController.h"
+#include "TBXSideTabBarDelegate.h"
+#include "TBXStackedPagesController.h"
+#include "TBXStorage.h"
+#include "TBXTabBarController.h"
+#include "TBXTabBarItem.h"
+#include "TBXTitledEmptyView.h"
+#include "TBXUserRootViewController.h"
+#include "TBXViewController.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+// The navigation frame: the two areas on both device kinds, pushing, the
+// tablet's settings popover, pictures and text tables.
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainAreaTabs_data();
+    void mainAreaTabs();
+    void loginArea_data();
+    void loginArea();
+    void pushOnPhoneUsesTheStack();
+    void pushOnTabletReplacesPagesAbove();
+    void pushWrapsInOwnStack();
+    void settingsPopoverIsReused();
+    void emptyViewControllerShowsTitle();
+    void nibNamesFollowDeviceKind();
+    void bundledImagesExist_data();
+    void bundledImagesExist();
+    void dutchTableAndMissingKeys();
+    void screenshots();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestShell::initTestCase()
+{
+    TBXNavAppearance::setAnimationDuration(0);
+    // No directory answers here: the sign-in area's request fails quietly
+    // into an alert that the tests dismiss.
+    qputenv("TBX_DIRECTORY_URL", "http://127.0.0.1:9");
+}
+
+void TestShell::init()
+{
+    TBXAppContext::shared().reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    TBXStorage::setDocumentsDirectory(m_dir->path());
+}
+
+void TestShell::cleanup()
+{
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
+    if (auto *window = TBXAppDelegate::shared()->window())
+        window->setRootViewController(nullptr);
+    QTest::qWait(0);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    TBXAppContext::shared().reset();
+    TBXStorage::setDocumentsDirectory({});
+}
+
+void TestShell::mainAreaTabs_data()
+{
+    QTest::addColumn<bool>("pad");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+void TestShell::mainAreaTabs()
+{
+    QFETCH(bool, pad);
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    auto *tabs = qobject_cast<TBXTabBarController *>(app->root());
+    QVERIFY(tabs);
+    QCOMPARE(tabs->objectName(), QStringLiteral("mainArea"));
+    QCOMPARE(tabs->restorationIdentifier(), QStringLiteral("MainTabBar"));
+    QCOMPARE(bool(qobject_cast<TBXSideTabBarController *>(tabs)), pad);
+    QCOMPARE(tabs->viewControllers().size(), 5);
+
+    const QStringList types{"TBXFeaturedRootViewController", "TBXBooksRootViewController",
+                            "TBXSearchRootViewController", "TBXInboxRootViewController", "TBXUserRootViewController"};
+    const QStringList titles{"Featured", "Items", "Search", "Inbox", "User"};
+    for (int i = 0; i < 5; ++i) {
+        TBXScreen *root = app->rootViewControllerForTabAtIndex(unsigned(i));
+        QVERIFY(root);
+        QCOMPARE(QString::fromLatin1(root->metaObject()->className()), types[i]);
+        QCOMPARE(root->restorationIdentifier(), types[i]);
+        QCOMPARE(root->title(), titles[i]);
+        TBXTabBarItem *item = TBXTabBarController::tabBarItemFor(tabs->viewControllers()[i]);
+        QCOMPARE(item->title(), titles[i]);
+        QVERIFY(!item->image().isNull());
+        QVERIFY(item->selectedImage().cacheKey() != item->image().cacheKey());
+        TBXScreen *stack = tabs->viewControllers()[i];
+        QCOMPARE(stack->restorationIdentifier(), types[i] + (pad ? "_SNC" : "_NC"));
+        QCOMPARE(bool(qobject_cast<TBXStackedPagesController *>(stack)), pad);
+        // Full pages except the inbox, whose messages open beside it.
+        QCOMPARE(TBXViewController::stackedPageSize(root), i == 3 ? TBXScreen::HalfPage : TBXScreen::FullPage);
+    }
+    QVERIFY(qobject_cast<TBXInboxRootViewController *>(app->rootViewControllerForTabAtIndex(3)));
+    QVERIFY(!app->rootViewControllerForTabAtIndex(5));
+    QCOMPARE(tabs->selectedIndex(), 0);
+    if (pad) {
+        auto *side = qobject_cast<TBXSideTabBarController *>(tabs);
+        QCOMPARE(side->extraItems().size(), 1);
+        QCOMPARE(side->extraItems().first()->title(), QStringLiteral("Settings"));
+        QCOMPARE(side->tabBarBackgroundColor().lightnessF() > 0.95, true);
+        QVERIFY(side->findChild<TBXSideTabBarDelegate *>());
+    }
+    // Each showApp builds anew.
+    QPointer<TBXScreen> first = app->rootViewControllerForTabAtIndex(0);
+    app->showApp();
+    QVERIFY(app->rootViewControllerForTabAtIndex(0) != first.data());
+}
+
+void TestShell::loginArea_data()
+{
+    mainAreaTabs_data();
+}
+
+void TestShell::loginArea()
+{
+    QFETCH(bool, pad);
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showLogin();
+    TBXScreen *root = app->root();
+    QCOMPARE(root->objectName(), QStringLiteral("loginArea"));
+    if (!pad) {
+        auto *navigation = qobject_cast<TBXNavigationController *>(root);
+        QVERIFY(navigation);
+        QVERIFY(qobject_cast<TBXSchoolSelectViewController *>(navigation->rootViewController()));
+        return;
+    }
+    auto *padArea = qobject_cast<TBXFullScreenPadNavigationController *>(root);
+    QVERIFY(padArea);
+    QCOMPARE(padArea->preferredStatusBarStyle(), TBXFullScreenPadNavigationController::LightContentStatusBarStyle);
+    QVERIFY(qobject_cast<TBXSchoolSelectViewController *>(padArea->rootViewController()));
+    QVERIFY(!padArea->navigation()->isTranslucent());
+    // Shown over the background as a form sheet once the area has appeared.
+    QTRY_COMPARE(padArea->presentedViewController(), static_cast<TBXScreen *>(padArea->navigation()));
+}
+
+void TestShell::pushOnPhoneUsesTheStack()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    TBXScreen *root = app->rootViewControllerForTabAtIndex(1);
+    auto *next = new TBXEmptyViewController("next");
+    TBXViewController::pushViewController(root, next, false);
+    QCOMPARE(root->navigationController()->topViewController(), next);
+    QCOMPARE(root->navigationController()->viewControllers().size(), 2);
+}
+
+void TestShell::pushOnTabletReplacesPagesAbove()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    TBXScreen *root = app->rootViewControllerForTabAtIndex(3);
+    TBXStackedPagesController *pages = root->stackedPagesController();
+    QVERIFY(pages);
+    auto *second = new TBXEmptyViewController("2");
+    TBXViewController::pushViewController(root, second, false);
+    auto *third = new TBXEmptyViewController("3");
+    TBXViewController::pushViewController(second, third, false);
+    auto *fourth = new TBXEmptyViewController("4");
+    TBXViewController::pushViewController(third, fourth, false);
+    QCOMPARE(pages->viewControllers().size(), 4);
+    // From the third page: the fourth goes, the new one sits right of the third.
+    QPointer<TBXScreen> gone = fourth;
+    auto *replacement = new TBXEmptyViewController("4'");
+    TBXViewController::pushViewController(third, replacement, false);
+    QCOMPARE(pages->viewControllers(), (QList<TBXScreen *>{root, second, third, replacement}));
+    QTRY_VERIFY(!gone);
+    QCOMPARE(pages->widthForPage(second), TBXStackedPagesController::kHalfPageWidth);
+}
+
+void TestShell::pushWrapsInOwnStack()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    TBXScreen *root = app->rootViewControllerForTabAtIndex(0);
+    auto *detail = new TBXEmptyViewController("detail");
+    TBXViewController::pushViewController(root, detail, true, true);
+    TBXStackedPagesController *pages = root->stackedPagesController();
+    QCOMPARE(pages->viewControllers().size(), 2);
+    auto *wrapped = qobject_cast<TBXNavigationController *>(pages->viewControllers().last());
+    QVERIFY(wrapped);
+    QCOMPARE(wrapped->rootViewController(), detail);
+    // A push from inside the wrapped stack finds the pages through its parent.
+    auto *more = new TBXEmptyViewController("more");
+    TBXViewController::pushViewController(detail, more, false);
+    QCOMPARE(pages->viewControllers().size(), 3);
+}
+
+void TestShell::settingsPopoverIsReused()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
+    auto *delegate = side->findChild<TBXSideTabBarDelegate *>();
+    TBXTabBarButton *button = side->buttonForExtraItem(0);
+    QVERIFY(button);
+    emit side->extraItemSelected(0, button);
+    TBXPopover *popover = delegate->popover();
+    QVERIFY(popover && popover->isPopoverVisible());
+    QVERIFY(button->isSelected());
+    QCOMPARE(popover->popoverContentSize(), QSize(320, 360));
+    QCOMPARE(popover->arrowDirection(), TBXPopover::ArrowLeft);
+    QCOMPARE(delegate->settingsNavigation()->rootViewController()->title(), QStringLiteral("Settings"));
+    delegate->settingsNavigation()->pushViewController(new TBXEmptyViewController("deeper"), false);
+
+    QVERIFY(popover->requestDismissFromOutside());
+    QVERIFY(!button->isSelected());
+    emit side->extraItemSelected(0, button);
+    QCOMPARE(delegate->popover(), popover);
+    QCOMPARE(delegate->settingsNavigation()->viewControllers().size(), 1);
+    QVERIFY(button->isSelected());
+}
+
+void TestShell::emptyViewControllerShowsTitle()
+{
+    TBXEmptyViewController screen("No message selected");
+    QCOMPARE(screen.emptyView()->text(), QStringLiteral("No message selected"));
+    QCOMPARE(screen.stackedPageSize(), TBXScreen::HalfPage);
+}
+
+void TestShell::nibNamesFollowDeviceKind()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    QVERIFY(TBXViewController::isOnPad());
+    QCOMPARE(TBXViewController::nibNameForDevice("Cell"), QStringLiteral("Cell_iPad"));
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    QVERIFY(!TBXViewController::isOnPad());
+    QCOMPARE(TBXViewController::nibNameForDevice("Cell"), QStringLiteral("Cell_iPhone"));
+    QCOMPARE(TBXViewController::nibNameForDevice(QString()), QString());
+    TBXUserRootViewController user({{"title", "User"}, {"tabBarImage", "user"}, {"nib", "User"}});
+    QCOMPARE(user.nibName(), QStringLiteral("User_iPhone"));
+}
+
+void TestShell::bundledImagesExist_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"star", "book-32", "search", "inbox", "user", "gear", "clock", "bell", "info"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + "-selected")) << QString::fromLatin1(name) + "-selected";
+    }
+    QTest::newRow("startup_bg_rep") << QStringLiteral("startup_bg_rep");
+}
+
+void TestShell::bundledImagesExist()
+{
+    QFETCH(QString, name);
+    const QIcon icon = TBXImages::imageNamed(name);
+    QVERIFY(!icon.isNull());
+    QVERIFY(!icon.pixmap(30, 30).isNull());
+    QVERIFY(QFile::exists(":/licences/ASSETS.md"));
+}
+
+void TestShell::dutchTableAndMissingKeys()
+{
+    QTranslator dutch;
+    QVERIFY(dutch.load(":/i18n/tbx_nl.qm"));
+    QCoreApplication::installTranslator(&dutch);
+    QCOMPARE(TBXLocalization::localizedString("Next"), QStringLiteral("Volgende"));
+    QCOMPARE(TBXLocalization::localizedString("Error during login"), QStringLiteral("Fout bij het inloggen"));
+    QCOMPARE(TBXLocalization::localizedString("No such key here"), QStringLiteral("No such key here"));
+    QCoreApplication::removeTranslator(&dutch);
+    QCOMPARE(TBXLocalization::localizedString("Next"), QStringLiteral("Next"));
+    QTranslator english;
+    QVERIFY(english.load(":/i18n/tbx_en.qm"));
+}
+
+// Walks the sign-in flow and the main area on both layouts and saves each
+// screen; with TBX_SCREENSHOT_DIR set the pictures are kept there.
+void TestShell::screenshots()
+{
+    TBXFixtureServer server;
+    QVERIFY(server.start());
+    const QString url = server.url().toString();
+    server.setReply("getSchools", 200,
+                    QStringLiteral(R"([{"schoolid":"1","name":"Het Baken","place":"Almere","residence":"Almere","country":"NL","url":"%1"},
+{"schoolid":"2","name":"De Regenboog","place":"Utrecht","residence":"Utrecht","country":"NL","url":"%1"}])")
+                        .arg(url)
+                        .toUtf8());
+    qputenv("TBX_DIRECTORY_URL", url.toUtf8());
+    QTemporaryDir temporary;
+    QString dir = qEnvironmentVariable("TBX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = temporary.path();
+    QDir().mkpath(dir);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    for (bool pad : {false, true}) {
+        const QString kind = pad ? "tablet" : "phone";
+        TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+        app->window()->resize(pad ? QSize(1024, 768) : QSize(375, 667));
+        auto save = [&](const QString &name) {
+            QTest::qWait(60);
+            QVERIFY(app->window()->grab().save(dir + "/" + kind + "-" + name + ".png"));
+        };
+        app->showLogin();
+        TBXSchoolSelectViewController *picker = nullptr;
+        TBXNavigationController *navigation = nullptr;
+        if (pad) {
+            auto *area = qobject_cast<TBXFullScreenPadNavigationController *>(app->root());
+            navigation = area->navigation();
+        } else {
+            navigation = qobject_cast<TBXNavigationController *>(app->root());
+        }
+        picker = qobject_cast<TBXSchoolSelectViewController *>(navigation->rootViewController());
+        QTRY_VERIFY(picker->hasSchools());
+        save("1-organisation");
+        picker->next();
+        save("2-method");
+        auto *login = new TBXLoginViewController;
+        navigation->pushViewController(login, false);
+        login->userNameCell()->setText("demo");
+        save("3-login");
+        auto *registration = new TBXRegisterViewController;
+        navigation->pushViewController(registration, false);
+        registration->passwordCell()->setText("abcd");
+        registration->surnameCell()->setText("Jansen");
+        registration->passwordCell()->textField()->setFocus();
+        registration->surnameCell()->textField()->setFocus();
+        save("4-register");
+        app->showApp();
+        save("5-main");
+        if (pad) {
+            auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
+            emit side->extraItemSelected(0, side->buttonForExtraItem(0));
+            save("6-settings");
+        }
+    }
+    qputenv("TBX_DIRECTORY_URL", "http://127.0.0.1:9");
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TBXAppDelegate app(argc, argv);
+    TestShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_shell.moc"
