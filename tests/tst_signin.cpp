@@ -2,6 +2,8 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXDemoServer.h"
+#include "TBXTabBarController.h"
 #include "TBXFixtureServer.h"
 #include "TBXFormButtonRow.h"
 #include "TBXInterfaceIdiom.h"
@@ -53,6 +55,7 @@ private slots:
     void refusedRegistrationShowsMessage();
     void passwordRequestShowsReply_data();
     void passwordRequestShowsReply();
+    void demoMemberLogsInAgainstStandInServer();
 
 private:
     TBXSchoolSelectViewController *picker() const;
@@ -525,6 +528,40 @@ void TestSignIn::passwordRequestShowsReply()
         QCOMPARE(TBXAlertController::currentAlert()->message(), message);
     QCOMPARE(topScreen(), password);
     QVERIFY(!TBXProgressOverlay::overlayOn(password));
+}
+
+// The whole flow against the stand-in directory and school servers.
+void TestSignIn::demoMemberLogsInAgainstStandInServer()
+{
+    QTemporaryDir data;
+    TBXDemoServer demo;
+    QString error;
+    QVERIFY2(demo.start(data.path(), 0, &error), qPrintable(error));
+    qputenv("TBX_DIRECTORY_URL", demo.directoryUrl().toString().toUtf8());
+    TBXAppDelegate::shared()->showLogin();
+    auto *screen = loadedPicker();
+    QVERIFY(screen);
+    QVERIFY(screen->places().contains("Utrecht"));
+    screen->placePicker()->selectRow(int(screen->places().indexOf("Utrecht")), false);
+    screen->selectPlaceAtRow(int(screen->places().indexOf("Utrecht")));
+    screen->next();
+    auto *method = qobject_cast<TBXSignUpInViewController *>(topScreen());
+    QVERIFY(method);
+    method->didSelectRowAtIndexPath(method->tableView(), TBXIndexPath(0, 0));
+    auto *login = qobject_cast<TBXLoginViewController *>(topScreen());
+    QVERIFY(login);
+    login->userNameCell()->setText("demo");
+    login->passwordCell()->setText("demo");
+    login->logIn();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root()), 10000);
+    QCOMPARE(TBXAppContext::shared().session()->user()->userid(), QStringLiteral("demo"));
+    QCOMPARE(TBXAppContext::shared().session()->school()->place(), QStringLiteral("Utrecht"));
+    QVERIFY(TBXStorage::isOnDisk());
+    QTRY_VERIFY(TBXAppContext::shared().settings());
+    QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+    TBXAppDelegate::shared()->window()->setRootViewController(nullptr);
+    QTest::qWait(0);
+    qputenv("TBX_DIRECTORY_URL", m_server->url().toString().toUtf8());
 }
 
 int main(int argc, char *argv[])
