@@ -54,6 +54,7 @@ private slots:
     void pushWrapsInOwnStack();
     void settingsPopoverIsReused();
     void emptyViewControllerShowsTitle();
+    void lowerLayersAlertsShowInTheWindow();
     void nibNamesFollowDeviceKind();
     void bundledImagesExist_data();
     void bundledImagesExist();
@@ -266,6 +267,21 @@ void TestShell::emptyViewControllerShowsTitle()
     TBXEmptyViewController screen("No message selected");
     QCOMPARE(screen.emptyView()->text(), QStringLiteral("No message selected"));
     QCOMPARE(screen.stackedPageSize(), TBXScreen::HalfPage);
+}
+
+void TestShell::lowerLayersAlertsShowInTheWindow()
+{
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    TBXAppContext::shared().showAlert("Failed to load", "The server did not answer.");
+    TBXAlertController *alert = TBXAlertController::currentAlert();
+    QVERIFY(alert);
+    QCOMPARE(alert->title(), QStringLiteral("Failed to load"));
+    QCOMPARE(alert->message(), QStringLiteral("The server did not answer."));
+    QCOMPARE(alert->actionTitles(), QStringList{"OK"});
+    QCOMPARE(alert->window(), app->window());
+    QVERIFY(alert->triggerAction("OK"));
 }
 
 void TestShell::nibNamesFollowDeviceKind()
