@@ -108,6 +108,8 @@ private slots:
     void textConversion();
     void numberConversion_data();
     void numberConversion();
+    void integerConversionClamps_data();
+    void integerConversionClamps();
     void booleanConversion_data();
     void booleanConversion();
     void urlConversion_data();
@@ -234,6 +236,29 @@ void TestMapper::numberConversion()
     auto sample = mapSample(object, error);
     QVERIFY2(sample, qPrintable(error.description()));
     QCOMPARE(sample->number, expected);
+}
+
+void TestMapper::integerConversionClamps_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("in range") << QByteArray("42") << 42;
+    QTest::newRow("fraction truncated") << QByteArray("4.9") << 4;
+    QTest::newRow("numeric text") << QByteArray(R"("17")") << 17;
+    QTest::newRow("too large") << QByteArray("5000000000") << std::numeric_limits<int>::max();
+    QTest::newRow("too small") << QByteArray("-5000000000") << std::numeric_limits<int>::min();
+}
+
+void TestMapper::integerConversionClamps()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, expected);
+    QJsonObject object = baseObject();
+    object.insert("count", QJsonDocument::fromJson("[" + json + "]").array().at(0));
+    TBXError error;
+    auto sample = mapSample(object, error);
+    QVERIFY2(sample, qPrintable(error.description()));
+    QCOMPARE(sample->count, expected);
 }
 
 void TestMapper::booleanConversion_data()

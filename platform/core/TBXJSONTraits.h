@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -51,7 +52,16 @@ struct TBXJSONTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_
         double d = 0;
         if (!TBXJSONMapper::readNumber(v, d, e))
             return false;
-        out = std::isfinite(d) ? T(d) : T(0);
+        // Clamp to the field's range: converting an out-of-range double is
+        // undefined (a server's -1 for an unsigned count, 5e9 for an int).
+        if (!std::isfinite(d))
+            out = T(0);
+        else if (d <= double(std::numeric_limits<T>::min()))
+            out = std::numeric_limits<T>::min();
+        else if (d >= double(std::numeric_limits<T>::max()))
+            out = std::numeric_limits<T>::max();
+        else
+            out = T(d);
         return true;
     }
     static bool isEmpty(T) { return false; }
