@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 QString stars(int full)
 {
@@ -153,7 +155,8 @@ void TestStars::touchTracking()
     TBXStarRatingControl control(QRect(0, 0, 320, 80), nullptr);
     control.show();
     QVERIFY(QTest::qWaitForWindowExposed(&control));
-    QPointingDevice *device = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> owner(QTest::createTouchDevice());
+    QPointingDevice *device = owner.get();
     QSignalSpy spy(&control, &TBXStarRatingControl::valueChanged);
     const qreal w = control.glyphSize();
     const qreal first = control.starsLabel()->x() + control.starsLabel()->width() / 2.0 - 2 * w;
