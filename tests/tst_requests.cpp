@@ -34,7 +34,7 @@ typename T::Completion capture(Outcome<T> &outcome)
 {
     return [&outcome](std::shared_ptr<T> record, const TBXError &error) {
         ++outcome.calls;
-        outcome.onMainThread = QThread::currentThread() == qApp->thread();
+        outcome.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         outcome.record = std::move(record);
         outcome.error = error;
     };
