@@ -4,9 +4,6 @@
 #include "TBXURLEncoding.h"
 #include "TBXUser.h"
 
-#include <QLocale>
-
-#include <cmath>
 
 namespace {
 
@@ -16,12 +13,8 @@ QString valueText(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
+    case QMetaType::Float:
+        return TBXJSONMapper::decimalText(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:

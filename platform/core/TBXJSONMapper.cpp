@@ -56,13 +56,6 @@ QJsonObject toJSONObject(const TBXJSONModel &record)
 
 namespace {
 
-QString numberText(double d)
-{
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', QLocale::FloatingPointShortest);
-}
-
 bool isSpace(QChar c)
 {
     return c.isSpace();
@@ -79,7 +72,7 @@ bool readText(const QJsonValue &value, QString &out, TBXError &error)
         return true;
     }
     if (value.isDouble()) {
-        out = numberText(value.toDouble());
+        out = decimalText(value.toDouble());
         return true;
     }
     error = TBXError::typeMismatch();
@@ -153,6 +146,13 @@ QJsonValue writeURL(const QUrl &url)
 QJsonValue writeDate(const QDateTime &date)
 {
     return TBXDateFormatter::wireDateFormatter().stringFromDate(date);
+}
+
+QString decimalText(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
 double leadingDouble(const QString &text)

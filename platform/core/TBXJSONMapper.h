@@ -41,6 +41,9 @@ bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error);
 QJsonValue writeURL(const QUrl &url);
 QJsonValue writeDate(const QDateTime &date);
 
+// The shortest decimal text of a number: 326, 320.0 -> "320", 142.5.
+QString decimalText(double d);
+
 // Leading-number readers in the manner of C's strtod/strtol: leading white
 // space is skipped, the longest numeric prefix is read, 0 when there is none.
 double leadingDouble(const QString &text);
