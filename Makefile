@@ -9,7 +9,7 @@ PORT ?= 8480
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps configure build sanitize clean
+.PHONY: run test deps configure build sanitize clean translations
 
 run: build
 	scripts/run-local $(BUILD) $(PORT)
@@ -25,6 +25,11 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD)
+
+# Re-reads every client source with lupdate and updates the English and
+# Dutch tables in ui/core/translations (lupdate owns those files).
+translations: configure
+	cmake --build $(BUILD) --target update_translations
 
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

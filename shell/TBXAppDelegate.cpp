@@ -3,34 +3,34 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXBooksRootViewController.h"
+#include "TBXBuildConfig.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXImages.h"
 #include "TBXInboxRootViewController.h"
+#include "TBXInterfaceIdiom.h"
 #include "TBXLocalization.h"
+#include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
+#include "TBXPalette.h"
+#include "TBXRestoration.h"
 #include "TBXSchoolSelectViewController.h"
+#include "TBXScreen.h"
 #include "TBXSearchRootViewController.h"
+#include "TBXSession.h"
+#include "TBXSettings.h"
+#include "TBXSettingsViewController.h"
 #include "TBXSideTabBarController.h"
 #include "TBXSideTabBarDelegate.h"
 #include "TBXStackedPagesController.h"
+#include "TBXStorage.h"
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
 #include "TBXUser.h"
 #include "TBXUserRootViewController.h"
-#include "TBXBuildConfig.h"
-#include "TBXInterfaceIdiom.h"
-#include "TBXNavAppearance.h"
-#include "TBXPalette.h"
-#include "TBXRestoration.h"
-#include "TBXScreen.h"
-#include "TBXSession.h"
-#include "TBXSettings.h"
-#include "TBXStorage.h"
 #include "TBXWindow.h"
 
 #include <QGuiApplication>
-
 
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -39,28 +39,30 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     setOrganizationName(QStringLiteral("tbx"));
     setApplicationVersion(QString::fromLatin1(TBXBuildConfig::version));
     TBXLocalization::installTranslator();
+    TBXApplicationHooks::setInstance(this);
 
     // Alerts of the lower layers show over whatever the window shows.
     TBXAppContext::shared().setAlertPresenter([this](const QString &title, const QString &message) {
         QWidget *context = m_window ? static_cast<QWidget *>(m_window) : activeWindow();
         if (context)
-            TBXAlertController::showMessage(context, title, message, TBXLocalization::localizedString("OK"));
+            TBXAlertController::showMessage(context, title, message, TBXTr("shell", "OK"));
     });
 
-    connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        switch (state) {
-        case Qt::ApplicationActive:
-            applicationEvent(Event::DidBecomeActive);
-            break;
-        case Qt::ApplicationInactive:
-            applicationEvent(Event::WillResignActive);
-            break;
-        case Qt::ApplicationHidden:
-        case Qt::ApplicationSuspended:
-            applicationEvent(Event::DidEnterBackground);
-            break;
-        }
-    });
+    connect(
+        this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            switch (state) {
+            case Qt::ApplicationActive:
+                applicationEvent(Event::DidBecomeActive);
+                break;
+            case Qt::ApplicationInactive:
+                applicationEvent(Event::WillResignActive);
+                break;
+            case Qt::ApplicationHidden:
+            case Qt::ApplicationSuspended:
+                applicationEvent(Event::DidEnterBackground);
+                break;
+            }
+        });
     // Quitting passes through the background, as it does on a phone.
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         applicationEvent(Event::WillResignActive);
@@ -168,9 +170,24 @@ void TBXAppDelegate::showApp()
     setRoot(createAppMainViewController());
 }
 
-bool TBXAppDelegate::shouldRestoreApplicationState(const QString &savedBundleVersion, int savedIdiom) const
+TBXScreen *TBXAppDelegate::createSettingsViewController()
 {
-    return TBXRestoration::shouldRestore(savedBundleVersion, savedIdiom, TBXInterfaceIdiom::current());
+    return new TBXSettingsViewController;
+}
+
+void TBXAppDelegate::logOut()
+{
+    m_pushEnabled = false;
+    if (const auto current = session())
+        current->end();
+    showLogin();
+}
+
+bool TBXAppDelegate::shouldRestoreApplicationState(const QString &savedBundleVersion,
+                                                   int savedIdiom) const
+{
+    return TBXRestoration::shouldRestore(
+        savedBundleVersion, savedIdiom, TBXInterfaceIdiom::current());
 }
 
 TBXScreen *TBXAppDelegate::root() const
@@ -223,9 +240,10 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
         delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));
         delegate->attachTo(sideTabBar);
-        sideTabBar->addExtraItem(new TBXTabBarItem(TBXLocalization::localizedString("Settings"),
-                                                   TBXImages::imageNamed(QStringLiteral("gear")),
-                                                   TBXImages::imageNamed(QStringLiteral("gear-selected"))));
+        sideTabBar->addExtraItem(
+            new TBXTabBarItem(TBXTr("shell", "Settings"),
+                              TBXImages::imageNamed(QStringLiteral("gear")),
+                              TBXImages::imageNamed(QStringLiteral("gear-selected"))));
         for (TBXScreen *root : roots) {
             auto *pages = new TBXStackedPagesController(root);
             pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));

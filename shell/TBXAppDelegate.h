@@ -3,24 +3,23 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "TBXApplicationHooks.h"
 #include "TBXScreen.h"
 #include "TBXWindow.h"
 
 #include <memory>
-
 
 class TBXSession;
 class TBXSettings;
 class TBXStorage;
 class TBXUser;
 
-
 // The application object: the application and its delegate in one. It holds
 // the session, the stored state and the server settings (through the
 // application context shared with the lower layers), decides at start
 // between the sign-in area and the main area, and saves the stored state
 // when the application goes inactive or to the background.
-class TBXAppDelegate : public QApplication
+class TBXAppDelegate : public QApplication, public TBXApplicationHooks
 {
     Q_OBJECT
 public:
@@ -76,7 +75,13 @@ public:
 
     // The first screen of a tab of the main area that shows (null when the
     // sign-in area shows or the index is out of range).
-    TBXScreen *rootViewControllerForTabAtIndex(unsigned index) const;
+    TBXScreen *rootViewControllerForTabAtIndex(unsigned index) const override;
+
+    // The rest of what the areas may ask (TBXApplicationHooks).
+    TBXScreen *createSettingsViewController() override;
+    void logOut() override;
+    bool isPushEnabled() const override { return m_pushEnabled; }
+    void setPushEnabled(bool enabled) override { m_pushEnabled = enabled; }
 
     // After a successful login or registration: the member becomes the
     // session's, the session is stored, the settings are fetched and the
@@ -87,5 +92,6 @@ private:
     void setRoot(TBXScreen *root);
 
     QPointer<TBXWindow> m_window;
+    bool m_pushEnabled = true;
     bool m_started = false;
 };

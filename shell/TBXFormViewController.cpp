@@ -20,10 +20,12 @@ TBXFormViewController::TBXFormViewController(QWidget *parent)
     m_form = new TBXFormTableView(this);
     m_form->addSection();
     layout->addWidget(m_form);
-    connect(m_form, &TBXFormTableView::validityChanged, this, &TBXFormViewController::updateButtonRows);
+    connect(
+        m_form, &TBXFormTableView::validityChanged, this, &TBXFormViewController::updateButtonRows);
 }
 
-TBXTextFieldCell::Validator TBXFormViewController::minimumLengthRule(int minimum, const QString &message)
+TBXTextFieldCell::Validator TBXFormViewController::minimumLengthRule(int minimum,
+                                                                     const QString &message)
 {
     return [minimum, message](const QString &text) {
         TBXTextFieldCell::Validation validation;
@@ -41,7 +43,7 @@ TBXTextFieldCell *TBXFormViewController::addCell(const char *label,
                                                  const QString &placeholder,
                                                  TBXTextFieldCell::Validator rule)
 {
-    auto *cell = new TBXTextFieldCell(TBXLocalization::localizedString(label), placeholder);
+    auto *cell = new TBXTextFieldCell(TBXTr("shell", label), placeholder);
     if (rule)
         cell->setValidator(std::move(rule));
     m_form->addCell(cell, 0);
@@ -51,7 +53,7 @@ TBXTextFieldCell *TBXFormViewController::addCell(const char *label,
 
 TBXFormButtonRow *TBXFormViewController::addButtonRow(const char *title, bool followsValidity)
 {
-    auto *row = new TBXFormButtonRow(TBXLocalization::localizedString(title));
+    auto *row = new TBXFormButtonRow(TBXTr("shell", title));
     row->setAlignment(Qt::AlignCenter);
     m_form->addRow(row, 1);
     if (followsValidity) {
@@ -71,7 +73,7 @@ void TBXFormViewController::updateButtonRows(bool valid)
 
 void TBXFormViewController::showAlert(const QString &title, const QString &message)
 {
-    TBXAlertController::showMessage(this, title, message, TBXLocalization::localizedString("OK"));
+    TBXAlertController::showMessage(this, title, message, TBXTr("shell", "OK"));
 }
 
 void TBXFormViewController::showProgress()

@@ -8,19 +8,20 @@
 
 #include <QPointer>
 
-using TBXLocalization::localizedString;
-
 TBXPasswordViewController::TBXPasswordViewController(QWidget *parent)
     : TBXFormViewController(parent)
 {
-    setTitle(localizedString("Log In"));
+    setTitle(TBXTr("shell", "Log In"));
     setRestorationIdentifier(QStringLiteral("TBXPasswordViewController"));
 
-    m_email = addCell("Email", localizedString("name@example.com"), minimumLengthRule(6, QString()));
+    m_email = addCell(QT_TRANSLATE_NOOP("shell", "Email"),
+                      TBXTr("shell", "name@example.com"),
+                      minimumLengthRule(6, QString()));
     m_email->setKeyboardType(TBXTextFieldCell::EmailKeyboard);
     setFirstField(m_email);
-    m_request = addButtonRow("Request password", true);
-    connect(m_request, &TBXFormButtonRow::tapped, this, &TBXPasswordViewController::requestPassword);
+    m_request = addButtonRow(QT_TRANSLATE_NOOP("shell", "Request password"), true);
+    connect(
+        m_request, &TBXFormButtonRow::tapped, this, &TBXPasswordViewController::requestPassword);
 }
 
 void TBXPasswordViewController::requestPassword()
@@ -29,12 +30,13 @@ void TBXPasswordViewController::requestPassword()
     showProgress();
     QPointer<TBXPasswordViewController> guard(this);
     TBXPasswordForgottenAction::performWithEmail(
-        m_email->text(), [guard](std::shared_ptr<TBXBasicActionResponse> reply, const TBXError &error) {
+        m_email->text(),
+        [guard](std::shared_ptr<TBXBasicActionResponse> reply, const TBXError &error) {
             if (!guard)
                 return;
             guard->hideProgress();
             if (error || !reply) {
-                guard->showAlert(localizedString("Error during login"), error.description());
+                guard->showAlert(TBXTr("shell", "Error during login"), error.description());
                 return;
             }
             guard->showAlert(QString(), reply->localizedMessage());

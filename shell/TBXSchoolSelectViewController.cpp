@@ -23,8 +23,6 @@
 
 #include <algorithm>
 
-using TBXLocalization::localizedString;
-
 namespace {
 
 // Plain code-unit order: case-sensitive and not locale-aware.
@@ -38,7 +36,7 @@ bool codeUnitLess(const QString &a, const QString &b)
 TBXSchoolSelectViewController::TBXSchoolSelectViewController(QWidget *parent)
     : TBXTableViewController(parent)
 {
-    setTitle(localizedString("Organization"));
+    setTitle(TBXTr("shell", "Organization"));
     setRestorationIdentifier(QStringLiteral("TBXSchoolSelectViewController"));
 }
 
@@ -71,7 +69,8 @@ TBXSchoolSelectViewController::groupSchools(const std::shared_ptr<TBXSchoolList>
     return grouping;
 }
 
-QList<std::shared_ptr<TBXSchool>> TBXSchoolSelectViewController::schoolsOfPlace(const QString &place) const
+QList<std::shared_ptr<TBXSchool>>
+TBXSchoolSelectViewController::schoolsOfPlace(const QString &place) const
 {
     return m_placedSchools.value(place);
 }
@@ -105,22 +104,28 @@ void TBXSchoolSelectViewController::buildRows()
     };
     auto makeValueCell = [this](const char *title) {
         auto *cell = new TBXLeftValueCell(QString(), this);
-        cell->textLabel()->setText(localizedString(title));
-        cell->detailTextLabel()->setText(localizedString("Loading..."));
+        cell->textLabel()->setText(TBXTr("shell", title));
+        cell->detailTextLabel()->setText(TBXTr("shell", "Loading..."));
         cell->hide();
         return cell;
     };
-    m_placeCell = makeValueCell("Select place");
+    m_placeCell = makeValueCell(QT_TRANSLATE_NOOP("shell", "Select place"));
     m_placePickerCell = makePickerCell(m_placePicker);
-    m_schoolCell = makeValueCell("Select organization");
+    m_schoolCell = makeValueCell(QT_TRANSLATE_NOOP("shell", "Select organization"));
     m_schoolPickerCell = makePickerCell(m_schoolPicker);
     m_nextCell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString(), this);
-    m_nextCell->textLabel()->setText(localizedString("Next"));
+    m_nextCell->textLabel()->setText(TBXTr("shell", "Next"));
     m_nextCell->textLabel()->setAlignment(Qt::AlignCenter);
     m_nextCell->hide();
 
-    connect(m_placePicker, &TBXWheelPicker::rowSelected, this, &TBXSchoolSelectViewController::selectPlaceAtRow);
-    connect(m_schoolPicker, &TBXWheelPicker::rowSelected, this, &TBXSchoolSelectViewController::selectSchoolAtRow);
+    connect(m_placePicker,
+            &TBXWheelPicker::rowSelected,
+            this,
+            &TBXSchoolSelectViewController::selectPlaceAtRow);
+    connect(m_schoolPicker,
+            &TBXWheelPicker::rowSelected,
+            this,
+            &TBXSchoolSelectViewController::selectSchoolAtRow);
     tableView()->reloadData();
 }
 
@@ -128,13 +133,16 @@ void TBXSchoolSelectViewController::requestSchools()
 {
     TBXProgressOverlay::showOn(this);
     QPointer<TBXSchoolSelectViewController> guard(this);
-    TBXSchoolList::getWithCompletion([guard](std::shared_ptr<TBXSchoolList> list, const TBXError &error) {
+    TBXSchoolList::getWithCompletion([guard](std::shared_ptr<TBXSchoolList> list,
+                                             const TBXError &error) {
         if (!guard)
             return;
         TBXProgressOverlay::hideOn(guard);
         if (error || !list) {
-            TBXAlertController::showMessage(guard, localizedString("Failed to retrieve list of schools."),
-                                            error.description(), localizedString("OK"));
+            TBXAlertController::showMessage(guard,
+                                            TBXTr("shell", "Failed to retrieve list of schools."),
+                                            error.description(),
+                                            TBXTr("shell", "OK"));
             return;
         }
         guard->m_schools = list;
@@ -247,8 +255,9 @@ void TBXSchoolSelectViewController::fade(TBXWheelPicker *picker, bool in)
     connect(animation, &QPropertyAnimation::finished, picker, [this, guard, in, animation] {
         animation->deleteLater();
         // Hidden only if no newer show came in meanwhile.
-        if (guard && !in && !((guard == m_placePicker && m_pickerShowing == PlacePicker)
-                              || (guard == m_schoolPicker && m_pickerShowing == SchoolPicker)))
+        if (guard && !in
+            && !((guard == m_placePicker && m_pickerShowing == PlacePicker)
+                 || (guard == m_schoolPicker && m_pickerShowing == SchoolPicker)))
             guard->hide();
     });
     animation->start();
@@ -272,7 +281,8 @@ int TBXSchoolSelectViewController::numberOfRowsInSection(TBXTableView *, int sec
     return section == 0 ? 4 : 1;
 }
 
-TBXTableViewCell *TBXSchoolSelectViewController::cellForRowAtIndexPath(TBXTableView *, const TBXIndexPath &indexPath)
+TBXTableViewCell *
+TBXSchoolSelectViewController::cellForRowAtIndexPath(TBXTableView *, const TBXIndexPath &indexPath)
 {
     if (indexPath.section() == 1)
         return m_nextCell;
@@ -288,7 +298,8 @@ TBXTableViewCell *TBXSchoolSelectViewController::cellForRowAtIndexPath(TBXTableV
     }
 }
 
-qreal TBXSchoolSelectViewController::heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath)
+qreal TBXSchoolSelectViewController::heightForRowAtIndexPath(TBXTableView *tableView,
+                                                             const TBXIndexPath &indexPath)
 {
     if (indexPath.section() == 0 && indexPath.row() == PlacePickerRow)
         return m_pickerShowing == PlacePicker ? kPickerHeight : 0;
@@ -297,12 +308,15 @@ qreal TBXSchoolSelectViewController::heightForRowAtIndexPath(TBXTableView *table
     return TBXTableViewController::heightForRowAtIndexPath(tableView, indexPath);
 }
 
-bool TBXSchoolSelectViewController::shouldHighlightRowAtIndexPath(TBXTableView *, const TBXIndexPath &indexPath)
+bool TBXSchoolSelectViewController::shouldHighlightRowAtIndexPath(TBXTableView *,
+                                                                  const TBXIndexPath &indexPath)
 {
-    return !(indexPath.section() == 0 && (indexPath.row() == PlacePickerRow || indexPath.row() == SchoolPickerRow));
+    return !(indexPath.section() == 0
+             && (indexPath.row() == PlacePickerRow || indexPath.row() == SchoolPickerRow));
 }
 
-void TBXSchoolSelectViewController::didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath)
+void TBXSchoolSelectViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
+                                                            const TBXIndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section() == 1) {

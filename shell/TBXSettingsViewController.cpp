@@ -6,7 +6,7 @@
 TBXSettingsViewController::TBXSettingsViewController(QWidget *parent)
     : TBXTableViewController(parent)
 {
-    setTitle(TBXLocalization::localizedString("Settings"));
+    setTitle(TBXTr("shell", "Settings"));
     setRestorationIdentifier(QStringLiteral("TBXSettingsViewController"));
 }
 

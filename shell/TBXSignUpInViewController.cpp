@@ -8,12 +8,10 @@
 
 #include <QLabel>
 
-using TBXLocalization::localizedString;
-
 TBXSignUpInViewController::TBXSignUpInViewController(QWidget *parent)
     : TBXTableViewController(parent)
 {
-    setTitle(localizedString("Login method"));
+    setTitle(TBXTr("shell", "Login method"));
     setRestorationIdentifier(QStringLiteral("TBXSignUpInViewController"));
 }
 
@@ -28,16 +26,19 @@ TBXTableViewCell *TBXSignUpInViewController::cellForRowAtIndexPath(TBXTableView 
     TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(QStringLiteral("method"));
     if (!cell)
         cell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QStringLiteral("method"));
-    cell->textLabel()->setText(indexPath.row() == LogInRow ? localizedString("Log In") : localizedString("Sign Up"));
+    cell->textLabel()->setText(indexPath.row() == LogInRow ? TBXTr("shell", "Log In")
+                                                           : TBXTr("shell", "Sign Up"));
     cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cell->setAccessoryType(TBXTableViewCell::AccessoryType::DisclosureIndicator);
     return cell;
 }
 
-void TBXSignUpInViewController::didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath)
+void TBXSignUpInViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
+                                                        const TBXIndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    TBXScreen *next = indexPath.row() == LogInRow ? static_cast<TBXScreen *>(new TBXLoginViewController)
-                                                  : static_cast<TBXScreen *>(new TBXRegisterViewController);
+    TBXScreen *next = indexPath.row() == LogInRow
+                          ? static_cast<TBXScreen *>(new TBXLoginViewController)
+                          : static_cast<TBXScreen *>(new TBXRegisterViewController);
     TBXViewController::pushViewController(this, next, true);
 }

@@ -12,6 +12,7 @@
 #include "TBXGenericListBook.h"
 #include "TBXHistoryList.h"
 #include "TBXItem.h"
+#include "TBXLocalization.h"
 #include "TBXReservationList.h"
 
 #include <QJsonObject>
@@ -304,7 +305,7 @@ void TestRecordsCatalogue::bookMapsWithOnDemandAvailability()
     const auto first = copies.at(0);
     QVERIFY(first);
     QCOMPARE(first->itemid(), QStringLiteral("I1"));
-    QCOMPARE(first->residence(), QCoreApplication::translate("TBX", "Library"));
+    QCOMPARE(first->residence(), TBXTr("catalogue", "Library"));
     QVERIFY(!first->residence().isEmpty());
     QVERIFY(!first->duedate().isValid());
     QCOMPARE(first->copynr(), 1.0);

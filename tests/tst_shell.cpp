@@ -29,8 +29,8 @@
 #include "TBXViewController.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -113,8 +113,11 @@ void TestShell::mainAreaTabs()
     QCOMPARE(bool(qobject_cast<TBXSideTabBarController *>(tabs)), pad);
     QCOMPARE(tabs->viewControllers().size(), 5);
 
-    const QStringList types{"TBXFeaturedRootViewController", "TBXBooksRootViewController",
-                            "TBXSearchRootViewController", "TBXInboxRootViewController", "TBXUserRootViewController"};
+    const QStringList types{"TBXFeaturedRootViewController",
+                            "TBXBooksRootViewController",
+                            "TBXSearchRootViewController",
+                            "TBXInboxRootViewController",
+                            "TBXUserRootViewController"};
     const QStringList titles{"Featured", "Items", "Search", "Inbox", "User"};
     for (int i = 0; i < 5; ++i) {
         TBXScreen *root = app->rootViewControllerForTabAtIndex(unsigned(i));
@@ -130,7 +133,8 @@ void TestShell::mainAreaTabs()
         QCOMPARE(stack->restorationIdentifier(), types[i] + (pad ? "_SNC" : "_NC"));
         QCOMPARE(bool(qobject_cast<TBXStackedPagesController *>(stack)), pad);
         // Full pages except the inbox, whose messages open beside it.
-        QCOMPARE(TBXViewController::stackedPageSize(root), i == 3 ? TBXScreen::HalfPage : TBXScreen::FullPage);
+        QCOMPARE(TBXViewController::stackedPageSize(root),
+                 i == 3 ? TBXScreen::HalfPage : TBXScreen::FullPage);
     }
     QVERIFY(qobject_cast<TBXInboxRootViewController *>(app->rootViewControllerForTabAtIndex(3)));
     QVERIFY(!app->rootViewControllerForTabAtIndex(5));
@@ -170,11 +174,13 @@ void TestShell::loginArea()
     }
     auto *padArea = qobject_cast<TBXFullScreenPadNavigationController *>(root);
     QVERIFY(padArea);
-    QCOMPARE(padArea->preferredStatusBarStyle(), TBXFullScreenPadNavigationController::LightContentStatusBarStyle);
+    QCOMPARE(padArea->preferredStatusBarStyle(),
+             TBXFullScreenPadNavigationController::LightContentStatusBarStyle);
     QVERIFY(qobject_cast<TBXSchoolSelectViewController *>(padArea->rootViewController()));
     QVERIFY(!padArea->navigation()->isTranslucent());
     // Shown over the background as a form sheet once the area has appeared.
-    QTRY_COMPARE(padArea->presentedViewController(), static_cast<TBXScreen *>(padArea->navigation()));
+    QTRY_COMPARE(padArea->presentedViewController(),
+                 static_cast<TBXScreen *>(padArea->navigation()));
 }
 
 void TestShell::pushOnPhoneUsesTheStack()
@@ -251,7 +257,8 @@ void TestShell::settingsPopoverIsReused()
     QVERIFY(button->isSelected());
     QCOMPARE(popover->popoverContentSize(), QSize(320, 360));
     QCOMPARE(popover->arrowDirection(), TBXPopover::ArrowLeft);
-    QCOMPARE(delegate->settingsNavigation()->rootViewController()->title(), QStringLiteral("Settings"));
+    QCOMPARE(delegate->settingsNavigation()->rootViewController()->title(),
+             QStringLiteral("Settings"));
     delegate->settingsNavigation()->pushViewController(new TBXEmptyViewController("deeper"), false);
 
     QVERIFY(popover->requestDismissFromOutside());
@@ -300,9 +307,11 @@ void TestShell::nibNamesFollowDeviceKind()
 void TestShell::bundledImagesExist_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"star", "book-32", "search", "inbox", "user", "gear", "clock", "bell", "info"}) {
+    for (const char *name :
+         {"star", "book-32", "search", "inbox", "user", "gear", "clock", "bell", "info"}) {
         QTest::newRow(name) << QString::fromLatin1(name);
-        QTest::newRow(qPrintable(QString::fromLatin1(name) + "-selected")) << QString::fromLatin1(name) + "-selected";
+        QTest::newRow(qPrintable(QString::fromLatin1(name) + "-selected"))
+            << QString::fromLatin1(name) + "-selected";
     }
     QTest::newRow("startup_bg_rep") << QStringLiteral("startup_bg_rep");
 }
@@ -321,11 +330,15 @@ void TestShell::dutchTableAndMissingKeys()
     QTranslator dutch;
     QVERIFY(dutch.load(":/i18n/tbx_nl.qm"));
     QCoreApplication::installTranslator(&dutch);
-    QCOMPARE(TBXLocalization::localizedString("Next"), QStringLiteral("Volgende"));
-    QCOMPARE(TBXLocalization::localizedString("Error during login"), QStringLiteral("Fout bij het inloggen"));
-    QCOMPARE(TBXLocalization::localizedString("No such key here"), QStringLiteral("No such key here"));
+    QCOMPARE(TBXTr("shell", "Next"), QStringLiteral("Volgende"));
+    QCOMPARE(TBXTr("shell", "Error during login"), QStringLiteral("Fout bij het inloggen"));
+    // The table-screen base's placeholder and the tab titles come from the
+    // lower layers' part of the table.
+    QCOMPARE(TBXTr("ui", "Loading..."), QStringLiteral("Laden..."));
+    QCOMPARE(TBXTr("ui", "Items"), QStringLiteral("Boeken"));
+    QCOMPARE(TBXTr("shell", "No such key here"), QStringLiteral("No such key here"));
     QCoreApplication::removeTranslator(&dutch);
-    QCOMPARE(TBXLocalization::localizedString("Next"), QStringLiteral("Next"));
+    QCOMPARE(TBXTr("shell", "Next"), QStringLiteral("Next"));
     QTranslator english;
     QVERIFY(english.load(":/i18n/tbx_en.qm"));
 }
@@ -337,11 +350,14 @@ void TestShell::screenshots()
     TBXFixtureServer server;
     QVERIFY(server.start());
     const QString url = server.url().toString();
-    server.setReply("getSchools", 200,
-                    QStringLiteral(R"([{"schoolid":"1","name":"Het Baken","place":"Almere","residence":"Almere","country":"NL","url":"%1"},
+    server.setReply(
+        "getSchools",
+        200,
+        QStringLiteral(
+            R"([{"schoolid":"1","name":"Het Baken","place":"Almere","residence":"Almere","country":"NL","url":"%1"},
 {"schoolid":"2","name":"De Regenboog","place":"Utrecht","residence":"Utrecht","country":"NL","url":"%1"}])")
-                        .arg(url)
-                        .toUtf8());
+            .arg(url)
+            .toUtf8());
     qputenv("TBX_DIRECTORY_URL", url.toUtf8());
     QTemporaryDir temporary;
     QString dir = qEnvironmentVariable("TBX_SCREENSHOT_DIR");

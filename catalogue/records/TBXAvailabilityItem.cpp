@@ -1,6 +1,6 @@
 #include "TBXAvailabilityItem.h"
 
-#include <QCoreApplication>
+#include "TBXLocalization.h"
 
 const TBXJSONSchema &TBXAvailabilityItem::staticSchema()
 {
@@ -19,5 +19,5 @@ QString TBXAvailabilityItem::residence() const
 {
     if (!m_residence.isEmpty())
         return m_residence;
-    return QCoreApplication::translate("TBX", "Library");
+    return TBXTr("catalogue", "Library");
 }

@@ -3,6 +3,7 @@
 #include "TBXCoverImageView.h"
 #include "TBXFonts.h"
 #include "TBXGenericListItem.h"
+#include "TBXLocalization.h"
 #include "TBXStarRatingView.h"
 #include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
@@ -71,7 +72,7 @@ void TBXListItemCell::build()
     m_starView->setFont(TBXFonts::systemFont(13));
     m_numRatingsLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
     m_noRatingsLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
-    m_noRatingsLabel->setText(tr("No ratings yet"));
+    m_noRatingsLabel->setText(TBXTr("ui", "No ratings yet"));
     m_accessoryLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
     m_accessoryLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSeparatorInset(QMargins(kMarginLeft, 0, 0, 0));
@@ -121,7 +122,7 @@ void TBXListItemCell::setStarRating(float starRating)
 void TBXListItemCell::setNumRatings(quint32 numRatings)
 {
     m_numRatings = numRatings;
-    m_numRatingsLabel->setText(tr("(%1)").arg(numRatings));
+    m_numRatingsLabel->setText(QStringLiteral("(%1)").arg(numRatings));
     updateRatingVisibility();
     layoutContent();
 }

@@ -1,6 +1,7 @@
 #include "TBXTableViewController.h"
 
 #include "TBXDeviceNotices.h"
+#include "TBXLocalization.h"
 #include "TBXNotificationCenter.h"
 #include "TBXTitledEmptyView.h"
 
@@ -123,7 +124,7 @@ void TBXTableViewController::setUpListLoading()
 {
     TBXTableView *table = tableView();
     auto *emptyView = new TBXTitledEmptyView();
-    emptyView->setText(tr("Loading..."));
+    emptyView->setText(TBXTr("ui", "Loading..."));
     m_emptyView = emptyView;
     table->setEmptyView(emptyView, true);
     table->setRefreshEnabled(true);

@@ -12,7 +12,8 @@ TBXRootViewController::TBXRootViewController(const QVariantMap &attributes, QWid
     : TBXScreen(parent)
 {
     applyAttributes(this, attributes);
-    m_nibName = TBXViewController::nibNameForDevice(attributes.value(QStringLiteral("nib")).toString());
+    m_nibName
+        = TBXViewController::nibNameForDevice(attributes.value(QStringLiteral("nib")).toString());
     setTypeIdentifier(staticMetaObject.className());
 
     // Stands in for the tab's contents until they are built.
@@ -29,8 +30,9 @@ TBXRootViewController::TBXRootViewController(const QVariantMap &attributes, QWid
 
 void TBXRootViewController::applyAttributes(TBXScreen *screen, const QVariantMap &attributes)
 {
-    const QString title = TBXLocalization::localizedString(
-        attributes.value(QStringLiteral("title")).toString().toUtf8().constData());
+    // Titles arrive marked with QT_TRANSLATE_NOOP("ui", …).
+    const QString title
+        = TBXTr("ui", attributes.value(QStringLiteral("title")).toString().toUtf8().constData());
     screen->setTitle(title);
     const QString image = attributes.value(QStringLiteral("tabBarImage")).toString();
     TBXTabBarItem *item = screen->tabBarItem();

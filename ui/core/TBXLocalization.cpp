@@ -1,7 +1,13 @@
 #include "TBXLocalization.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
+
+QString TBXTr(const char *context, const char *key)
+{
+    return QCoreApplication::translate(context, key);
+}
 
 namespace TBXLocalization {
 
@@ -12,7 +18,8 @@ void installTranslator()
         return;
     auto *translator = new QTranslator(QCoreApplication::instance());
     // ":/i18n/tbx_nl.qm" and friends; the English table maps keys to themselves.
-    if (translator->load(QLocale(), QStringLiteral("tbx"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+    if (translator->load(
+            QLocale(), QStringLiteral("tbx"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
         QCoreApplication::installTranslator(translator);
         installed = translator;
     } else {

@@ -8,5 +8,6 @@ TBXUserRootViewController::TBXUserRootViewController(const QVariantMap &attribut
 
 QVariantMap TBXUserRootViewController::defaultAttributes()
 {
-    return {{QStringLiteral("title"), QStringLiteral("User")}, {QStringLiteral("tabBarImage"), QStringLiteral("user")}};
+    return {{QStringLiteral("title"), QString::fromLatin1(QT_TRANSLATE_NOOP("ui", "User"))},
+            {QStringLiteral("tabBarImage"), QStringLiteral("user")}};
 }

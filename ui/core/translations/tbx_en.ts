@@ -1,0 +1,176 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>TBXTableView</name>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>catalogue</name>
+    <message>
+        <source>Library</source>
+        <translation>Library</translation>
+    </message>
+</context>
+<context>
+    <name>shell</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>Required</source>
+        <translation>Required</translation>
+    </message>
+    <message>
+        <source>Username must be at least one character long.</source>
+        <translation>Username must be at least one character long.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Password must be at least one character long.</source>
+        <translation>Password must be at least one character long.</translation>
+    </message>
+    <message>
+        <source>I forgot my password</source>
+        <translation>I forgot my password</translation>
+    </message>
+    <message>
+        <source>Error during login</source>
+        <translation>Error during login</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>name@example.com</source>
+        <translation>name@example.com</translation>
+    </message>
+    <message>
+        <source>Request password</source>
+        <translation>Request password</translation>
+    </message>
+    <message>
+        <source>Registration</source>
+        <translation>Registration</translation>
+    </message>
+    <message>
+        <source>username</source>
+        <translation>username</translation>
+    </message>
+    <message>
+        <source>Password must be at least 5 characters long.</source>
+        <translation>Password must be at least 5 characters long.</translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation>Prefix</translation>
+    </message>
+    <message>
+        <source>van</source>
+        <translation>van</translation>
+    </message>
+    <message>
+        <source>Surname</source>
+        <translation>Surname</translation>
+    </message>
+    <message>
+        <source>Jansen</source>
+        <translation>Jansen</translation>
+    </message>
+    <message>
+        <source>Surname must be at least 2 characters long.</source>
+        <translation>Surname must be at least 2 characters long.</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Error during registration</source>
+        <translation>Error during registration</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Select place</source>
+        <translation>Select place</translation>
+    </message>
+    <message>
+        <source>Select organization</source>
+        <translation>Select organization</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Failed to retrieve list of schools.</source>
+        <translation>Failed to retrieve list of schools.</translation>
+    </message>
+    <message>
+        <source>Login method</source>
+        <translation>Login method</translation>
+    </message>
+    <message>
+        <source>Sign Up</source>
+        <translation>Sign Up</translation>
+    </message>
+</context>
+<context>
+    <name>ui</name>
+    <message>
+        <source>No ratings yet</source>
+        <translation>No ratings yet</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>Featured</source>
+        <translation>Featured</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Inbox</source>
+        <translation>Inbox</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,35 @@
+#pragma once
+
+class TBXScreen;
+
+// What the screens of an area may ask of the application object. The
+// application object lives above the areas (in shell/), so the areas cannot
+// link it; the shell installs its implementation at start with
+// setInstance(), and the areas reach it through instance().
+//
+// instance() is null until the shell has installed one (for example in a
+// test that builds a single screen): callers check it.
+class TBXApplicationHooks
+{
+public:
+    virtual ~TBXApplicationHooks();
+
+    static TBXApplicationHooks *instance();
+    // Installs (or, with null, removes) the application object's hooks. The
+    // caller keeps ownership.
+    static void setInstance(TBXApplicationHooks *hooks);
+
+    // The first screen of a tab of the main area that shows (null when the
+    // sign-in area shows or the index is out of range). Index 1 is the Items
+    // tab, 3 the Inbox.
+    virtual TBXScreen *rootViewControllerForTabAtIndex(unsigned index) const = 0;
+    // A new settings screen (the phone's User tab opens it); the caller owns
+    // it.
+    virtual TBXScreen *createSettingsViewController() = 0;
+    // Logs the member out: the push identity goes, the stored session is
+    // removed and the sign-in area replaces the main area.
+    virtual void logOut() = 0;
+    // The push switch: whether the member wants push notifications.
+    virtual bool isPushEnabled() const = 0;
+    virtual void setPushEnabled(bool enabled) = 0;
+};
