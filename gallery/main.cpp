@@ -2,6 +2,7 @@
 // screen, for looking at them. `--screenshot FILE` saves a PNG and quits.
 
 #include "TBXActionButton.h"
+#include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXDefaultCell.h"
 #include "TBXDetailKeyValueCell.h"
@@ -177,7 +178,8 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("tbx gallery"));
     QPalette background = window.palette();
-    background.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF7));
+    background.setColor(QPalette::Window,
+                        TBXAppearance::color(TBXAppearance::ColorRole::GroupedBackground));
     window.setPalette(background);
     window.setAutoFillBackground(true);
     auto *grid = new QGridLayout(&window);

@@ -1,7 +1,9 @@
 // Navigation containers: the phone stack, tab bars, the tablet's stacked
 // pages, modal presentation, popovers and saved screen state.
+#include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
+#include "TBXFormTableView.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXModalHost.h"
 #include "TBXNavAppearance.h"
@@ -17,6 +19,7 @@
 #include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
+#include "TBXTableView.h"
 #include "TBXWindow.h"
 
 #include <QSignalSpy>
@@ -103,6 +106,8 @@ private slots:
     void restorationRoundTrip();
     void restorationRefusedLeavesScreensAlone();
     void restorationOfStackedPages();
+
+    void groupedTablesAndFormsShareOneGrey();
 
 private:
     std::unique_ptr<TBXWindow> m_window;
@@ -893,4 +898,20 @@ void TestNav::restorationOfStackedPages()
 }
 
 QTEST_MAIN(TestNav)
+// The organisation picker (a grouped table) and the login form after it
+// once drew two different greys.
+void TestNav::groupedTablesAndFormsShareOneGrey()
+{
+    const QColor grouped = TBXAppearance::color(TBXAppearance::ColorRole::GroupedBackground);
+    TBXTableView table(TBXTableView::Style::Grouped);
+    TBXFormTableView form;
+    QCOMPARE(table.backgroundColor(), grouped);
+    QCOMPARE(form.palette().color(QPalette::Window), grouped);
+    QCOMPARE(form.viewport()->palette().color(QPalette::Window), grouped);
+    QCOMPARE(TBXNavAppearance::groupedBackgroundColor(), grouped);
+    TBXTableView plain(TBXTableView::Style::Plain);
+    QCOMPARE(plain.backgroundColor(),
+             TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
+}
+
 #include "tst_nav.moc"

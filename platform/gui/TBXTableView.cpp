@@ -1,5 +1,7 @@
 #include "TBXTableView.h"
 
+#include "TBXAppearance.h"
+
 #include "TBXRefreshControl.h"
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
@@ -35,11 +37,7 @@ constexpr int kGroupedFooterGap = 12;
 constexpr int kFadeMsecs = 250;
 constexpr int kMinimumPool = 4;
 
-const QColor kPlainBackground(Qt::white);
-const QColor kGroupedBackground(0xF2, 0xF2, 0xF7);
-const QColor kPlainHeaderBackground(0xF7, 0xF7, 0xF7);
-const QColor kSecondaryText(0x6D, 0x6D, 0x72);
-const QColor kSeparator(0xC6, 0xC6, 0xC8);
+using Role = TBXAppearance::ColorRole;
 
 enum class HeightState : quint8 { Fixed, Estimated, Measured };
 
@@ -65,14 +63,6 @@ struct SectionModel
 int supplementaryKey(int section, bool footer)
 {
     return section * 2 + (footer ? 1 : 0);
-}
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 int viewHeightForWidth(QWidget *view, int width)
@@ -132,7 +122,7 @@ struct TBXTableView::Private
 
     // Settings.
     SeparatorStyle separatorStyle = SeparatorStyle::SingleLine;
-    QColor separatorColor = kSeparator;
+    QColor separatorColor = TBXAppearance::color(Role::Separator);
     QMargins separatorInset{15, 0, 0, 0};
     QColor backgroundColor;
     bool allowsSelection = true;
@@ -304,7 +294,7 @@ struct TBXTableView::Private
         if (title.isEmpty())
             return footer ? kGroupedFooterGap : kGroupedHeaderGap;
         const int textWidth = std::max(10, q->viewport()->width() - 2 * groupMargin() - 32);
-        const QFontMetrics metrics(pixelFont(13));
+        const QFontMetrics metrics(TBXAppearance::font(13));
         const QString shown = footer ? title : title.toUpper();
         const int textHeight
             = metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, shown).height();
@@ -569,12 +559,13 @@ struct TBXTableView::Private
             label = new QLabel(q->viewport());
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        label->setFont(pixelFont(style == Style::Plain && !footer ? 15 : 13,
-                                 style == Style::Plain && !footer));
+        label->setFont(TBXAppearance::font(style == Style::Plain && !footer ? 15 : 13,
+                                           style == Style::Plain && !footer));
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText,
-                     style == Style::Plain && !footer ? QColor(0x1C, 0x1C, 0x1E) : kSecondaryText);
-        pal.setColor(QPalette::Window, kPlainHeaderBackground);
+                     style == Style::Plain && !footer ? TBXAppearance::color(Role::PrimaryText)
+                                                      : TBXAppearance::color(Role::SecondaryText));
+        pal.setColor(QPalette::Window, TBXAppearance::color(Role::PlainHeaderBackground));
         label->setPalette(pal);
         label->setAutoFillBackground(style == Style::Plain);
         label->setWordWrap(style == Style::Grouped);
@@ -841,7 +832,7 @@ struct TBXTableView::Private
             indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
             indicator->setAutoFillBackground(true);
             QPalette palette = indicator->palette();
-            palette.setColor(QPalette::Window, QColor(0, 0, 0, 90));
+            palette.setColor(QPalette::Window, TBXAppearance::color(Role::ScrollIndicator));
             indicator->setPalette(palette);
             indicatorTimer = new QTimer(q);
             indicatorTimer->setSingleShot(true);
@@ -1114,7 +1105,8 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
 {
     d->q = this;
     d->style = style;
-    d->backgroundColor = style == Style::Grouped ? kGroupedBackground : kPlainBackground;
+    d->backgroundColor = TBXAppearance::color(style == Style::Grouped ? Role::GroupedBackground
+                                                                      : Role::PlainBackground);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

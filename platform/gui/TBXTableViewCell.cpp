@@ -1,5 +1,7 @@
 #include "TBXTableViewCell.h"
 
+#include "TBXAppearance.h"
+
 #include "TBXImageView.h"
 #include "TBXTableView.h"
 
@@ -23,26 +25,8 @@ constexpr int kMinimumRowHeight = 44;
 constexpr int kAccessoryWidth = 34;
 constexpr int kEditingControlWidth = 40;
 constexpr int kGroupCornerRadius = 10;
-const QColor kHighlightColor(0xD1, 0xD1, 0xD6);
-const QColor kAccessoryColor(0xC4, 0xC4, 0xC7);
-const QColor kDeleteColor(0xE0, 0x2E, 0x2A);
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// Palette colours rather than style sheets: rows are made often and must be cheap.
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
+using Role = TBXAppearance::ColorRole;
+using TBXAppearance::setTextColor;
 
 QString plainText(const QString &text)
 {
@@ -63,7 +47,7 @@ QPixmap deleteControlPixmap(qreal dpr)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kDeleteColor);
+    painter.setBrush(TBXAppearance::color(Role::DeleteAction));
     painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(5.5, size / 2.0 - 1.25, size - 11, 2.5), 1, 1);
@@ -205,7 +189,7 @@ void TBXTableViewCell::ensureStyleLayout()
 
     m_textLabel = new QLabel(m_contentView);
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
-    m_textLabel->setFont(pixelFont(17));
+    m_textLabel->setFont(TBXAppearance::font(17));
     m_imageView = new TBXImageView(m_contentView);
     m_imageView->setObjectName(QStringLiteral("imageView"));
     m_imageView->setContentMode(TBXImageView::ContentMode::ScaleAspectFit);
@@ -229,9 +213,9 @@ void TBXTableViewCell::ensureStyleLayout()
         row->addWidget(m_textLabel, 1);
         break;
     case CellStyle::Value1:
-        m_detailTextLabel->setFont(pixelFont(17));
+        m_detailTextLabel->setFont(TBXAppearance::font(17));
         m_detailTextLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setTextColor(m_detailTextLabel, QColor(0x8A, 0x8A, 0x8E));
+        setTextColor(m_detailTextLabel, TBXAppearance::color(Role::DetailText));
         row->addWidget(m_imageView);
         row->addWidget(m_textLabel, 1);
         row->addWidget(m_detailTextLabel);
@@ -239,18 +223,18 @@ void TBXTableViewCell::ensureStyleLayout()
     case CellStyle::Value2:
         m_imageView->setParent(this);
         m_imageView->hide();
-        m_textLabel->setFont(pixelFont(13, true));
+        m_textLabel->setFont(TBXAppearance::font(13, true));
         m_textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_textLabel->setFixedWidth(91);
-        setTextColor(m_textLabel, QColor(0x6D, 0x6D, 0x72));
-        m_detailTextLabel->setFont(pixelFont(15));
+        setTextColor(m_textLabel, TBXAppearance::color(Role::SecondaryText));
+        m_detailTextLabel->setFont(TBXAppearance::font(15));
         m_detailTextLabel->setWordWrap(true);
         row->setSpacing(6);
         row->addWidget(m_textLabel);
         row->addWidget(m_detailTextLabel, 1);
         break;
     case CellStyle::Subtitle: {
-        m_detailTextLabel->setFont(pixelFont(12));
+        m_detailTextLabel->setFont(TBXAppearance::font(12));
         auto *column = new QVBoxLayout;
         column->setSpacing(2);
         column->addWidget(m_textLabel);
@@ -457,11 +441,11 @@ void TBXTableViewCell::setDeleteConfirmationTitle(const QString &title)
         m_deleteButton = new QPushButton(this);
         m_deleteButton->setObjectName(QStringLiteral("deleteConfirmationButton"));
         m_deleteButton->setFocusPolicy(Qt::NoFocus);
-        m_deleteButton->setFont(pixelFont(17));
+        m_deleteButton->setFont(TBXAppearance::font(17));
         m_deleteButton->setStyleSheet(
             QStringLiteral(
                 "QPushButton { background: %1; color: white; border: none; padding: 0 15px; }")
-                .arg(kDeleteColor.name()));
+                .arg(TBXAppearance::color(Role::DeleteAction).name()));
         m_deleteButton->hide();
         connect(m_deleteButton, &QPushButton::clicked, this, &TBXTableViewCell::deleteConfirmed);
     }
@@ -660,7 +644,7 @@ void TBXTableViewCell::paintEvent(QPaintEvent *)
     const QRectF bounds = rect();
     const bool showHighlight
         = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
-    const QColor fill = showHighlight ? kHighlightColor : m_backgroundColor;
+    const QColor fill = showHighlight ? TBXAppearance::color(Role::Highlight) : m_backgroundColor;
 
     const bool roundTop
         = m_groupPosition == GroupPosition::Single || m_groupPosition == GroupPosition::Top;
@@ -692,7 +676,7 @@ void TBXTableViewCell::paintEvent(QPaintEvent *)
         const qreal cx = right - 15 - 4;
         const qreal cy = height() / 2.0;
         QPen pen(m_accessoryType == AccessoryType::DisclosureIndicator
-                     ? kAccessoryColor
+                     ? TBXAppearance::color(Role::Accessory)
                      : palette().color(QPalette::Highlight),
                  m_accessoryType == AccessoryType::DisclosureIndicator ? 2.0 : 2.2);
         pen.setCapStyle(Qt::RoundCap);
@@ -717,7 +701,7 @@ void TBXTableViewCell::paintEvent(QPaintEvent *)
             const qreal hairline = 1.0 / std::max<qreal>(1.0, devicePixelRatioF());
             painter.fillRect(QRectF(left, height() - hairline, right - left, hairline),
                              m_separatorColor.isValid() ? m_separatorColor
-                                                        : QColor(0xC6, 0xC6, 0xC8));
+                                                        : TBXAppearance::color(Role::Separator));
         }
     }
 }

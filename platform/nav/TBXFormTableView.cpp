@@ -1,7 +1,8 @@
 #include "TBXFormTableView.h"
 
+#include "TBXAppearance.h"
+
 #include "TBXKeyboardBar.h"
-#include "TBXNavAppearance.h"
 #include "TBXTextFieldCell.h"
 
 #include <QApplication>
@@ -35,9 +36,10 @@ protected:
         });
         for (QWidget *row : visibleRows) {
             if (!row->property(kClearRow).toBool())
-                p.fillRect(row->geometry(), Qt::white);
+                p.fillRect(row->geometry(),
+                           TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
         }
-        const QColor hairline = TBXNavAppearance::hairlineColor();
+        const QColor hairline = TBXAppearance::color(TBXAppearance::ColorRole::Hairline);
         for (int i = 0; i < visibleRows.size(); ++i) {
             QWidget *row = visibleRows.at(i);
             if (row->property(kClearRow).toBool())
@@ -55,11 +57,10 @@ QLabel *makeCaption(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(TBXNavAppearance::font(13));
+    label->setFont(TBXAppearance::font(13));
     label->setContentsMargins(15, 0, 15, 0);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(109, 109, 114));
-    label->setPalette(pal);
+    TBXAppearance::setTextColor(label,
+                                TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
     label->hide();
     return label;
 }
@@ -72,7 +73,8 @@ TBXFormTableView::TBXFormTableView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, TBXNavAppearance::groupedBackgroundColor());
+    pal.setColor(QPalette::Window,
+                 TBXAppearance::color(TBXAppearance::ColorRole::GroupedBackground));
     setPalette(pal);
     viewport()->setAutoFillBackground(true);
     viewport()->setPalette(pal);

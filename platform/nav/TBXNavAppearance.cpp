@@ -1,22 +1,23 @@
 #include "TBXNavAppearance.h"
 
+#include "TBXAppearance.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-QColor g_tint(0xB1, 0x02, 0x7F);
 int g_duration = 300;
 bool g_durationSet = false;
 } // namespace
 
 QColor TBXNavAppearance::tintColor()
 {
-    return g_tint;
+    return TBXAppearance::color(TBXAppearance::ColorRole::Tint);
 }
 
 void TBXNavAppearance::setTintColor(const QColor &color)
 {
-    g_tint = color;
+    TBXAppearance::setColor(TBXAppearance::ColorRole::Tint, color);
 }
 
 int TBXNavAppearance::animationDuration()
@@ -42,40 +43,37 @@ int TBXNavAppearance::durationFor(bool animated, int normalMilliseconds)
 
 QColor TBXNavAppearance::barBackgroundColor()
 {
-    return QColor(248, 248, 248);
+    return TBXAppearance::color(TBXAppearance::ColorRole::BarBackground);
 }
 
 QColor TBXNavAppearance::hairlineColor()
 {
-    return QColor(0, 0, 0, 60);
+    return TBXAppearance::color(TBXAppearance::ColorRole::Hairline);
 }
 
 QColor TBXNavAppearance::inactiveColor()
 {
-    return QColor(146, 146, 146);
+    return TBXAppearance::color(TBXAppearance::ColorRole::Inactive);
 }
 
 QColor TBXNavAppearance::dimmingColor()
 {
-    return QColor(0, 0, 0, 102);
+    return TBXAppearance::color(TBXAppearance::ColorRole::Dimming);
 }
 
 QColor TBXNavAppearance::destructiveColor()
 {
-    return QColor(255, 59, 48);
+    return TBXAppearance::color(TBXAppearance::ColorRole::Destructive);
 }
 
 QColor TBXNavAppearance::groupedBackgroundColor()
 {
-    return QColor(239, 239, 244);
+    return TBXAppearance::color(TBXAppearance::ColorRole::GroupedBackground);
 }
 
 QFont TBXNavAppearance::font(int pixelSize, bool bold)
 {
-    QFont f;
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return TBXAppearance::font(pixelSize, bold);
 }
 
 QPixmap TBXNavAppearance::tintedIcon(const QIcon &icon,

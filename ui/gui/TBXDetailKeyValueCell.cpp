@@ -1,7 +1,6 @@
 #include "TBXDetailKeyValueCell.h"
 
-#include "TBXFonts.h"
-#include "TBXTextColor.h"
+#include "TBXAppearance.h"
 #include "TBXTextMetrics.h"
 
 #include <QEvent>
@@ -34,7 +33,7 @@ TBXDetailKeyValueCell::~TBXDetailKeyValueCell() = default;
 
 QFont TBXDetailKeyValueCell::keyFont()
 {
-    return TBXFonts::systemFont(13);
+    return TBXAppearance::font(13);
 }
 
 void TBXDetailKeyValueCell::build()
@@ -43,11 +42,12 @@ void TBXDetailKeyValueCell::build()
     m_keyLabel->setTextFormat(Qt::PlainText);
     m_keyLabel->setFont(keyFont());
     m_keyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TBXTextColor::setTextColor(m_keyLabel, QColor(0x8E, 0x8E, 0x93));
+    TBXAppearance::setTextColor(m_keyLabel,
+                                TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
 
     m_valueLabel = new QLabel(contentView());
     m_valueLabel->setTextFormat(Qt::PlainText);
-    m_valueLabel->setFont(TBXFonts::systemFont(13));
+    m_valueLabel->setFont(TBXAppearance::font(13));
     m_valueLabel->setWordWrap(true);
     m_valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setSelectionStyle(SelectionStyle::None);

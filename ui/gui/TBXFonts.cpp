@@ -1,5 +1,7 @@
 #include "TBXFonts.h"
 
+#include "TBXAppearance.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -25,6 +27,10 @@ namespace TBXFonts {
 
 QFont systemFont(qreal size)
 {
+    // Whole sizes are the appearance's font; fractions (generated covers)
+    // keep their fraction.
+    if (qFuzzyCompare(size, qRound(size) * 1.0) && size >= 1)
+        return TBXAppearance::font(qRound(size));
     return sizedFont(QGuiApplication::font(), size);
 }
 

@@ -1,16 +1,12 @@
 #include "TBXTextColor.h"
 
-#include <QPalette>
-#include <QWidget>
+#include "TBXAppearance.h"
 
 namespace TBXTextColor {
 
 void setTextColor(QWidget *widget, const QColor &color)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
+    TBXAppearance::setTextColor(widget, color);
 }
 
 } // namespace TBXTextColor

@@ -6,9 +6,8 @@ class QWidget;
 
 namespace TBXTextColor {
 
-// Sets the colour a label's text is drawn in. Both text roles are set: a
-// label inside a table draws with the Text role (it inherits the table's
-// Base background role), elsewhere with WindowText.
+// The same as TBXAppearance::setTextColor (platform/gui), kept for the rows
+// of this folder.
 void setTextColor(QWidget *widget, const QColor &color);
 
 } // namespace TBXTextColor
