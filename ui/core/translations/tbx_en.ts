@@ -14,6 +14,94 @@
         <source>Library</source>
         <translation>Library</translation>
     </message>
+    <message>
+        <source>No Books</source>
+        <translation>No Books</translation>
+    </message>
+    <message>
+        <source>Reservations</source>
+        <translation>Reservations</translation>
+    </message>
+    <message>
+        <source>Borrowed items</source>
+        <translation>Borrowed items</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <source>Overdue, due %1</source>
+        <translation>Overdue, due %1</translation>
+    </message>
+    <message>
+        <source>Due %1</source>
+        <translation>Due %1</translation>
+    </message>
+    <message>
+        <source>AvailableFromReservation</source>
+        <translation>Available for pick-up</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>Failed to cancel %1</source>
+        <translation>Failed to cancel %1</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Renew</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>Renewing...</source>
+        <translation>Renewing...</translation>
+    </message>
+    <message>
+        <source>Failed to renew %1</source>
+        <translation>Failed to renew %1</translation>
+    </message>
+    <message>
+        <source>Renewed</source>
+        <translation>Renewed</translation>
+    </message>
+    <message>
+        <source>Reserve</source>
+        <translation>Reserve</translation>
+    </message>
+    <message>
+        <source>Reserving...</source>
+        <translation>Reserving...</translation>
+    </message>
+    <message>
+        <source>Failed to reserve %1</source>
+        <translation>Failed to reserve %1</translation>
+    </message>
+    <message>
+        <source>Reserved</source>
+        <translation>Reserved</translation>
+    </message>
 </context>
 <context>
     <name>shell</name>

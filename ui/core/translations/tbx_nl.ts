@@ -14,6 +14,94 @@
         <source>Library</source>
         <translation>Bibliotheek</translation>
     </message>
+    <message>
+        <source>No Books</source>
+        <translation>Geen boeken</translation>
+    </message>
+    <message>
+        <source>Reservations</source>
+        <translation>Reserveringen</translation>
+    </message>
+    <message>
+        <source>Borrowed items</source>
+        <translation>Geleende boeken</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Geschiedenis</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Beschikbaar</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Niet beschikbaar</translation>
+    </message>
+    <message>
+        <source>Overdue, due %1</source>
+        <translation>Te laat, terug op %1</translation>
+    </message>
+    <message>
+        <source>Due %1</source>
+        <translation>Terug op %1</translation>
+    </message>
+    <message>
+        <source>AvailableFromReservation</source>
+        <translation>Ligt klaar om op te halen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annuleren...</translation>
+    </message>
+    <message>
+        <source>Failed to cancel %1</source>
+        <translation>Annuleren van %1 mislukt</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Geannuleerd</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Renew</source>
+        <translation>Verlengen</translation>
+    </message>
+    <message>
+        <source>Renewing...</source>
+        <translation>Verlengen...</translation>
+    </message>
+    <message>
+        <source>Failed to renew %1</source>
+        <translation>Verlengen van %1 mislukt</translation>
+    </message>
+    <message>
+        <source>Renewed</source>
+        <translation>Verlengd</translation>
+    </message>
+    <message>
+        <source>Reserve</source>
+        <translation>Reserveren</translation>
+    </message>
+    <message>
+        <source>Reserving...</source>
+        <translation>Reserveren...</translation>
+    </message>
+    <message>
+        <source>Failed to reserve %1</source>
+        <translation>Reserveren van %1 mislukt</translation>
+    </message>
+    <message>
+        <source>Reserved</source>
+        <translation>Gereserveerd</translation>
+    </message>
 </context>
 <context>
     <name>shell</name>
