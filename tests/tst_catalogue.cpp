@@ -13,6 +13,7 @@
 #include "TBXDate.h"
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
+#include "TBXDeviceNotices.h"
 #include "TBXError.h"
 #include "TBXFixtureServer.h"
 #include "TBXGenericListBook.h"
@@ -113,6 +114,7 @@ private slots:
     void overdueAroundMidnight_data();
     void overdueAroundMidnight();
     void failedListKeepsItsSection();
+    void deviceNoticesReloadWhileVisible();
     void rowsOpenTheDetailScreenConfigured();
     void flowButtonStates_data();
     void flowButtonStates();
@@ -334,6 +336,27 @@ void TestCatalogue::failedListKeepsItsSection()
     QCOMPARE(root->borrowedList()->items().size(), 1);
     // No alert for a list load.
     QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+}
+
+// The clock being set or the time zone changing reloads the tab while it
+// shows, not while another screen covers it.
+void TestCatalogue::deviceNoticesReloadWhileVisible()
+{
+    TBXBooksRootViewController *root = showItemsTab();
+    QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
+    TBXDeviceNotices *notices = TBXDeviceNotices::instance();
+    notices->simulateClockChanged();
+    QTRY_COMPARE(reloads.size(), 1);
+    notices->simulateTimeZoneChanged();
+    QTRY_COMPARE(reloads.size(), 2);
+
+    m_navigation->pushViewController(new TBXScreen, false);
+    notices->simulateClockChanged();
+    notices->simulateTimeZoneChanged();
+    // Sentinel: a reload of our own is the only one that comes.
+    root->reloadData();
+    QTRY_COMPARE(reloads.size(), 3);
+    QCOMPARE(m_fixture->requestsFor("getBorrowed").size(), 4);
 }
 
 void TestCatalogue::rowsOpenTheDetailScreenConfigured()
