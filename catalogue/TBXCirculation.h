@@ -13,7 +13,8 @@ namespace TBXCirculation {
 // A loan is overdue from the start of its due day (a due date is the start
 // of that day); an empty due date is never overdue. `now` is TBX::now().
 bool isOverdue(const QDateTime &duedate);
-// The due date in the device locale's long form; empty for an empty date.
+// The due day in the device locale's long form (the library's calendar day,
+// whatever the device's zone); empty for an empty date.
 QString dueDateText(const QDateTime &duedate);
 
 // Status line of a book row (white level 0.2).

@@ -11,11 +11,13 @@
 #include "TBXBorrowedList.h"
 #include "TBXCirculation.h"
 #include "TBXDate.h"
+#include "TBXDateFormatter.h"
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
 #include "TBXDeviceNotices.h"
 #include "TBXError.h"
 #include "TBXFixtureServer.h"
+#include "TBXFormatting.h"
 #include "TBXGenericListBook.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
@@ -301,6 +303,11 @@ void TestCatalogue::overdueAroundMidnight()
     QCOMPARE(textColor(cell->accessoryLabel()),
              overdue ? TBXPalette::tbx_lipstickRed() : TBXCirculation::darkGrey());
     QCOMPARE(cell->accessoryLabel()->text().isEmpty(), duedate == "soon");
+    // The library's day, also on a device west of the library's zone.
+    if (duedate != "soon")
+        QCOMPARE(cell->accessoryLabel()->text(),
+                 TBXFormatting::dutchDateFormatter().stringFromDate(
+                     QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
 
     TBXItemViewController *detail = openRow({1, 0});
     QVERIFY(detail);
