@@ -126,6 +126,7 @@ private slots:
     void historyList();
     void reservationElsewhereReloadsItemsTab();
     void everyActionableElementIsNamed();
+    void historyRowByKeyboard();
     void pickUpTextInBothTables();
 
 private:
@@ -707,6 +708,19 @@ void TestCatalogue::everyActionableElementIsNamed()
     QVERIFY(std::any_of(names.cbegin(), names.cend(), [](const QString &name) {
         return name.startsWith("Max Havelaar, Multatuli, ") && name.contains("2026");
     }));
+}
+
+// The last row (History) is reached and opened with the keyboard alone.
+void TestCatalogue::historyRowByKeyboard()
+{
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXTableView *table = root->tableView();
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(1, 1));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(qobject_cast<TBXBookListViewController *>(m_navigation->topViewController()));
+    QVERIFY(!table->indexPathForSelectedRow().isValid());
 }
 
 // The one key that is not itself English wording.
