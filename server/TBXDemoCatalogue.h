@@ -1,6 +1,7 @@
 #pragma once
 
-// The demo catalogue: real public-domain titles with summaries of our own.
+// The demo catalogue: real public-domain titles with summaries of our own,
+// read from server/seed/titles.json.
 // The school catalogues draw from the first schoolTitleCount() entries, the
 // public library's catalogue holds all of them.
 
@@ -10,7 +11,8 @@
 class TBXDemoCatalogue
 {
 public:
-    struct Title {
+    struct Title
+    {
         QString title;
         QString author;    // "Surname, Given particles"; several separated by "; "
         QString firstyear; // may be negative (BC)
@@ -22,9 +24,9 @@ public:
     static const QList<Title> &titles();
     static int schoolTitleCount();
 
-    static QString genreName(const QString &genre);    // Dutch display name
-    static QString categoryFor(const QString &genre);  // "Fictie", "Poëzie", ...
-    static QString sisoCode(const Title &title);       // SISO-like classification
+    static QString genreName(const QString &genre);   // Dutch display name
+    static QString categoryFor(const QString &genre); // "Fictie", "Poëzie", ...
+    static QString sisoCode(const Title &title);      // SISO-like classification
     static QString languageName(const QString &language);
     static QString levelFor(int index);
 };

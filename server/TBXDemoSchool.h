@@ -1,11 +1,16 @@
 #pragma once
 
 // One demo school's server: every command of the client on its own port,
-// answered from the shared demo store.
+// answered from the shared demo store. Commands are dispatched through one
+// route table; pictures and documents are drawn on a thread pool and kept in
+// a size-capped cache, so that no request for a picture holds up the event
+// loop that serves everybody else.
 
 #include "TBXFixtureServer.h"
 #include "TBXHttpListener.h"
 
+#include <QCache>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -23,6 +28,34 @@ public:
     using Response = TBXHttpListener::Response;
     using LogHandler = std::function<void(const QString &line)>;
 
+    // A reply, or a body still to be drawn: `render` runs off the event loop
+    // and its result is cached under `cacheKey`.
+    struct Reply
+    {
+        Reply(const Response &r = Response()) // NOLINT: every plain response is a reply
+            : response(r)
+        {}
+        Response response;
+        std::function<QByteArray()> render;
+        QByteArray cacheKey;
+    };
+
+    // Who may send a command: anyone, or a signed-in member (refused with 401
+    // for lists, with a refusing action reply for actions).
+    enum class Access { Open, Member, MemberAction };
+    using Handler = Reply (TBXDemoSchool::*)(const Request &request, const QVariantMap &member);
+    struct Route
+    {
+        const char *command;
+        Access access;
+        Handler handler;
+    };
+    static const QList<Route> &routes();
+
+    // The largest library-card barcode drawn: a tablet screen in points.
+    static constexpr int kMaxBarcodeSide = 1400;
+    static constexpr qsizetype kImageCacheBytes = 16 * 1024 * 1024;
+
     TBXDemoSchool(TBXDemoStore *store, const QString &schoolid, QObject *parent = nullptr);
 
     bool listen(quint16 port, QString *error);
@@ -31,38 +64,44 @@ public:
     QString schoolid() const { return m_schoolid; }
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     void setLogHandler(LogHandler handler) { m_log = std::move(handler); }
+    TBXHttpListener *listener() const { return m_listener; }
 
-    // Answers one request; public so that tests can call it without a socket.
+    // Answers one request at once, drawing any picture on the caller's
+    // thread; public so that tests can call it without a socket.
     Response answer(const Request &request);
+    // Answers as the server does: pictures are drawn on the pool (or taken
+    // from the cache) and `respond` is called on this object's thread.
+    void answer(const Request &request, TBXHttpListener::Respond respond);
 
 private:
-    Response dispatch(const Request &request);
+    Reply dispatch(const Request &request);
+    void log(const Request &request, int status, qint64 elapsedMs) const;
 
-    Response getSettings();
-    Response amLogin(const Request &request);
-    Response amRegister(const Request &request);
-    Response getPW(const Request &request);
-    Response getBook(const Request &request);
-    Response getItem(const Request &request);
-    Response search(const Request &request);
-    Response searchOB(const Request &request);
-    Response getBorrowed(const QVariantMap &member);
-    Response getReservations(const QVariantMap &member);
-    Response getHistory(const QVariantMap &member);
-    Response extend(const QVariantMap &member, const Request &request);
-    Response addReservation(const QVariantMap &member, const Request &request);
-    Response cancelReservation(const QVariantMap &member, const Request &request);
-    Response getFeatured();
-    Response getReviews(const QVariantMap &member, const Request &request);
-    Response getUserReviews(const QVariantMap &member);
-    Response addReview(const QVariantMap &member, const Request &request);
-    Response deleteReview(const QVariantMap &member, const Request &request);
-    Response getMessages(const QVariantMap &member);
-    Response deleteMessage(const QVariantMap &member, const Request &request);
-    Response getFee(const QVariantMap &member);
-    Response getPhoto(const QVariantMap &member);
-    Response getNewBarcode(const Request &request);
-    Response staticPath(const Request &request);
+    Reply getSettings(const Request &request, const QVariantMap &member);
+    Reply amLogin(const Request &request, const QVariantMap &member);
+    Reply amRegister(const Request &request, const QVariantMap &member);
+    Reply getPW(const Request &request, const QVariantMap &member);
+    Reply getBook(const Request &request, const QVariantMap &member);
+    Reply getItem(const Request &request, const QVariantMap &member);
+    Reply search(const Request &request, const QVariantMap &member);
+    Reply searchOB(const Request &request, const QVariantMap &member);
+    Reply getBorrowed(const Request &request, const QVariantMap &member);
+    Reply getReservations(const Request &request, const QVariantMap &member);
+    Reply getHistory(const Request &request, const QVariantMap &member);
+    Reply extend(const Request &request, const QVariantMap &member);
+    Reply addReservation(const Request &request, const QVariantMap &member);
+    Reply cancelReservation(const Request &request, const QVariantMap &member);
+    Reply getFeatured(const Request &request, const QVariantMap &member);
+    Reply getReviews(const Request &request, const QVariantMap &member);
+    Reply getUserReviews(const Request &request, const QVariantMap &member);
+    Reply addReview(const Request &request, const QVariantMap &member);
+    Reply deleteReview(const Request &request, const QVariantMap &member);
+    Reply getMessages(const Request &request, const QVariantMap &member);
+    Reply deleteMessage(const Request &request, const QVariantMap &member);
+    Reply getFee(const Request &request, const QVariantMap &member);
+    Reply getPhoto(const Request &request, const QVariantMap &member);
+    Reply getNewBarcode(const Request &request, const QVariantMap &member);
+    Reply staticPath(const Request &request);
 
     QVariantMap authenticatedMember(const Request &request) const;
     QJsonObject elementJson(const QVariantMap &book) const;
@@ -76,4 +115,7 @@ private:
     QString m_schoolid;
     TBXHttpListener *m_listener;
     LogHandler m_log;
+    QCache<QByteArray, QByteArray> m_images;
+    // Replies waiting for a picture being drawn, by cache key.
+    QHash<QByteArray, QList<std::function<void(const QByteArray &body)>>> m_drawing;
 };
