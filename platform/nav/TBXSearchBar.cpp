@@ -1,0 +1,193 @@
+#include "TBXSearchBar.h"
+
+#include "TBXNavAppearance.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFieldRowHeight = 44;
+constexpr int kScopeRowHeight = 38;
+} // namespace
+
+TBXSearchBar::TBXSearchBar(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 7, 8, 7);
+    layout->setSpacing(8);
+
+    m_field = new QLineEdit(this);
+    m_field->setClearButtonEnabled(true);
+    m_field->setFont(TBXNavAppearance::font(15));
+    m_field->setMinimumHeight(kFieldRowHeight - 14);
+    m_field->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit { background: white; border: 1px solid #d1d1d6; border-radius: 8px;"
+            " padding: 2px 8px; }"
+            "QLineEdit:focus { border-color: %1; }")
+            .arg(TBXNavAppearance::tintColor().name()));
+    m_field->installEventFilter(this);
+    layout->addWidget(m_field);
+    connect(m_field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
+    connect(m_field, &QLineEdit::textChanged, this, &TBXSearchBar::textChanged);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        // Return always ends editing, also for a text searched before.
+        m_editing = true;
+        endEditing();
+    });
+
+    m_scopeRow = new QWidget(this);
+    m_scopeLayout = new QHBoxLayout(m_scopeRow);
+    m_scopeLayout->setContentsMargins(0, 0, 0, 0);
+    m_scopeLayout->setSpacing(0);
+    m_scopeRow->setFixedHeight(kScopeRowHeight - 8);
+    m_scopeRow->hide();
+    layout->addWidget(m_scopeRow);
+    m_scopeGroup = new QButtonGroup(this);
+    m_scopeGroup->setExclusive(true);
+    connect(m_scopeGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        // Only a change of the selected button counts; from code it is quiet.
+        if (!checked || id == m_selectedScope)
+            return;
+        m_selectedScope = id;
+        if (!m_selectingFromCode)
+            emit selectedScopeButtonIndexChanged(id);
+    });
+    setAutoFillBackground(false);
+}
+
+TBXSearchBar::~TBXSearchBar() = default;
+
+QString TBXSearchBar::text() const
+{
+    return m_field->text();
+}
+
+void TBXSearchBar::setText(const QString &text)
+{
+    m_field->setText(text);
+}
+
+QString TBXSearchBar::placeholder() const
+{
+    return m_field->placeholderText();
+}
+
+void TBXSearchBar::setPlaceholder(const QString &placeholder)
+{
+    m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(placeholder);
+}
+
+void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
+{
+    const QList<QAbstractButton *> old = m_scopeGroup->buttons();
+    for (QAbstractButton *button : old) {
+        m_scopeGroup->removeButton(button);
+        delete button;
+    }
+    m_scopeTitles = titles;
+    const QString tint = TBXNavAppearance::tintColor().name();
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new QToolButton(m_scopeRow);
+        button->setText(titles.at(i));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setFont(TBXNavAppearance::font(13));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        const QString radius = titles.size() == 1       ? QStringLiteral("6px")
+                               : i == 0                 ? QStringLiteral("6px 0 0 6px")
+                               : i == titles.size() - 1 ? QStringLiteral("0 6px 6px 0")
+                                                        : QStringLiteral("0");
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid %1; color: %1; background: white;"
+                           " border-radius: %2; margin-left: %3; }"
+                           "QToolButton:checked { background: %1; color: white; }"
+                           "QToolButton:focus { text-decoration: underline; }")
+                .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px")));
+        m_scopeGroup->addButton(button, i);
+        m_scopeLayout->addWidget(button);
+    }
+    m_selectedScope = -1;
+    if (!titles.isEmpty())
+        setSelectedScopeButtonIndex(0);
+    m_scopeRow->setVisible(!titles.isEmpty());
+    updateGeometry();
+    adjustSize();
+}
+
+int TBXSearchBar::selectedScopeButtonIndex() const
+{
+    return m_scopeGroup->checkedId();
+}
+
+void TBXSearchBar::setSelectedScopeButtonIndex(int index)
+{
+    if (QAbstractButton *button = m_scopeGroup->button(index)) {
+        m_selectingFromCode = true;
+        button->setChecked(true);
+        m_selectingFromCode = false;
+    }
+}
+
+QString TBXSearchBar::selectedScopeButtonTitle() const
+{
+    QAbstractButton *button = m_scopeGroup->checkedButton();
+    return button ? button->text() : QString();
+}
+
+QList<QWidget *> TBXSearchBar::scopeButtons() const
+{
+    QList<QWidget *> buttons;
+    for (int i = 0; i < m_scopeTitles.size(); ++i)
+        buttons.append(m_scopeGroup->button(i));
+    return buttons;
+}
+
+void TBXSearchBar::resignFirstResponder()
+{
+    if (m_field->hasFocus())
+        m_field->clearFocus();
+    else
+        endEditing();
+}
+
+QSize TBXSearchBar::sizeHint() const
+{
+    return QSize(320, kFieldRowHeight + (m_scopeTitles.isEmpty() ? 0 : kScopeRowHeight));
+}
+
+bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        if (event->type() == QEvent::FocusIn) {
+            m_editing = true;
+        } else if (event->type() == QEvent::FocusOut) {
+            endEditing();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBXSearchBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xC9, 0xC9, 0xCE));
+}
+
+void TBXSearchBar::endEditing()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    emit editingEnded();
+}
