@@ -1,0 +1,3 @@
+#include "TBXCollectionTableDataSource.h"
+
+TBXCollectionTableDataSource::~TBXCollectionTableDataSource() = default;

@@ -1,0 +1,7 @@
+#include "TBXCollectionTableViewCell.h"
+
+TBXCollectionTableViewCell::TBXCollectionTableViewCell(QWidget *parent)
+    : TBXCollectionViewCell(parent)
+{}
+
+TBXCollectionTableViewCell::~TBXCollectionTableViewCell() = default;

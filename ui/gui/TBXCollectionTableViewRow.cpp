@@ -1,0 +1,138 @@
+#include "TBXCollectionTableViewRow.h"
+
+#include "TBXAppearance.h"
+#include "TBXCollectionView.h"
+#include "TBXFonts.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kSideMargin = 15;
+
+// A shelf reads out as a group named after the shelf's title.
+class RowAccessible : public QAccessibleWidget
+{
+public:
+    explicit RowAccessible(TBXCollectionTableViewRow *row)
+        : QAccessibleWidget(row, QAccessible::Grouping)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<TBXCollectionTableViewRow *>(widget())->title();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *rowAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TBXCollectionTableViewRow") && object && object->isWidgetType())
+        return new RowAccessible(static_cast<TBXCollectionTableViewRow *>(object));
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(rowAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+TBXCollectionTableViewRow::TBXCollectionTableViewRow(QWidget *parent)
+    : TBXTableViewCell(CellStyle::Default, QString(), parent)
+{
+    installAccessibleFactory();
+    setSelectionStyle(SelectionStyle::None);
+    QWidget *content = contentView();
+    m_titleLabel = new QLabel(content);
+    m_titleLabel->setFont(TBXFonts::boldSystemFont(17));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TBXAppearance::setTextColor(m_titleLabel,
+                                TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
+
+    m_seeAllButton = new QPushButton(content);
+    m_seeAllButton->setFlat(true);
+    m_seeAllButton->setFont(TBXFonts::systemFont(15));
+    m_seeAllButton->setCursor(Qt::PointingHandCursor);
+    m_seeAllButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: %1; padding: 4px 0; }"
+                       "QPushButton:focus { text-decoration: underline; }")
+            .arg(TBXAppearance::color(TBXAppearance::ColorRole::Tint).name()));
+    // Touch lifted inside the button.
+    connect(m_seeAllButton, &QPushButton::clicked, this, [this] {
+        if (m_actionBlock)
+            m_actionBlock();
+    });
+
+    m_collectionView = new TBXCollectionView(content);
+    m_collectionView->setItemSize(QSize(85, 0));
+    m_collectionView->setContentInsets(0, 10);
+    setTabOrder(m_collectionView, m_seeAllButton);
+}
+
+TBXCollectionTableViewRow::~TBXCollectionTableViewRow() = default;
+
+void TBXCollectionTableViewRow::setTitle(const QString &title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+    updateAccessibleNames();
+    layoutParts();
+}
+
+void TBXCollectionTableViewRow::setSeeAllText(const QString &text)
+{
+    m_seeAllText = text;
+    m_seeAllButton->setText(text);
+    updateAccessibleNames();
+    layoutParts();
+}
+
+void TBXCollectionTableViewRow::setActionBlock(std::function<void()> block)
+{
+    m_actionBlock = std::move(block);
+}
+
+void TBXCollectionTableViewRow::prepareForReuse()
+{
+    TBXTableViewCell::prepareForReuse();
+    m_actionBlock = nullptr;
+}
+
+void TBXCollectionTableViewRow::resizeEvent(QResizeEvent *event)
+{
+    TBXTableViewCell::resizeEvent(event);
+    layoutParts();
+}
+
+void TBXCollectionTableViewRow::layoutParts()
+{
+    const int w = width();
+    const QSize buttonSize = m_seeAllButton->sizeHint();
+    m_seeAllButton->setGeometry(w - kSideMargin - buttonSize.width(),
+                                (headerHeight - buttonSize.height()) / 2 + 2,
+                                buttonSize.width(),
+                                buttonSize.height());
+    const int titleWidth = std::max(0, m_seeAllButton->x() - 8 - kSideMargin);
+    m_titleLabel->setGeometry(kSideMargin, 4, titleWidth, headerHeight - 4);
+    m_titleLabel->setText(
+        m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));
+    m_collectionView->setGeometry(0, headerHeight, w, std::max(0, height() - headerHeight - 4));
+}
+
+void TBXCollectionTableViewRow::updateAccessibleNames()
+{
+    m_collectionView->setAccessibleName(m_title);
+    m_seeAllButton->setAccessibleName(
+        m_title.isEmpty() ? m_seeAllText : QStringLiteral("%1, %2").arg(m_seeAllText, m_title));
+}
