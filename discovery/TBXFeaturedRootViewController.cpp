@@ -1,5 +1,24 @@
 #include "TBXFeaturedRootViewController.h"
 
+#include "TBXBookListViewController.h"
+#include "TBXCollectionTableView.h"
+#include "TBXFeaturedItem.h"
+#include "TBXFeaturedItemCell.h"
+#include "TBXFeaturedList.h"
+#include "TBXFeaturedLists.h"
+#include "TBXItemViewController.h"
+#include "TBXLocalization.h"
+#include "TBXPalette.h"
+#include "TBXReservationFlow.h"
+#include "TBXTitledEmptyView.h"
+#include "TBXViewController.h"
+
+#include <QLayout>
+
+namespace {
+const QString kItemCell = QStringLiteral("item");
+} // namespace
+
 TBXFeaturedRootViewController::TBXFeaturedRootViewController(const QVariantMap &attributes,
                                                              QWidget *parent)
     : TBXRootViewController(attributes, parent)
@@ -7,8 +26,138 @@ TBXFeaturedRootViewController::TBXFeaturedRootViewController(const QVariantMap &
     setTypeIdentifier(staticMetaObject.className());
 }
 
+TBXFeaturedRootViewController::~TBXFeaturedRootViewController()
+{
+    if (m_collectionTableView) {
+        m_collectionTableView->setDataSource(nullptr);
+        m_collectionTableView->setDelegate(nullptr);
+    }
+}
+
 QVariantMap TBXFeaturedRootViewController::defaultAttributes()
 {
     return {{QStringLiteral("title"), QString::fromLatin1(QT_TRANSLATE_NOOP("ui", "Featured"))},
             {QStringLiteral("tabBarImage"), QStringLiteral("star")}};
+}
+
+void TBXFeaturedRootViewController::viewDidLoad()
+{
+    TBXRootViewController::viewDidLoad();
+    // The shelves take the place of the tab's stand-in view.
+    if (TBXTitledEmptyView *standIn = emptyView()) {
+        layout()->removeWidget(standIn);
+        standIn->hide();
+    }
+    auto *shelves = new TBXCollectionTableView(this);
+    layout()->addWidget(shelves);
+    m_collectionTableView = shelves;
+    shelves->setDataSource(this);
+    shelves->setDelegate(this);
+    shelves->setSectionHeight(215);
+    shelves->setItemWidth(75);
+    shelves->registerClass<TBXFeaturedItemCell>(kItemCell);
+    // No separator lines below the last shelf.
+    shelves->setTableFooterView(new QWidget);
+    auto *message = new TBXTitledEmptyView;
+    message->setText(TBXTr("discovery", "Loading..."));
+    m_messageView = message;
+    shelves->setEmptyView(message);
+    reloadData();
+}
+
+void TBXFeaturedRootViewController::reloadData()
+{
+    QPointer<TBXFeaturedRootViewController> self(this);
+    TBXFeaturedLists::getWithCompletion(
+        [self](std::shared_ptr<TBXFeaturedLists> lists, const TBXError &error) {
+            if (!self)
+                return;
+            if (!lists) {
+                // The shelves shown stay; the message shows only without any.
+                if (self->m_messageView) {
+                    self->m_messageView->setText(error.description());
+                    self->m_messageView->setError(true);
+                }
+                return;
+            }
+            if (self->m_messageView) {
+                self->m_messageView->setText(TBXTr("discovery", "No Lists"));
+                self->m_messageView->setError(false);
+            }
+            self->m_lists = std::move(lists);
+            if (self->m_collectionTableView)
+                self->m_collectionTableView->reloadData();
+        });
+}
+
+int TBXFeaturedRootViewController::numberOfSectionsInCollectionTableView(TBXCollectionTableView *)
+{
+    return m_lists ? int(m_lists->lists().size()) : 0;
+}
+
+int TBXFeaturedRootViewController::numberOfItemsInSection(TBXCollectionTableView *, int section)
+{
+    const auto list = m_lists ? m_lists->lists().value(section) : nullptr;
+    return list ? int(list->items().size()) : 0;
+}
+
+QString TBXFeaturedRootViewController::titleForSection(TBXCollectionTableView *, int section)
+{
+    const auto list = m_lists ? m_lists->lists().value(section) : nullptr;
+    return list ? list->title() : QString();
+}
+
+TBXCollectionTableViewCell *
+TBXFeaturedRootViewController::cellForItemAtIndexPath(TBXCollectionTableView *view,
+                                                      const TBXIndexPath &indexPath)
+{
+    auto *cell = static_cast<TBXFeaturedItemCell *>(
+        view->dequeueReusableCellWithIdentifier(kItemCell, indexPath));
+    if (!cell)
+        return nullptr;
+    const auto list = m_lists ? m_lists->lists().value(indexPath.section()) : nullptr;
+    const auto item = list ? list->items().value(indexPath.item()) : nullptr;
+    if (!item) {
+        cell->setTitle(QString());
+        cell->setAuthor(QString());
+        cell->setCover(nullptr);
+        return cell;
+    }
+    cell->setTitle(item->title());
+    cell->setAuthor(item->author());
+    cell->setCover(item);
+    return cell;
+}
+
+void TBXFeaturedRootViewController::didSelectSection(TBXCollectionTableView *, int section)
+{
+    const auto list = m_lists ? m_lists->lists().value(section) : nullptr;
+    if (!list)
+        return;
+    auto *screen = new TBXBookListViewController;
+    screen->setTitle(list->title());
+    // The whole list is here already: no request.
+    screen->setDataBlock([list](TBXBookListViewController::DataCompletion completion) {
+        QList<std::shared_ptr<TBXGenericListItem>> items;
+        for (const auto &item : list->items())
+            items.append(item);
+        completion(items, TBXError());
+    });
+    TBXViewController::pushViewController(this, screen, true, true);
+}
+
+void TBXFeaturedRootViewController::didSelectItemAtIndexPath(TBXCollectionTableView *,
+                                                             const TBXIndexPath &indexPath)
+{
+    const auto list = m_lists ? m_lists->lists().value(indexPath.section()) : nullptr;
+    const auto item = list ? list->items().value(indexPath.item()) : nullptr;
+    if (!item)
+        return;
+    auto *detail = new TBXItemViewController;
+    detail->setGenericListItem(item);
+    detail->setActionButtonColor(TBXPalette::tbx_magenta());
+    detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
+    TBXReservationFlow::installOn(detail, item);
+    detail->loadDataForBookid(item->bookid());
+    TBXViewController::pushViewController(this, detail, true);
 }

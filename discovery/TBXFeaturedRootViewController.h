@@ -1,13 +1,53 @@
 #pragma once
 
+#include "TBXCollectionTableDataSource.h"
+#include "TBXCollectionTableDelegate.h"
+#include "TBXCollectionTableView.h"
 #include "TBXRootViewController.h"
+#include "TBXTitledEmptyView.h"
 
-// Root screen of the "Featured" tab.
-class TBXFeaturedRootViewController : public TBXRootViewController
+#include <QPointer>
+
+#include <memory>
+
+class TBXFeaturedLists;
+
+// Root screen of the "Featured" tab: the book lists the school features, one
+// shelf each, fetched once when the screen is made. A book opens the item
+// detail screen with "Reserve"; "See All" opens the whole list.
+class TBXFeaturedRootViewController : public TBXRootViewController,
+                                      public TBXCollectionTableDataSource,
+                                      public TBXCollectionTableDelegate
 {
     Q_OBJECT
 public:
-    explicit TBXFeaturedRootViewController(const QVariantMap &attributes, QWidget *parent = nullptr);
+    explicit TBXFeaturedRootViewController(const QVariantMap &attributes,
+                                           QWidget *parent = nullptr);
+    ~TBXFeaturedRootViewController() override;
     // The attributes of this tab.
     static QVariantMap defaultAttributes();
+
+    TBXCollectionTableView *collectionTableView() const { return m_collectionTableView; }
+    // None before the first successful load.
+    std::shared_ptr<TBXFeaturedLists> lists() const { return m_lists; }
+    TBXTitledEmptyView *messageView() const { return m_messageView; }
+
+    void reloadData();
+
+    int numberOfSectionsInCollectionTableView(TBXCollectionTableView *view) override;
+    int numberOfItemsInSection(TBXCollectionTableView *view, int section) override;
+    QString titleForSection(TBXCollectionTableView *view, int section) override;
+    TBXCollectionTableViewCell *cellForItemAtIndexPath(TBXCollectionTableView *view,
+                                                       const TBXIndexPath &indexPath) override;
+    void didSelectSection(TBXCollectionTableView *view, int section) override;
+    void didSelectItemAtIndexPath(TBXCollectionTableView *view,
+                                  const TBXIndexPath &indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    QPointer<TBXCollectionTableView> m_collectionTableView;
+    std::shared_ptr<TBXFeaturedLists> m_lists;
+    QPointer<TBXTitledEmptyView> m_messageView;
 };

@@ -1,14 +1,253 @@
 #include "TBXSearchRootViewController.h"
 
+#include "TBXAppearance.h"
+#include "TBXDefaultCell.h"
+#include "TBXItemViewController.h"
+#include "TBXListItemCell.h"
+#include "TBXLocalization.h"
+#include "TBXNotificationCenter.h"
+#include "TBXPLSearchViewController.h"
+#include "TBXPalette.h"
+#include "TBXReservationFlow.h"
+#include "TBXSearchBar.h"
+#include "TBXSearchResult.h"
+#include "TBXSearchResults.h"
+#include "TBXSettings.h"
+#include "TBXViewController.h"
+
+#include <QLabel>
+
+namespace {
+const QString kResultCell = QStringLiteral("SearchResultCell");
+const QString kSettingsChanged = QStringLiteral("SettingsChanged");
+constexpr qreal kOBRowHeight = 40;
+
+// The scope buttons in their order, with the parameter key each searches.
+struct Scope
+{
+    const char *title;
+    const char *key;
+};
+constexpr Scope kScopes[] = {
+    {QT_TRANSLATE_NOOP("discovery", "Title"), "title"},
+    {QT_TRANSLATE_NOOP("discovery", "Keywords"), "keyword"},
+    {QT_TRANSLATE_NOOP("discovery", "Abstract"), "abstract"},
+    {QT_TRANSLATE_NOOP("discovery", "Author"), "author"},
+};
+} // namespace
+
 TBXSearchRootViewController::TBXSearchRootViewController(const QVariantMap &attributes,
                                                          QWidget *parent)
     : TBXRootTableViewController(attributes, parent)
 {
     setTypeIdentifier(staticMetaObject.className());
+    for (const Scope &scope : kScopes) {
+        const QString title = TBXTr("discovery", scope.title);
+        m_scopeTitles.append(title);
+        m_scopes.insert(title, QString::fromLatin1(scope.key));
+    }
+}
+
+TBXSearchRootViewController::~TBXSearchRootViewController()
+{
+    delete m_obCell;
 }
 
 QVariantMap TBXSearchRootViewController::defaultAttributes()
 {
-    return {{QStringLiteral("title"), QString::fromLatin1(QT_TRANSLATE_NOOP("ui", "Search"))},
+    return {{QStringLiteral("title"), QStringLiteral(QT_TRANSLATE_NOOP("ui", "Search"))},
             {QStringLiteral("tabBarImage"), QStringLiteral("search")}};
+}
+
+void TBXSearchRootViewController::viewDidLoad()
+{
+    TBXRootTableViewController::viewDidLoad();
+    TBXTableView *table = tableView();
+    // Until there is a row to show the table stays blank under the field.
+    table->setEmptyView(nullptr);
+
+    auto *bar = new TBXSearchBar;
+    bar->setPlaceholder(TBXTr("discovery", "Search Library"));
+    bar->setScopeButtonTitles(m_scopeTitles);
+    m_searchController = bar;
+    connect(bar, &TBXSearchBar::editingEnded, this, [this] {
+        updateOBText(m_searchController->text());
+        searchBarMustUpdateResults(m_searchController);
+    });
+    connect(bar, &TBXSearchBar::selectedScopeButtonIndexChanged, this, [this] {
+        searchBarMustUpdateResults(m_searchController);
+    });
+    table->setTableHeaderView(bar);
+
+    table->setSeparatorStyle(TBXTableView::SeparatorStyle::None);
+    table->setEstimatedRowHeight(TBXListItemCell::rowHeight);
+    table->registerClass<TBXListItemCell>(kResultCell);
+
+    settingsChanged();
+    connect(&TBXNotificationCenter::defaultCenter(),
+            &TBXNotificationCenter::posted,
+            this,
+            [this](const QString &name) {
+                if (name == kSettingsChanged)
+                    settingsChanged();
+            });
+}
+
+bool TBXSearchRootViewController::isOBAllowed()
+{
+    const auto settings = TBXSettings::sharedSettings();
+    return settings && settings->allow_publiclibrary();
+}
+
+void TBXSearchRootViewController::settingsChanged()
+{
+    const bool allowed = isOBAllowed();
+    if (allowed && !m_obCell) {
+        auto *cell = new TBXDefaultCell;
+        cell->textLabel()->setAlignment(Qt::AlignCenter);
+        TBXAppearance::setTextColor(cell->textLabel(),
+                                    TBXAppearance::color(TBXAppearance::ColorRole::Tint));
+        m_obCell = cell;
+        updateOBText(QString());
+    } else if (!allowed && m_obCell) {
+        TBXDefaultCell *cell = m_obCell;
+        m_obCell = nullptr;
+        cell->hide();
+        cell->deleteLater();
+    }
+    tableView()->reloadData();
+}
+
+void TBXSearchRootViewController::updateOBText(const QString &text)
+{
+    if (!m_obCell)
+        return;
+    const auto settings = TBXSettings::sharedSettings();
+    const QString library = settings ? settings->libraryname() : QString();
+    m_obCell->textLabel()->setText(
+        text.isEmpty() ? TBXTr("discovery", "Search in %1").arg(library)
+                       : TBXTr("discovery", "Search '%1' in %2").arg(text, library));
+}
+
+void TBXSearchRootViewController::searchBarMustUpdateResults(TBXSearchBar *searchBar)
+{
+    if (!searchBar)
+        return;
+    const QString text = searchBar->text();
+    if (text.isEmpty())
+        return;
+    searchForText(text, m_scopes.value(searchBar->selectedScopeButtonTitle()));
+}
+
+void TBXSearchRootViewController::searchForText(const QString &text, const QString &scope)
+{
+    const quint64 serial = ++m_searchSerial;
+    QPointer<TBXSearchRootViewController> self(this);
+    TBXSearchResults::getWithParameters(
+        {{scope, text}},
+        [self, serial](std::shared_ptr<TBXSearchResults> results, const TBXError &) {
+            // A reply to a search that a newer one replaced would put older
+            // hits over newer ones.
+            if (!self || serial != self->m_searchSerial)
+                return;
+            self->m_searchResults = std::move(results);
+            const bool hits = self->m_searchResults && !self->m_searchResults->items().isEmpty();
+            self->tableView()->setSeparatorStyle(hits ? TBXTableView::SeparatorStyle::SingleLine
+                                                      : TBXTableView::SeparatorStyle::None);
+            self->tableView()->reloadData();
+        });
+}
+
+void TBXSearchRootViewController::openPublicLibrarySearch()
+{
+    auto *screen = new TBXPLSearchViewController;
+    screen->setSearchTerms(m_searchController ? m_searchController->text() : QString());
+    TBXViewController::pushViewController(this, screen, true);
+}
+
+std::shared_ptr<TBXSearchResult> TBXSearchRootViewController::hitAtRow(int row) const
+{
+    const int index = m_obCell ? row - 1 : row;
+    if (!m_searchResults || index < 0)
+        return nullptr;
+    return m_searchResults->items().at(index);
+}
+
+int TBXSearchRootViewController::numberOfRowsInSection(TBXTableView *, int)
+{
+    const int hits = m_searchResults ? int(m_searchResults->items().size()) : 0;
+    return hits + (m_obCell ? 1 : 0);
+}
+
+TBXTableViewCell *TBXSearchRootViewController::cellForRowAtIndexPath(TBXTableView *tableView,
+                                                                     const TBXIndexPath &indexPath)
+{
+    if (m_obCell && indexPath.row() == 0)
+        return m_obCell;
+    auto *cell = static_cast<TBXListItemCell *>(
+        tableView->dequeueReusableCellWithIdentifier(kResultCell, indexPath));
+    cell->resetCoverConstraint();
+    cell->setShowRating(true);
+    const std::shared_ptr<TBXSearchResult> hit = hitAtRow(indexPath.row());
+    if (!hit) {
+        cell->setTitle(QString());
+        cell->setAuthor(QString());
+        cell->setCover(nullptr);
+        cell->setNumRatings(0);
+        return cell;
+    }
+    cell->setTitle(hit->title());
+    cell->setAuthor(hit->author());
+    cell->setCover(hit);
+    cell->setNumRatings(hit->num_ratings());
+    cell->setStarRating(float(hit->stars()));
+    // Read out as title, author and rating.
+    const QString rating = hit->num_ratings() == 0 ? cell->noRatingsLabel()->text()
+                                                   : TBXTr("discovery", "%1 of 5 stars, %2 ratings")
+                                                         .arg(hit->stars())
+                                                         .arg(hit->num_ratings());
+    QStringList parts{cell->title()};
+    if (!cell->author().isEmpty())
+        parts.append(cell->author());
+    parts.append(rating);
+    cell->setAccessibleName(parts.join(QStringLiteral(", ")));
+    return cell;
+}
+
+qreal TBXSearchRootViewController::heightForRowAtIndexPath(TBXTableView *,
+                                                           const TBXIndexPath &indexPath)
+{
+    if (m_obCell && indexPath.row() == 0)
+        return kOBRowHeight;
+    return TBXTableView::automaticDimension;
+}
+
+void TBXSearchRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
+                                                          const TBXIndexPath &indexPath)
+{
+    if (m_obCell && indexPath.row() == 0) {
+        if (m_searchController)
+            m_searchController->resignFirstResponder();
+        tableView->deselectRowAtIndexPath(indexPath, true);
+        openPublicLibrarySearch();
+        return;
+    }
+    const std::shared_ptr<TBXSearchResult> hit = hitAtRow(indexPath.row());
+    if (m_searchController)
+        m_searchController->resignFirstResponder();
+    if (hit)
+        openHit(hit);
+    tableView->deselectRowAtIndexPath(indexPath, true);
+}
+
+void TBXSearchRootViewController::openHit(const std::shared_ptr<TBXSearchResult> &hit)
+{
+    auto *detail = new TBXItemViewController;
+    detail->setGenericListItem(hit);
+    detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
+    detail->setActionButtonColor(TBXPalette::tbx_magenta());
+    // The shared reservation flow; it refers to the screen weakly and keeps the hit.
+    TBXReservationFlow::installOn(detail, hit);
+    detail->loadDataForBookid(hit->bookid());
+    TBXViewController::pushViewController(this, detail, true);
 }

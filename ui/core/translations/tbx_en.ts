@@ -104,6 +104,69 @@
     </message>
 </context>
 <context>
+    <name>discovery</name>
+    <message>
+        <source>Search Library</source>
+        <translation>Search Library</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Failed to open URL</source>
+        <translation>Failed to open URL</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>Abstract</source>
+        <translation>Abstract</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>Search in %1</source>
+        <translation>Search in %1</translation>
+    </message>
+    <message>
+        <source>Search &apos;%1&apos; in %2</source>
+        <translation>Search &apos;%1&apos; in %2</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, %2 ratings</source>
+        <translation>%1 of 5 stars, %2 ratings</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>No Lists</source>
+        <translation>No Lists</translation>
+    </message>
+    <message>
+        <source>Search in public library</source>
+        <translation>Search in public library</translation>
+    </message>
+    <message>
+        <source>Search &apos;%1&apos; in public library</source>
+        <translation>Search &apos;%1&apos; in public library</translation>
+    </message>
+</context>
+<context>
     <name>shell</name>
     <message>
         <source>OK</source>
@@ -259,6 +322,14 @@
     <message>
         <source>User</source>
         <translation>User</translation>
+    </message>
+    <message>
+        <source>%1 &gt;</source>
+        <translation>%1 &gt;</translation>
+    </message>
+    <message>
+        <source>See All</source>
+        <translation>See All</translation>
     </message>
 </context>
 </TS>

@@ -104,6 +104,69 @@
     </message>
 </context>
 <context>
+    <name>discovery</name>
+    <message>
+        <source>Search Library</source>
+        <translation>Zoek in bibliotheek</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Openen</translation>
+    </message>
+    <message>
+        <source>Failed to open URL</source>
+        <translation>Kan de link niet openen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Trefwoorden</translation>
+    </message>
+    <message>
+        <source>Abstract</source>
+        <translation>Samenvatting</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Auteur</translation>
+    </message>
+    <message>
+        <source>Search in %1</source>
+        <translation>Zoek in %1</translation>
+    </message>
+    <message>
+        <source>Search &apos;%1&apos; in %2</source>
+        <translation>Zoek &apos;%1&apos; in %2</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, %2 ratings</source>
+        <translation>%1 van 5 sterren, %2 beoordelingen</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Laden...</translation>
+    </message>
+    <message>
+        <source>No Lists</source>
+        <translation>Geen lijsten</translation>
+    </message>
+    <message>
+        <source>Search in public library</source>
+        <translation>Zoek in de openbare bibliotheek</translation>
+    </message>
+    <message>
+        <source>Search &apos;%1&apos; in public library</source>
+        <translation>Zoek &apos;%1&apos; in de openbare bibliotheek</translation>
+    </message>
+</context>
+<context>
     <name>shell</name>
     <message>
         <source>OK</source>
@@ -259,6 +322,14 @@
     <message>
         <source>User</source>
         <translation>Gebruiker</translation>
+    </message>
+    <message>
+        <source>%1 &gt;</source>
+        <translation>%1 &gt;</translation>
+    </message>
+    <message>
+        <source>See All</source>
+        <translation>Bekijk alles</translation>
     </message>
 </context>
 </TS>
