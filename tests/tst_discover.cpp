@@ -733,9 +733,9 @@ void TestDiscover::reservationFromAHitOrAShelf_data()
     QTest::addColumn<bool>("actionKept");
     QTest::addColumn<QString>("alertTitle"); // "-" = no alert
     const QByteArray accepted(
-        "{\"success\":true,\"message\":\"Gereserveerd\",\"englishMessage\":\"Reserved\"}");
+        "{\"success\":true,\"msg\":\"Gereserveerd\",\"msg_en\":\"Reserved\"}");
     const QByteArray refused(
-        "{\"success\":false,\"message\":\"Niet toegestaan\",\"englishMessage\":\"Not allowed\"}");
+        "{\"success\":false,\"msg\":\"Niet toegestaan\",\"msg_en\":\"Not allowed\"}");
     for (bool shelf : {false, true}) {
         const char *from = shelf ? "shelf" : "hit";
         QTest::addRow("%s accepted", from)
