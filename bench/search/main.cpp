@@ -12,6 +12,7 @@
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXTableView.h"
+#include "TBXTitledEmptyView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
