@@ -5,6 +5,7 @@
 #include "TBXSchool.h"
 #include "TBXUser.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -13,9 +14,59 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 QString s_documentsDirectory;
+
+// The largest stored state read; anything larger is left alone and ignored.
+constexpr qint64 kMaxStoredBytes = 4 * 1024 * 1024;
+
+// The bytes of a stored-state file, read only when it is a regular file of at
+// most kMaxStoredBytes, without blocking and without following a link. A link
+// or an empty file is removed; anything else (a pipe, a device, a directory,
+// a huge file) is left alone. *ok tells whether the bytes were read.
+QByteArray readStoredBytes(const QString &path, bool *ok)
+{
+    *ok = false;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return {};
+    // A link may point anywhere (a device that never ends); a pipe blocks.
+    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0)) {
+        ::unlink(name.constData());
+        return {};
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxStoredBytes)
+        return {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray data;
+    struct stat opened;
+    // The file read must be the one examined, and still a small regular file.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == info.st_dev
+        && opened.st_ino == info.st_ino && opened.st_size <= kMaxStoredBytes) {
+        data.resize(qsizetype(opened.st_size));
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        *ok = done == data.size();
+    }
+    ::close(fd);
+    return *ok ? data : QByteArray();
 }
+} // namespace
 
 TBXStorage::TBXStorage() = default;
 TBXStorage::~TBXStorage() = default;
@@ -30,7 +81,8 @@ const TBXJSONSchema &TBXStorage::staticSchema()
                   "inbox",
                   [](TBXStorage &storage, const QJsonValue &value, TBXError &error) {
                       std::shared_ptr<TBXInboxStorage> inbox;
-                      if (!TBXJSONTraits<std::shared_ptr<TBXInboxStorage>>::read(value, inbox, error))
+                      if (!TBXJSONTraits<std::shared_ptr<TBXInboxStorage>>::read(
+                              value, inbox, error))
                           return false;
                       storage.setInbox(std::move(inbox));
                       return true;
@@ -70,21 +122,24 @@ QString TBXStorage::storagePath()
     return QDir(documentsDirectory()).filePath(QStringLiteral("storage.json"));
 }
 
+// Whatever is there counts, even a dangling link: it must not be written
+// through.
 bool TBXStorage::isOnDisk()
 {
-    return QFile::exists(storagePath());
+    // Whatever is there, even a dangling link: it must not be written through.
+    struct stat info;
+    return ::lstat(QFile::encodeName(storagePath()).constData(), &info) == 0;
 }
 
+// An invalid file is removed; what is not a small regular file is never read
+// (see readStoredBytes) and the start goes on as without a file.
 std::shared_ptr<TBXStorage> TBXStorage::loadStorage()
 {
     const QString path = storagePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QFile::remove(path);
+    bool readable = false;
+    const QByteArray data = readStoredBytes(path, &readable);
+    if (!readable)
         return nullptr;
-    }
-    const QByteArray data = file.readAll();
-    file.close();
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
@@ -105,6 +160,13 @@ bool TBXStorage::save()
     const QString path = storagePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
 
+    // The file is replaced, never written through a link: a link in its place
+    // goes and a regular file is made in the data directory.
+    struct stat info;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        ::unlink(name.constData());
+
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok)
@@ -116,8 +178,11 @@ bool TBXStorage::save()
     else
         file.cancelWriting();
     if (!ok) {
-        TBXAppContext::shared().showAlert(QStringLiteral("Failed to store session"),
-                                          QStringLiteral("Please report this to the developer."));
+        // The one text lookup (TBXTr spells it the same way); the service
+        // layer sits below the text layer.
+        TBXAppContext::shared().showAlert(
+            QCoreApplication::translate("ui", "Failed to store session"),
+            QCoreApplication::translate("ui", "Please report this to the developer."));
     }
     return ok;
 }

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -18,6 +19,22 @@ struct ParseResult
 };
 
 TBXHTTPClient *s_shared = nullptr;
+
+// The largest reply body accepted: 16 MB, or TBX_MAX_REPLY_BYTES when set.
+qint64 maxReplyBytes()
+{
+    bool ok = false;
+    const qint64 configured = qEnvironmentVariable("TBX_MAX_REPLY_BYTES").toLongLong(&ok);
+    return ok && configured > 0 ? configured : qint64(16) * 1024 * 1024;
+}
+
+// Whether a reply's error stands for its HTTP status (4xx, 5xx) rather than
+// for a failure of the transfer itself.
+bool isStatusError(QNetworkReply::NetworkError code)
+{
+    const int value = int(code);
+    return (value >= 201 && value <= 299) || (value >= 401 && value <= 499);
+}
 
 } // namespace
 
@@ -98,34 +115,77 @@ QString TBXHTTPClient::transportErrorDescription(QNetworkReply::NetworkError cod
     }
 }
 
+// Every request has a whole-request deadline (transferTimeout(), 60 s unless
+// changed): a server that trickles its reply is abandoned at the deadline, not
+// only one that goes quiet. A reply over the size limit is abandoned before it
+// is parsed.
 void TBXHTTPClient::getJSON(const QUrl &url, JSONCompletion completion)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_transferTimeout);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
     QNetworkReply *reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, completion = std::move(completion)] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const auto networkError = reply->error();
-        // An HTTP error status is a bad response, not a transport failure.
-        if (networkError != QNetworkReply::NoError && status == 0) {
-            completion({}, TBXError(TBXError::Code::Transport, transportErrorDescription(networkError)));
+    auto tooLarge = std::make_shared<bool>(false);
+
+    // Qt's transfer time-out counts idle time only; this deadline counts from
+    // the start. Aborting gives OperationCanceledError, "The request timed out."
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(m_transferTimeout);
+
+    const qint64 maxBytes = maxReplyBytes();
+    auto checkSize = [reply, tooLarge, maxBytes](qint64 received, qint64 total) {
+        if (*tooLarge
+            || (received <= maxBytes && total <= maxBytes && reply->bytesAvailable() <= maxBytes))
             return;
-        }
-        const QByteArray body = reply->readAll();
-        if (status < 200 || status > 299 || body.isEmpty()) {
-            completion({}, TBXError::badResponse());
-            return;
-        }
-        QtConcurrent::run([body] {
-            ParseResult result;
-            result.object = parseBody(body, result.error);
-            return result;
-        }).then(this, [completion](const ParseResult &result) {
-            completion(result.object, result.error);
-        });
+        *tooLarge = true;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::downloadProgress, reply, checkSize);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, checkSize] {
+        bool known = false;
+        const qint64 length
+            = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        checkSize(0, known ? length : -1);
     });
+
+    connect(reply,
+            &QNetworkReply::finished,
+            this,
+            [this, reply, tooLarge, completion = std::move(completion)] {
+                reply->deleteLater();
+                if (*tooLarge) {
+                    completion({},
+                               TBXError(TBXError::Code::BadResponse,
+                                        QStringLiteral("The server's reply is too large.")));
+                    return;
+                }
+                const int status
+                    = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                const auto networkError = reply->error();
+                // An HTTP error status is a bad response; any other error is a failed
+                // transfer, whatever status and part of a body arrived before it.
+                if (networkError != QNetworkReply::NoError
+                    && !(status != 0 && isStatusError(networkError))) {
+                    completion({},
+                               TBXError(TBXError::Code::Transport,
+                                        transportErrorDescription(networkError)));
+                    return;
+                }
+                const QByteArray body = reply->readAll();
+                if (status < 200 || status > 299 || body.isEmpty()) {
+                    completion({}, TBXError::badResponse());
+                    return;
+                }
+                QtConcurrent::run([body] {
+                    ParseResult result;
+                    result.object = parseBody(body, result.error);
+                    return result;
+                }).then(this, [completion](const ParseResult &result) {
+                    completion(result.object, result.error);
+                });
+            });
 }

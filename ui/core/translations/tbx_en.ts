@@ -331,5 +331,13 @@
         <source>See All</source>
         <translation>See All</translation>
     </message>
+    <message>
+        <source>Failed to store session</source>
+        <translation>Failed to store session</translation>
+    </message>
+    <message>
+        <source>Please report this to the developer.</source>
+        <translation>Please report this to the developer.</translation>
+    </message>
 </context>
 </TS>

@@ -331,5 +331,13 @@
         <source>See All</source>
         <translation>Bekijk alles</translation>
     </message>
+    <message>
+        <source>Failed to store session</source>
+        <translation>Sessie opslaan mislukt</translation>
+    </message>
+    <message>
+        <source>Please report this to the developer.</source>
+        <translation>Meld dit alsjeblieft aan de ontwikkelaar.</translation>
+    </message>
 </context>
 </TS>
