@@ -3,6 +3,7 @@
 #include "TBXGenericListItem.h"
 
 #include <cmath>
+#include <limits>
 
 const TBXJSONSchema &TBXElement::staticSchema()
 {
@@ -44,5 +45,10 @@ quint32 TBXElement::averageStars(quint32 sum, quint32 count)
 {
     if (count == 0)
         return 0;
-    return quint32(std::round(float(sum) / float(count)));
+    // A sum near the top of the range rounds up to 2^32 in single precision,
+    // which no unsigned 32-bit value holds: saturate.
+    const float average = std::round(float(sum) / float(count));
+    if (!(average < 4294967296.0f))
+        return std::numeric_limits<quint32>::max();
+    return quint32(average);
 }

@@ -105,7 +105,8 @@ bool readBoolean(const QJsonValue &value, bool &out, TBXError &error)
     }
     if (value.isString()) {
         const QString s = value.toString();
-        if (s.compare(u"true", Qt::CaseInsensitive) == 0 || s.compare(u"yes", Qt::CaseInsensitive) == 0)
+        if (s.compare(u"true", Qt::CaseInsensitive) == 0
+            || s.compare(u"yes", Qt::CaseInsensitive) == 0)
             out = true;
         else
             out = leadingInteger(s) != 0;
@@ -155,6 +156,51 @@ QString decimalText(double d)
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
+namespace {
+// The power of ten of the first non-zero digit of a decimal number text
+// ("123e4" gives 6, "0.001" gives -3); only its sign matters to the caller.
+// The exponent saturates instead of overflowing.
+qint64 decimalMagnitude(const QString &number)
+{
+    qsizetype i = 0;
+    const qsizetype n = number.size();
+    if (i < n && (number[i] == u'+' || number[i] == u'-'))
+        ++i;
+    qint64 magnitude = 0;
+    bool seenDigit = false;
+    bool afterPoint = false;
+    for (; i < n && number[i] != u'e' && number[i] != u'E'; ++i) {
+        if (number[i] == u'.') {
+            afterPoint = true;
+            continue;
+        }
+        const bool zero = number[i] == u'0';
+        if (!seenDigit) {
+            if (afterPoint)
+                --magnitude;
+            if (!zero)
+                seenDigit = true;
+        } else if (!afterPoint) {
+            ++magnitude;
+        }
+    }
+    if (!seenDigit)
+        return std::numeric_limits<qint64>::min(); // zero
+    qint64 exponent = 0;
+    bool negativeExponent = false;
+    if (i < n) {
+        ++i;
+        if (i < n && (number[i] == u'+' || number[i] == u'-')) {
+            negativeExponent = number[i] == u'-';
+            ++i;
+        }
+        for (; i < n; ++i)
+            exponent = qMin<qint64>(exponent * 10 + (number[i].unicode() - u'0'), 1'000'000'000);
+    }
+    return magnitude + (negativeExponent ? -exponent : exponent);
+}
+} // namespace
+
 double leadingDouble(const QString &text)
 {
     qsizetype i = 0;
@@ -197,9 +243,13 @@ double leadingDouble(const QString &text)
     const double d = QLocale::c().toDouble(prefix, &ok);
     if (ok)
         return d;
-    // Out of range: saturate like strtod.
-    return prefix.startsWith(u'-') ? -std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::infinity();
+    // Out of range: like strtod, too large saturates to infinity and too
+    // small gives zero, both keeping the sign.
+    const bool negative = prefix.startsWith(u'-');
+    if (decimalMagnitude(prefix) < 0)
+        return negative ? -0.0 : 0.0;
+    return negative ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
 }
 
 qint64 leadingInteger(const QString &text)
@@ -217,8 +267,11 @@ qint64 leadingInteger(const QString &text)
     constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10;
     while (i < n && text[i] >= u'0' && text[i] <= u'9') {
         const int digit = text[i].unicode() - u'0';
-        if (value > limit)
-            return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        // value * 10 + digit must stay in range: at the limit itself only
+        // digits up to 7 fit (9223372036854775807).
+        if (value > limit || (value == limit && digit > 7))
+            return negative ? std::numeric_limits<qint64>::min()
+                            : std::numeric_limits<qint64>::max();
         value = value * 10 + digit;
         ++i;
     }
