@@ -557,6 +557,7 @@ struct TBXTableView::Private
         QLabel *label = titleLabelPool.isEmpty() ? nullptr : titleLabelPool.takeLast();
         if (!label) {
             label = new QLabel(q->viewport());
+            label->setTextFormat(Qt::PlainText); // section titles may come from a server
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         label->setFont(TBXAppearance::font(style == Style::Plain && !footer ? 15 : 13,

@@ -189,6 +189,7 @@ void TBXTableViewCell::ensureStyleLayout()
 
     m_textLabel = new QLabel(m_contentView);
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
+    m_textLabel->setTextFormat(Qt::PlainText); // rows show server text: never markup
     m_textLabel->setFont(TBXAppearance::font(17));
     m_imageView = new TBXImageView(m_contentView);
     m_imageView->setObjectName(QStringLiteral("imageView"));
@@ -202,6 +203,7 @@ void TBXTableViewCell::ensureStyleLayout()
     if (m_style != CellStyle::Default) {
         m_detailTextLabel = new QLabel(m_contentView);
         m_detailTextLabel->setObjectName(QStringLiteral("detailTextLabel"));
+        m_detailTextLabel->setTextFormat(Qt::PlainText);
     }
 
     auto *row = new QHBoxLayout(m_contentView);

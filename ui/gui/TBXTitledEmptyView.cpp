@@ -16,6 +16,7 @@ TBXTitledEmptyView::TBXTitledEmptyView(QWidget *parent)
     : QWidget(parent)
 {
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText); // may show a server's message
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFont(TBXFonts::systemFont(TBXInterfaceIdiom::isPad() ? 27 : 18));
