@@ -9,7 +9,7 @@ PORT ?= 8480
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps configure build sanitize clean translations
+.PHONY: run test deps configure build sanitize fuzz clean translations
 
 run: build
 	scripts/run-local $(BUILD) $(PORT)
@@ -37,5 +37,12 @@ sanitize: deps
 	cmake --build build-asan
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j2
 
+# The fuzz targets (clang, libFuzzer, ASan and UBSan) for a few minutes, with a
+# corpus seeded from tests/data; fails on a finding. Not part of `make test`.
+fuzz: deps
+	@if [ ! -f build-fuzz/build.ninja ]; then CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTBX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+	cmake --build build-fuzz --target tbx-fuzz-reply tbx-fuzz-text
+	scripts/run-fuzz build-fuzz
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
