@@ -6,7 +6,12 @@
 // and again, then one of a new size each time (nothing from a cache). Both clients are blocking
 // sockets on threads of their own; the server runs on the main thread as in tbx-server.
 //
-//   bench-server [requests]    (default 300)
+//   bench-server [requests] [--port P]
+//
+// requests defaults to 300. With --port, a tbx-server already running with
+// its directory on port P is measured instead of one started in-process
+// (schools 1001 and 1002 on P+1 and P+2), so that other builds of the server
+// can be compared.
 
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
@@ -84,18 +89,33 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int requests = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+    int requests = 300;
+    int externalPort = 0;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--port") && i + 1 < args.size())
+            externalPort = args.at(++i).toInt();
+        else
+            requests = std::max(10, args.at(i).toInt());
+    }
 
     QTemporaryDir dir;
     TBXDemoServer server;
-    server.setLogHandler([](const QString &) {});
-    QString error;
-    if (!server.start(dir.path(), 0, &error)) {
-        std::fprintf(stderr, "bench-server: %s\n", qPrintable(error));
-        return 1;
+    quint16 hogPort = 0;
+    quint16 victimPort = 0;
+    if (externalPort > 0) {
+        hogPort = quint16(externalPort + 1);
+        victimPort = quint16(externalPort + 2);
+    } else {
+        server.setLogHandler([](const QString &) {});
+        QString error;
+        if (!server.start(dir.path(), 0, &error)) {
+            std::fprintf(stderr, "bench-server: %s\n", qPrintable(error));
+            return 1;
+        }
+        hogPort = quint16(QUrl(server.schools().at(0)->baseUrl()).port());
+        victimPort = quint16(QUrl(server.schools().at(1)->baseUrl()).port());
     }
-    const quint16 hogPort = quint16(QUrl(server.schools().at(0)->baseUrl()).port());
-    const quint16 victimPort = quint16(QUrl(server.schools().at(1)->baseUrl()).port());
 
     enum Hog { None, Largest, NewSizes };
     auto runPhase = [&](Hog mode) {
