@@ -123,7 +123,7 @@ void TestBoundaries::hostileRepliesMap()
 
     const auto hit = TBXJSONMapper::modelOfClass<TBXSearchResult>(
         QJsonDocument::fromJson(
-            R"({"title":"T","author":"A","cover_url":"","bookid":"1","stars":5e9,"num_ratings":1})")
+            R"({"title":"T","author":"A","cover_url":"","bookid":"1","category":"c","material":"m","stars":5e9,"num_ratings":1})")
             .object(),
         error);
     QVERIFY2(hit, qPrintable(error.description()));
