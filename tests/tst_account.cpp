@@ -77,6 +77,9 @@ void TestAccount::loginSuccessTest_data()
     QTest::newRow("seven zeros") << "0000000" << true;
     QTest::newRow("nine zeros") << "000000000" << true;
     QTest::newRow("token") << "8F3A0C1D" << true;
+    // No token is no login, whatever else the reply says.
+    QTest::newRow("empty: refused") << "" << false;
+    QTest::newRow("absent: refused") << QString() << false;
 }
 
 void TestAccount::loginSuccessTest()
@@ -84,7 +87,10 @@ void TestAccount::loginSuccessTest()
     QFETCH(QString, accountid);
     QFETCH(bool, success);
     TBXError error;
-    auto login = TBXJSONMapper::modelOfClass<TBXLoginAction>(loginReply(accountid), error);
+    QJsonObject reply = loginReply(accountid);
+    if (accountid.isNull())
+        reply.remove("accountid");
+    auto login = TBXJSONMapper::modelOfClass<TBXLoginAction>(reply, error);
     QVERIFY2(login, qPrintable(error.description()));
     QCOMPARE(login->isSuccess(), success);
     QCOMPARE(login->auth(), accountid);
