@@ -19,12 +19,15 @@ const TBXJSONSchema &TBXLoginAction::staticSchema()
     return schema;
 }
 
-void TBXLoginAction::performWithUserId(const QString &userId, const QString &password, Completion completion)
+void TBXLoginAction::performWithUserId(const QString &userId,
+                                       const QString &password,
+                                       Completion completion)
 {
     Parameters parameters;
     parameters.insert(QStringLiteral("id"), userId);
     parameters.insert(QStringLiteral("password"), password);
-    getModelFromURLWithCommand<TBXLoginAction>(QStringLiteral("amLogin"), parameters, std::move(completion));
+    getModelFromURLWithCommand<TBXLoginAction>(
+        QStringLiteral("amLogin"), parameters, std::move(completion));
 }
 
 bool TBXLoginAction::isSuccess() const

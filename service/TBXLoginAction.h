@@ -10,7 +10,8 @@ class TBXLoginAction : public TBXRecord
 {
     TBX_RECORD(TBXLoginAction)
 public:
-    static void performWithUserId(const QString &userId, const QString &password, Completion completion);
+    static void
+    performWithUserId(const QString &userId, const QString &password, Completion completion);
 
     bool isSuccess() const;
     QString localizedMessage() const;
