@@ -2,6 +2,8 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
 #include "TBXDemoServer.h"
 #include "TBXFixtureServer.h"
 #include "TBXFormButtonRow.h"
