@@ -4,13 +4,14 @@
 
 #include <QString>
 
-// The reply of "amLogin". "accountid" is the member's token; eight zeros
-// mean the login was refused.
+// The reply of "amLogin". "accountid" is the member's token; eight zeros,
+// or no token at all, mean the login was refused.
 class TBXLoginAction : public TBXRecord
 {
     TBX_RECORD(TBXLoginAction)
 public:
-    static void performWithUserId(const QString &userId, const QString &password, Completion completion);
+    static void
+    performWithUserId(const QString &userId, const QString &password, Completion completion);
 
     bool isSuccess() const;
     QString localizedMessage() const;

@@ -236,6 +236,7 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         auto *sideTabBar = new TBXSideTabBarController;
         sideTabBar->setObjectName(QStringLiteral("mainArea"));
         sideTabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
+        sideTabBar->setReservesStatusBarRoom(false);
         sideTabBar->setTabBarBackgroundColor(QColor::fromRgbF(0.973f, 0.973f, 0.973f, 1.0f));
         auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
         delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));

@@ -1,6 +1,7 @@
 #include "TBXFormViewController.h"
 
 #include "TBXAlertController.h"
+#include "TBXAppDelegate.h"
 #include "TBXFormButtonRow.h"
 #include "TBXFormTableView.h"
 #include "TBXLocalization.h"
@@ -76,14 +77,27 @@ void TBXFormViewController::showAlert(const QString &title, const QString &messa
     TBXAlertController::showMessage(this, title, message, TBXTr("shell", "OK"));
 }
 
-void TBXFormViewController::showProgress()
+void TBXFormViewController::beginCommand()
 {
-    TBXProgressOverlay::showOn(this);
+    m_form->endEditing();
+    // The navigation bar's back button must not leave a command half-way:
+    // its reply would find no form to sign in from.
+    TBXNavigationController *navigation = navigationController();
+    m_progressCover = navigation ? static_cast<QWidget *>(navigation) : this;
+    TBXProgressOverlay::showOn(m_progressCover);
 }
 
-void TBXFormViewController::hideProgress()
+void TBXFormViewController::endCommand()
 {
-    TBXProgressOverlay::hideOn(this);
+    if (m_progressCover)
+        TBXProgressOverlay::hideOn(m_progressCover);
+    m_progressCover = nullptr;
+}
+
+void TBXFormViewController::signIn(const std::shared_ptr<TBXUser> &user)
+{
+    if (auto *app = TBXAppDelegate::shared())
+        app->signInWithUser(user);
 }
 
 void TBXFormViewController::viewWillAppear(bool animated)

@@ -1,6 +1,5 @@
 #include "TBXLoginViewController.h"
 
-#include "TBXAppDelegate.h"
 #include "TBXFormButtonRow.h"
 #include "TBXFormTableView.h"
 #include "TBXLocalization.h"
@@ -9,8 +8,6 @@
 #include "TBXPasswordViewController.h"
 #include "TBXUser.h"
 #include "TBXViewController.h"
-
-#include <QPointer>
 
 TBXLoginViewController::TBXLoginViewController(QWidget *parent)
     : TBXFormViewController(parent)
@@ -23,17 +20,21 @@ TBXLoginViewController::TBXLoginViewController(QWidget *parent)
         QT_TRANSLATE_NOOP("shell", "Username"),
         TBXTr("shell", "Required"),
         minimumLengthRule(1, TBXTr("shell", "Username must be at least one character long.")));
+    m_userName->setObjectName(QStringLiteral("userName"));
     m_userName->setShowsCheckmarkWhenValid(false);
     m_password = addCell(
         QT_TRANSLATE_NOOP("shell", "Password"),
-        QStringLiteral("•••••"),
+        TBXTr("shell", "•••••"),
         minimumLengthRule(1, TBXTr("shell", "Password must be at least one character long.")));
+    m_password->setObjectName(QStringLiteral("password"));
     m_password->setSecureTextEntry(true);
     m_password->setShowsCheckmarkWhenValid(false);
     setFirstField(m_userName);
 
     m_logIn = addButtonRow(QT_TRANSLATE_NOOP("shell", "Log In"), true);
+    m_logIn->setObjectName(QStringLiteral("logIn"));
     m_forgot = addButtonRow(QT_TRANSLATE_NOOP("shell", "I forgot my password"), false);
+    m_forgot->setObjectName(QStringLiteral("forgotPassword"));
     m_forgot->setTextColor(TBXPalette::tbx_niceBlue());
     m_forgot->setClearBackground(true);
     connect(m_logIn, &TBXFormButtonRow::tapped, this, &TBXLoginViewController::logIn);
@@ -48,29 +49,20 @@ void TBXLoginViewController::forgotPassword()
 
 void TBXLoginViewController::logIn()
 {
-    form()->endEditing();
-    showProgress();
+    // The member is the one whose name was sent, whatever the field shows
+    // by the time the reply comes.
     const QString userId = m_userName->text();
-    QPointer<TBXLoginViewController> guard(this);
-    TBXLoginAction::performWithUserId(
-        userId,
-        m_password->text(),
-        [guard](std::shared_ptr<TBXLoginAction> reply, const TBXError &error) {
-            if (!guard)
-                return;
-            guard->hideProgress();
-            if (error || !reply) {
-                guard->showAlert(TBXTr("shell", "Error during login"), error.description());
-                return;
-            }
-            if (!reply->isSuccess()) {
-                guard->showAlert(QString(), reply->localizedMessage());
+    const QString password = m_password->text();
+    runCommand<TBXLoginAction>(
+        TBXTr("shell", "Error during login"),
+        [userId, password](Completion<TBXLoginAction> done) {
+            TBXLoginAction::performWithUserId(userId, password, std::move(done));
+        },
+        [this, userId](const TBXLoginAction &reply) {
+            if (!reply.isSuccess()) {
+                showAlert(QString(), reply.localizedMessage());
                 return;
             }
-            // The member is the one whose name is in the field now.
-            auto user = TBXUser::initWithLoginResult(
-                *reply, {{QStringLiteral("id"), guard->m_userName->text()}});
-            if (auto *app = TBXAppDelegate::shared())
-                app->signInWithUser(user);
+            signIn(TBXUser::initWithLoginResult(reply, {{QStringLiteral("id"), userId}}));
         });
 }

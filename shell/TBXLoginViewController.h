@@ -5,17 +5,13 @@
 class TBXFormButtonRow;
 
 // The login form: user name and password, "Log In" and "I forgot my
-// password".
+// password". Tests find the fields and rows by their object names
+// ("userName", "password", "logIn", "forgotPassword").
 class TBXLoginViewController : public TBXFormViewController
 {
     Q_OBJECT
 public:
     explicit TBXLoginViewController(QWidget *parent = nullptr);
-
-    TBXTextFieldCell *userNameCell() const { return m_userName; }
-    TBXTextFieldCell *passwordCell() const { return m_password; }
-    TBXFormButtonRow *logInRow() const { return m_logIn; }
-    TBXFormButtonRow *forgotPasswordRow() const { return m_forgot; }
 
     void logIn();
     void forgotPassword();

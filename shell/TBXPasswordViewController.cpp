@@ -6,8 +6,6 @@
 #include "TBXLocalization.h"
 #include "TBXPasswordForgottenAction.h"
 
-#include <QPointer>
-
 TBXPasswordViewController::TBXPasswordViewController(QWidget *parent)
     : TBXFormViewController(parent)
 {
@@ -17,28 +15,24 @@ TBXPasswordViewController::TBXPasswordViewController(QWidget *parent)
     m_email = addCell(QT_TRANSLATE_NOOP("shell", "Email"),
                       TBXTr("shell", "name@example.com"),
                       minimumLengthRule(6, QString()));
+    m_email->setObjectName(QStringLiteral("email"));
     m_email->setKeyboardType(TBXTextFieldCell::EmailKeyboard);
     setFirstField(m_email);
     m_request = addButtonRow(QT_TRANSLATE_NOOP("shell", "Request password"), true);
+    m_request->setObjectName(QStringLiteral("requestPassword"));
     connect(
         m_request, &TBXFormButtonRow::tapped, this, &TBXPasswordViewController::requestPassword);
 }
 
 void TBXPasswordViewController::requestPassword()
 {
-    form()->endEditing();
-    showProgress();
-    QPointer<TBXPasswordViewController> guard(this);
-    TBXPasswordForgottenAction::performWithEmail(
-        m_email->text(),
-        [guard](std::shared_ptr<TBXBasicActionResponse> reply, const TBXError &error) {
-            if (!guard)
-                return;
-            guard->hideProgress();
-            if (error || !reply) {
-                guard->showAlert(TBXTr("shell", "Error during login"), error.description());
-                return;
-            }
-            guard->showAlert(QString(), reply->localizedMessage());
+    const QString email = m_email->text();
+    runCommand<TBXBasicActionResponse>(
+        TBXTr("shell", "Error during login"),
+        [email](Completion<TBXBasicActionResponse> done) {
+            TBXPasswordForgottenAction::performWithEmail(email, std::move(done));
+        },
+        [this](const TBXBasicActionResponse &reply) {
+            showAlert(QString(), reply.localizedMessage());
         });
 }

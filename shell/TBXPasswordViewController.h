@@ -4,15 +4,13 @@
 
 class TBXFormButtonRow;
 
-// Asks the library to mail the member's password.
+// Asks the library to mail the member's password: the "email" field and the
+// "requestPassword" row.
 class TBXPasswordViewController : public TBXFormViewController
 {
     Q_OBJECT
 public:
     explicit TBXPasswordViewController(QWidget *parent = nullptr);
-
-    TBXTextFieldCell *emailCell() const { return m_email; }
-    TBXFormButtonRow *requestRow() const { return m_request; }
 
     void requestPassword();
 

@@ -4,19 +4,14 @@
 
 class TBXFormButtonRow;
 
-// The registration form: user name, password, prefix, surname and e-mail.
+// The registration form: user name, password, prefix, surname and e-mail
+// (object names "userName", "password", "prefix", "surname", "email") and
+// the "register" row.
 class TBXRegisterViewController : public TBXFormViewController
 {
     Q_OBJECT
 public:
     explicit TBXRegisterViewController(QWidget *parent = nullptr);
-
-    TBXTextFieldCell *userNameCell() const { return m_userName; }
-    TBXTextFieldCell *passwordCell() const { return m_password; }
-    TBXTextFieldCell *prefixCell() const { return m_prefix; }
-    TBXTextFieldCell *surnameCell() const { return m_surname; }
-    TBXTextFieldCell *emailCell() const { return m_email; }
-    TBXFormButtonRow *registerRow() const { return m_register; }
 
     // The parameters the form sends.
     QVariantMap parameters() const;

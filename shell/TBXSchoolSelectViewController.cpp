@@ -78,11 +78,11 @@ TBXSchoolSelectViewController::schoolsOfPlace(const QString &place) const
 void TBXSchoolSelectViewController::viewWillAppear(bool animated)
 {
     TBXTableViewController::viewWillAppear(animated);
-    if (m_requested)
-        return;
-    m_requested = true;
-    buildRows();
-    requestSchools();
+    if (!m_placeCell)
+        buildRows();
+    // Until a list has arrived, every appearance asks again.
+    if (!m_grouped)
+        requestSchools();
 }
 
 void TBXSchoolSelectViewController::buildRows()
@@ -110,10 +110,15 @@ void TBXSchoolSelectViewController::buildRows()
         return cell;
     };
     m_placeCell = makeValueCell(QT_TRANSLATE_NOOP("shell", "Select place"));
+    m_placeCell->setObjectName(QStringLiteral("placeRow"));
     m_placePickerCell = makePickerCell(m_placePicker);
+    m_placePicker->setObjectName(QStringLiteral("placePicker"));
     m_schoolCell = makeValueCell(QT_TRANSLATE_NOOP("shell", "Select organization"));
+    m_schoolCell->setObjectName(QStringLiteral("schoolRow"));
     m_schoolPickerCell = makePickerCell(m_schoolPicker);
+    m_schoolPicker->setObjectName(QStringLiteral("schoolPicker"));
     m_nextCell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString(), this);
+    m_nextCell->setObjectName(QStringLiteral("nextRow"));
     m_nextCell->textLabel()->setText(TBXTr("shell", "Next"));
     m_nextCell->textLabel()->setAlignment(Qt::AlignCenter);
     m_nextCell->hide();
@@ -131,6 +136,9 @@ void TBXSchoolSelectViewController::buildRows()
 
 void TBXSchoolSelectViewController::requestSchools()
 {
+    if (m_loading || m_grouped)
+        return; // one request at a time
+    m_loading = true;
     TBXProgressOverlay::showOn(this);
     QPointer<TBXSchoolSelectViewController> guard(this);
     TBXSchoolList::getWithCompletion([guard](std::shared_ptr<TBXSchoolList> list,
@@ -139,6 +147,7 @@ void TBXSchoolSelectViewController::requestSchools()
             return;
         TBXProgressOverlay::hideOn(guard);
         if (error || !list) {
+            guard->m_loading = false;
             TBXAlertController::showMessage(guard,
                                             TBXTr("shell", "Failed to retrieve list of schools."),
                                             error.description(),
@@ -163,6 +172,7 @@ void TBXSchoolSelectViewController::groupingFinished(const Grouping &grouping)
     m_places = grouping.places;
     m_placedSchools = grouping.placedSchools;
     m_grouped = true;
+    m_loading = false;
     m_placePicker->setRowTitles(m_places);
     if (!m_places.isEmpty()) {
         m_placePicker->selectRow(0, false);
@@ -191,6 +201,7 @@ void TBXSchoolSelectViewController::selectPlaceAtRow(int row)
         names.append(school->name());
     m_schoolPicker->setRowTitles(names);
     m_schoolPicker->selectRow(0, false);
+    m_selectedSchoolRow = names.isEmpty() ? -1 : 0;
     m_schoolCell->detailTextLabel()->setText(names.value(0));
 }
 
@@ -199,18 +210,20 @@ void TBXSchoolSelectViewController::selectSchoolAtRow(int row)
     const auto schools = m_placedSchools.value(m_selectedPlace);
     if (row < 0 || row >= schools.size())
         return;
+    m_selectedSchoolRow = row;
     m_schoolCell->detailTextLabel()->setText(schools.at(row)->name());
 }
 
 void TBXSchoolSelectViewController::next()
 {
-    std::shared_ptr<TBXSchool> school;
-    const auto schools = m_placedSchools.value(m_selectedPlace);
-    if (m_schoolPicker) {
-        const int row = m_schoolPicker->selectedRow();
-        if (row >= 0 && row < schools.size())
-            school = schools.at(row);
-    }
+    // A wheel still turning has not chosen anything yet: it goes back to
+    // what its row shows, and that is what the member goes on with.
+    if (m_placePicker)
+        m_placePicker->cancelTurning();
+    if (m_schoolPicker)
+        m_schoolPicker->cancelTurning();
+    const std::shared_ptr<TBXSchool> school
+        = m_placedSchools.value(m_selectedPlace).value(m_selectedSchoolRow);
     auto &context = TBXAppContext::shared();
     if (!context.session())
         context.setSession(std::make_shared<TBXSession>());
@@ -321,6 +334,11 @@ void TBXSchoolSelectViewController::didSelectRowAtIndexPath(TBXTableView *tableV
     tableView->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section() == 1) {
         next();
+        return;
+    }
+    if ((indexPath.row() == PlaceRow || indexPath.row() == SchoolRow) && !m_grouped) {
+        // A "Loading..." row: after a failure, a touch asks again.
+        requestSchools();
         return;
     }
     if (indexPath.row() == PlaceRow) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TBXSignUpInViewController.h"
 #include "TBXTableViewController.h"
 #include "TBXTitledEmptyView.h"
-#include "TBXSignUpInViewController.h"
 
 #include <QHash>
 #include <QPointer>
@@ -42,30 +42,28 @@ public:
 
     TBXTableView::Style tableViewStyle() const override { return TBXTableView::Style::Grouped; }
 
+    // The rows and wheels carry the object names "placeRow", "placePicker",
+    // "schoolRow", "schoolPicker" and "nextRow".
     QStringList places() const { return m_places; }
     QList<std::shared_ptr<TBXSchool>> schoolsOfPlace(const QString &place) const;
     QString selectedPlace() const { return m_selectedPlace; }
     PickerShowing pickerShowing() const { return m_pickerShowing; }
-    TBXWheelPicker *placePicker() const { return m_placePicker; }
-    TBXWheelPicker *schoolPicker() const { return m_schoolPicker; }
-    TBXLeftValueCell *placeCell() const { return m_placeCell; }
-    TBXLeftValueCell *schoolCell() const { return m_schoolCell; }
-    TBXTableViewCell *nextCell() const { return m_nextCell; }
     // True once the list has arrived and been grouped.
     bool hasSchools() const { return m_grouped; }
-    TBXSignUpInViewController *signUpInViewController() const { return m_signUpIn; }
+    // True while the list is requested or grouped.
+    bool isLoadingSchools() const { return m_loading; }
 
-    // Taps as the member makes them.
-    void selectPlaceAtRow(int row);
-    void selectSchoolAtRow(int row);
+    // "Next": the school the organisation row shows becomes the session's.
     void next();
 
     int numberOfSections(TBXTableView *tableView) override;
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;
-    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
+                                            const TBXIndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
     void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
-    bool shouldHighlightRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+    bool shouldHighlightRowAtIndexPath(TBXTableView *tableView,
+                                       const TBXIndexPath &indexPath) override;
 
 signals:
     // The list has arrived and the place picker shows.
@@ -75,6 +73,8 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    void selectPlaceAtRow(int row);
+    void selectSchoolAtRow(int row);
     void buildRows();
     void requestSchools();
     void groupingFinished(const Grouping &grouping);
@@ -83,12 +83,14 @@ private:
     void fade(TBXWheelPicker *picker, bool in);
     void relayRowHeights();
 
-    bool m_requested = false;
+    bool m_loading = false;
     bool m_grouped = false;
     std::shared_ptr<TBXSchoolList> m_schools;
     QStringList m_places;
     QHash<QString, QList<std::shared_ptr<TBXSchool>>> m_placedSchools;
     QString m_selectedPlace;
+    // The organisation row last reported by its wheel (what the row shows).
+    int m_selectedSchoolRow = -1;
     PickerShowing m_pickerShowing = NoPicker;
     TBXLeftValueCell *m_placeCell = nullptr;
     TBXLeftValueCell *m_schoolCell = nullptr;

@@ -77,6 +77,9 @@ void TestAccount::loginSuccessTest_data()
     QTest::newRow("seven zeros") << "0000000" << true;
     QTest::newRow("nine zeros") << "000000000" << true;
     QTest::newRow("token") << "8F3A0C1D" << true;
+    // No token is no login, whatever else the reply says.
+    QTest::newRow("empty: refused") << "" << false;
+    QTest::newRow("absent: refused") << QString() << false;
 }
 
 void TestAccount::loginSuccessTest()
@@ -84,7 +87,10 @@ void TestAccount::loginSuccessTest()
     QFETCH(QString, accountid);
     QFETCH(bool, success);
     TBXError error;
-    auto login = TBXJSONMapper::modelOfClass<TBXLoginAction>(loginReply(accountid), error);
+    QJsonObject reply = loginReply(accountid);
+    if (accountid.isNull())
+        reply.remove("accountid");
+    auto login = TBXJSONMapper::modelOfClass<TBXLoginAction>(reply, error);
     QVERIFY2(login, qPrintable(error.description()));
     QCOMPARE(login->isSuccess(), success);
     QCOMPARE(login->auth(), accountid);
@@ -114,10 +120,14 @@ void TestAccount::localizedMessage_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("nl_NL") << "nl_NL" << "Welkom";
-    QTest::newRow("nl_BE") << "nl_BE" << "Welcome";
-    QTest::newRow("nl") << "nl" << "Welcome";
-    QTest::newRow("en_US") << "en_US" << "Welcome";
+    QTest::newRow("nl_NL") << "nl_NL"
+                           << "Welkom";
+    QTest::newRow("nl_BE") << "nl_BE"
+                           << "Welcome";
+    QTest::newRow("nl") << "nl"
+                        << "Welcome";
+    QTest::newRow("en_US") << "en_US"
+                           << "Welcome";
 }
 
 void TestAccount::localizedMessage()
@@ -148,7 +158,8 @@ void TestAccount::actionReplyWithoutDates()
     QVERIFY(!action->canceldate().isValid());
 
     action = TBXJSONMapper::modelOfClass<TBXActionResponse>(
-        QJsonObject{{"msg", "Ja"}, {"msg_en", "Yes"}, {"success", "1"}, {"duedate", "2026-12-24"}}, error);
+        QJsonObject{{"msg", "Ja"}, {"msg_en", "Yes"}, {"success", "1"}, {"duedate", "2026-12-24"}},
+        error);
     QVERIFY(action->success());
     QCOMPARE(action->duedate().toTimeZone(QTimeZone("CET")).date(), QDate(2026, 12, 24));
 }
@@ -184,9 +195,12 @@ void TestAccount::photoURLEncodesValues_data()
 {
     QTest::addColumn<QString>("userid");
     QTest::addColumn<QString>("auth");
-    QTest::newRow("plain") << "jan" << "T1";
-    QTest::newRow("space") << "jan de vries" << "T1";
-    QTest::newRow("ampersand and hash") << "a&b#c" << "x?y=z";
+    QTest::newRow("plain") << "jan"
+                           << "T1";
+    QTest::newRow("space") << "jan de vries"
+                           << "T1";
+    QTest::newRow("ampersand and hash") << "a&b#c"
+                                        << "x?y=z";
 }
 
 void TestAccount::photoURLEncodesValues()
@@ -213,10 +227,12 @@ void TestAccount::commandsSendTheirParameters()
     m_server->setReply("getPW", 200, R"({"msg":"Verstuurd","msg_en":"Sent"})");
 
     std::shared_ptr<TBXLoginAction> login;
-    TBXLoginAction::performWithUserId("jan de vries", "p&ss w0rd", [&](auto r, auto) { login = r; });
+    TBXLoginAction::performWithUserId(
+        "jan de vries", "p&ss w0rd", [&](auto r, auto) { login = r; });
     std::shared_ptr<TBXRegisterAction> reg;
-    TBXRegisterAction::performWithParameters({{"id", "kim"}, {"password", "x"}, {"prefix", ""}, {"name", "Kim"}, {"email", "k@e.nl"}},
-                                             [&](auto r, auto) { reg = r; });
+    TBXRegisterAction::performWithParameters(
+        {{"id", "kim"}, {"password", "x"}, {"prefix", ""}, {"name", "Kim"}, {"email", "k@e.nl"}},
+        [&](auto r, auto) { reg = r; });
     std::shared_ptr<TBXBasicActionResponse> pw;
     TBXPasswordForgottenAction::performWithEmail("a+b@example.org", [&](auto r, auto) { pw = r; });
     QTRY_VERIFY(login && reg && pw);
@@ -230,8 +246,10 @@ void TestAccount::commandsSendTheirParameters()
     QCOMPARE(regRequest.query.size(), 5);
     QCOMPARE(regRequest.value("prefix"), QStringLiteral(""));
     QVERIFY(reg->isSuccess());
-    QCOMPARE(m_server->requestsFor("getPW").first().value("email"), QStringLiteral("a+b@example.org"));
-    QCOMPARE(m_server->requestsFor("getPW").first().rawValue("email"), QByteArray("a%2Bb%40example.org"));
+    QCOMPARE(m_server->requestsFor("getPW").first().value("email"),
+             QStringLiteral("a+b@example.org"));
+    QCOMPARE(m_server->requestsFor("getPW").first().rawValue("email"),
+             QByteArray("a%2Bb%40example.org"));
     QCOMPARE(pw->englishMessage(), QStringLiteral("Sent"));
 }
 

@@ -75,6 +75,8 @@ private slots:
 
     void pushAndPopCallHooksInOrder();
     void animatedPushEndsWithDidAppear();
+    void pushWhileSlidingIsIgnored_data();
+    void pushWhileSlidingIsIgnored();
     void backButtonTitle_data();
     void backButtonTitle();
     void backButtonPops();
@@ -92,6 +94,8 @@ private slots:
     void sideTabBarExtraItemIsNotATab();
 
     void stackedPagesPushFromLowerPageRemovesPagesAbove();
+    void stackedPagesPushOfAPageFurtherRightMovesIt_data();
+    void stackedPagesPushOfAPageFurtherRightMovesIt();
     void stackedPagesWidthsAndOverflowScroll();
     void stackedPagesFindPageHoldingAScreen();
 
@@ -169,18 +173,70 @@ void TestNav::animatedPushEndsWithDidAppear()
     m_window->show();
     g_log.clear();
     auto *b = new Probe("B");
-    nav->pushViewController(b, true);
+    QVERIFY(nav->pushViewController(b, true));
     QVERIFY(nav->isTransitioning());
     QCOMPARE(g_log, QStringList({"A:willDisappear", "B:didLoad", "B:willAppear"}));
     QVERIFY(b->x() > 0); // starts off to the right
-    // A second push while the first slides finishes the first one first.
-    auto *c = new Probe("C");
-    nav->pushViewController(c, true);
-    QCOMPARE(g_log.mid(3, 2), QStringList({"A:didDisappear", "B:didAppear"}));
     QTRY_VERIFY(!nav->isTransitioning());
-    QCOMPARE(g_log.last(), QString("C:didAppear"));
-    QCOMPARE(c->pos(), QPoint(0, 0));
-    QCOMPARE(nav->viewControllers().size(), 3);
+    QCOMPARE(g_log.mid(3), QStringList({"A:didDisappear", "B:didAppear"}));
+    QCOMPARE(b->pos(), QPoint(0, 0));
+    // A pop while a push slides finishes the push first.
+    auto *c = new Probe("C");
+    QVERIFY(nav->pushViewController(c, true));
+    QCOMPARE(nav->popViewController(true), c);
+    QCOMPARE(
+        g_log.mid(5, 5),
+        QStringList(
+            {"B:willDisappear", "C:didLoad", "C:willAppear", "B:didDisappear", "C:didAppear"}));
+    QTRY_VERIFY(!nav->isTransitioning());
+    QCOMPARE(nav->viewControllers(), QList<TBXScreen *>({nav->rootViewController(), b}));
+}
+
+void TestNav::pushWhileSlidingIsIgnored_data()
+{
+    QTest::addColumn<bool>("pages");
+    QTest::newRow("navigation stack") << false;
+    QTest::newRow("stacked pages") << true;
+}
+
+// A quick double tap pushes once: the second push comes while the first
+// screen still slides in.
+void TestNav::pushWhileSlidingIsIgnored()
+{
+    QFETCH(bool, pages);
+    TBXNavAppearance::setAnimationDuration(60);
+    m_window->resize(1024, 768);
+    auto *root = new Probe("Root", nullptr, TBXScreen::FullPage);
+    auto *nav = pages ? nullptr : new TBXNavigationController(root);
+    auto *stacked = pages ? new TBXStackedPagesController(root) : nullptr;
+    m_window->setRootViewController(pages ? static_cast<TBXScreen *>(stacked) : nav);
+    m_window->show();
+    auto push = [&](TBXScreen *screen, TBXScreen *from) {
+        return pages ? stacked->pushViewController(screen, from, true)
+                     : nav->pushViewController(screen, true);
+    };
+    auto count = [&] {
+        return pages ? stacked->viewControllers().size() : nav->viewControllers().size();
+    };
+    auto *first = new Probe("First");
+    QVERIFY(push(first, root));
+    QVERIFY(pages ? stacked->isPushing() : nav->isPushing());
+    QPointer<Probe> second = new Probe("Second");
+    QVERIFY(!push(second, root));
+    QCOMPARE(count(), 2);
+    // A screen kept by its owner is left to the owner.
+    auto *kept = new Probe("Kept", m_window.get());
+    kept->hide();
+    QVERIFY(!push(kept, root));
+    QTRY_VERIFY(second.isNull()); // nobody owned it: it goes
+    QTRY_VERIFY(!(pages ? stacked->isPushing() : nav->isPushing()));
+    QCOMPARE(count(), 2);
+    QCOMPARE(kept->parentWidget(), m_window.get());
+    QCOMPARE(first->pos(), pages ? QPoint(1024, 0) : QPoint(0, 0));
+    QVERIFY(first->isAppeared());
+    // Once in place, the next push goes through.
+    QVERIFY(push(kept, first));
+    QCOMPARE(count(), 3);
 }
 
 void TestNav::backButtonTitle_data()
@@ -503,6 +559,11 @@ void TestNav::sideTabBarExtraItemIsNotATab()
     QCOMPARE(stacks.at(2)->width(), 1024 - TBXTabBar::kSideWidth);
     // The extra item's button sits below the five tabs.
     QVERIFY(side->buttonForExtraItem(0)->y() > side->tabBar()->buttonAt(4)->y());
+    // Room for a status bar above the first tab, unless the frame asks for none.
+    QCOMPARE(side->tabBar()->buttonAt(0)->y(), TBXTabBar::kStatusBarHeight);
+    side->setReservesStatusBarRoom(false);
+    QCOMPARE(side->tabBar()->buttonAt(0)->y(), 0);
+    QCOMPARE(side->buttonForExtraItem(0)->y(), 5 * side->tabBar()->buttonAt(0)->height());
     grab(m_window.get(), "side-tab-bar");
 }
 
@@ -536,6 +597,65 @@ void TestNav::stackedPagesPushFromLowerPageRemovesPagesAbove()
     pages->pushViewController(m, n, false);
     QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, n, m}));
     QCOMPARE(m->stackedPagesController(), pages);
+}
+
+void TestNav::stackedPagesPushOfAPageFurtherRightMovesIt_data()
+{
+    QTest::addColumn<bool>("ownedByScreen");
+    QTest::addColumn<int>("pagesBetween");
+    QTest::newRow("next page, no owner") << false << 0;
+    QTest::newRow("two pages right, no owner") << false << 1;
+    QTest::newRow("next page, owned") << true << 0;
+    QTest::newRow("two pages right, owned") << true << 1;
+}
+
+// A screen created once and reused (such as a member's reviews) is pushed
+// again from a page left of where it shows: it moves, it is not destroyed.
+void TestNav::stackedPagesPushOfAPageFurtherRightMovesIt()
+{
+    QFETCH(bool, ownedByScreen);
+    QFETCH(int, pagesBetween);
+    m_window->resize(1024, 768);
+    auto *p0 = new Probe("P0", nullptr, TBXScreen::FullPage);
+    auto *pages = new TBXStackedPagesController(p0);
+    m_window->setRootViewController(pages);
+    m_window->show();
+    QPointer<Probe> reused = new Probe("Reused", ownedByScreen ? p0 : nullptr);
+    QPointer<Probe> between;
+    TBXScreen *from = p0;
+    if (pagesBetween > 0) {
+        between = new Probe("Between");
+        pages->pushViewController(between, p0, false);
+        from = between;
+    }
+    pages->pushViewController(reused, from, false);
+    QCOMPARE(pages->viewControllers().size(), 2 + pagesBetween);
+    g_log.clear();
+
+    // In place already: nothing to do; from further right: it moves.
+    QCOMPARE(pages->pushViewController(reused, p0, false), pagesBetween > 0);
+    QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, reused}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(reused);
+    QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, reused}));
+    QVERIFY(between.isNull());
+    QVERIFY(reused->isVisible());
+    QVERIFY(reused->isAppeared());
+    QCOMPARE(reused->geometry().left(), 1024);
+    if (pagesBetween > 0)
+        QCOMPARE(g_log.filter("Reused").last(), QString("Reused:didAppear"));
+    else
+        QVERIFY(g_log.filter("Reused").isEmpty());
+    // Pushing it again where it already is changes nothing.
+    QVERIFY(!pages->pushViewController(reused, p0, false));
+    QCOMPARE(pages->viewControllers().size(), 2);
+    // In place already with a page beyond it: only that page goes.
+    QPointer<Probe> beyond = new Probe("Beyond");
+    pages->pushViewController(beyond, reused, false);
+    QVERIFY(pages->pushViewController(reused, p0, false));
+    QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({p0, reused}));
+    QTRY_VERIFY(beyond.isNull());
+    QVERIFY(reused && reused->isVisible() && reused->isAppeared());
 }
 
 void TestNav::stackedPagesWidthsAndOverflowScroll()

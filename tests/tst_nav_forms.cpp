@@ -52,6 +52,8 @@ private slots:
     void wheelPickerKeys();
     void wheelPickerWheelAndTouch();
     void wheelPickerDragSettlesOnARow();
+    void wheelPickerCancelledTurnReturnsToTheReportedRow_data();
+    void wheelPickerCancelledTurnReturnsToTheReportedRow();
     void wheelPickerProgrammaticSelectionIsSilent();
     void wheelPickerRowsChange();
 
@@ -321,6 +323,45 @@ void TestNavForms::wheelPickerWheelAndTouch()
     QCOMPARE(picker->selectedRow(), 3);
     QCOMPARE(picker->offset(), 3.0);
     grab(picker, "wheel-picker");
+}
+
+void TestNavForms::wheelPickerCancelledTurnReturnsToTheReportedRow_data()
+{
+    QTest::addColumn<bool>("dragging");
+    QTest::newRow("settling") << false;
+    QTest::newRow("finger on the wheel") << true;
+}
+
+void TestNavForms::wheelPickerCancelledTurnReturnsToTheReportedRow()
+{
+    QFETCH(bool, dragging);
+    TBXNavAppearance::setAnimationDuration(300);
+    auto *picker = new TBXWheelPicker(m_window.get());
+    picker->setGeometry(0, 0, 375, TBXWheelPicker::kDefaultHeight);
+    picker->setRowTitles(places());
+    picker->show();
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTRY_VERIFY(!picker->isTurning());
+    QSignalSpy spy(picker, &TBXWheelPicker::rowSelected);
+    if (dragging) {
+        QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(100, 150));
+        QTest::mouseMove(picker, QPoint(100, 66), 20); // over 2.5 rows on
+        QCOMPARE(picker->selectedRow(), 4);
+    } else {
+        QTest::keyClick(picker, Qt::Key_End);
+    }
+    QVERIFY(picker->isTurning());
+    picker->cancelTurning();
+    QVERIFY(!picker->isTurning());
+    QCOMPARE(picker->offset(), 1.0);
+    QCOMPARE(picker->selectedRow(), 1);
+    // The finger lifting afterwards, or time passing, turns nothing.
+    if (dragging)
+        QTest::mouseRelease(picker, Qt::LeftButton, {}, QPoint(100, 66), 5);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 2);
+    TBXNavAppearance::setAnimationDuration(0);
 }
 
 void TestNavForms::wheelPickerDragSettlesOnARow()

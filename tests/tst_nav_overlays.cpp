@@ -1,7 +1,11 @@
 // Alerts, action sheets and the progress overlay, as screens and tests meet
 // them: shown inside the window, found by tests, answered once.
 #include "TBXAlertController.h"
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
+#include "TBXNavigationController.h"
 #include "TBXProgressOverlay.h"
 #include "TBXScreen.h"
 #include "TBXWindow.h"
@@ -50,6 +54,7 @@ private slots:
 
     void progressOverlayShowAndHide();
     void progressOverlayBlocksInputAndFollowsSize();
+    void progressOverlayMakesWhatItCoversInert();
 
 private:
     std::unique_ptr<TBXWindow> m_window;
@@ -334,6 +339,54 @@ void TestNavOverlays::progressOverlayBlocksInputAndFollowsSize()
     m_window->resize(500, 600);
     QCOMPARE(overlay->size(), QSize(500, 600));
     TBXProgressOverlay::hideOn(m_root);
+}
+
+// Over a navigation stack, the overlay covers the bar too: neither the back
+// button nor Tab can leave or change the form while a command runs.
+void TestNavOverlays::progressOverlayMakesWhatItCoversInert()
+{
+    auto *below = new TBXScreen;
+    below->setTitle("Below");
+    auto *form = new TBXScreen;
+    auto *nav = new TBXNavigationController(below);
+    m_window->setRootViewController(nav);
+    nav->pushViewController(form, false);
+    auto *field = new QLineEdit(form);
+    field->setGeometry(10, 10, 200, 30);
+    auto *ownDisabled = new QLineEdit(form);
+    ownDisabled->setGeometry(10, 50, 200, 30);
+    ownDisabled->setEnabled(false);
+    field->show();
+    ownDisabled->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QAbstractButton *back = nav->navigationBar()->backButton();
+    QVERIFY(back);
+
+    TBXProgressOverlay *overlay = TBXProgressOverlay::showOn(nav);
+    QVERIFY(overlay->hasFocus());
+    const QPoint backCentre = back->mapTo(m_window.get(), back->rect().center());
+    QCOMPARE(m_window->childAt(backCentre), overlay);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!field->isEnabled());
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), overlay);
+    }
+    field->setFocus();
+    QCOMPARE(QApplication::focusWidget(), overlay);
+    QTest::keyClicks(field, "X");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(nav->topViewController(), form);
+
+    QVERIFY(TBXProgressOverlay::hideOn(nav));
+    QVERIFY(back->isEnabled());
+    QVERIFY(field->isEnabled());
+    QVERIFY(!ownDisabled->isEnabled()); // disabled by its owner: stays so
+    QTest::keyClicks(field, "ok");
+    QCOMPARE(field->text(), QString("ok"));
 }
 
 QTEST_MAIN(TestNavOverlays)

@@ -12,6 +12,7 @@
 #include "TBXInterfaceIdiom.h"
 #include "TBXLocalization.h"
 #include "TBXLoginViewController.h"
+#include "TBXModalHost.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXPopover.h"
@@ -22,8 +23,11 @@
 #include "TBXSideTabBarDelegate.h"
 #include "TBXStackedPagesController.h"
 #include "TBXStorage.h"
+#include "TBXTabBar.h"
+#include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
+#include "TBXTextFieldCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUserRootViewController.h"
 #include "TBXViewController.h"
@@ -145,6 +149,9 @@ void TestShell::mainAreaTabs()
         QCOMPARE(side->extraItems().first()->title(), QStringLiteral("Settings"));
         QCOMPARE(side->tabBarBackgroundColor().lightnessF() > 0.95, true);
         QVERIFY(side->findChild<TBXSideTabBarDelegate *>());
+        // The frame asks for no room for a status bar above the tabs.
+        QVERIFY(!side->reservesStatusBarRoom());
+        QCOMPARE(side->tabBar()->buttonAt(0)->y(), 0);
     }
     // Each showApp builds anew.
     QPointer<TBXScreen> first = app->rootViewControllerForTabAtIndex(0);
@@ -163,6 +170,7 @@ void TestShell::loginArea()
     TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
     auto app = TBXAppDelegate::shared();
     app->start();
+    app->window()->resize(pad ? QSize(1024, 768) : QSize(375, 667));
     app->showLogin();
     TBXScreen *root = app->root();
     QCOMPARE(root->objectName(), QStringLiteral("loginArea"));
@@ -178,9 +186,17 @@ void TestShell::loginArea()
              TBXFullScreenPadNavigationController::LightContentStatusBarStyle);
     QVERIFY(qobject_cast<TBXSchoolSelectViewController *>(padArea->rootViewController()));
     QVERIFY(!padArea->navigation()->isTranslucent());
-    // Shown over the background as a form sheet once the area has appeared.
+    // Shown over the background as a form sheet once the area has appeared,
+    // cross-dissolving in.
     QTRY_COMPARE(padArea->presentedViewController(),
                  static_cast<TBXScreen *>(padArea->navigation()));
+    auto *host = app->window()->findChild<TBXModalHost *>();
+    QVERIFY(host);
+    QCOMPARE(host->presentedScreen(), static_cast<TBXScreen *>(padArea->navigation()));
+    QCOMPARE(host->transitionStyle(), TBXScreen::CrossDissolve);
+    QCOMPARE(host->effectiveStyle(), TBXScreen::FormSheet);
+    QCOMPARE(host->presentedFrame().size(), TBXModalHost::formSheetSize());
+    QCOMPARE(host->presentedFrame().center(), QRect(QPoint(0, 0), app->window()->size()).center());
 }
 
 void TestShell::pushOnPhoneUsesTheStack()
@@ -257,6 +273,12 @@ void TestShell::settingsPopoverIsReused()
     QVERIFY(button->isSelected());
     QCOMPARE(popover->popoverContentSize(), QSize(320, 360));
     QCOMPARE(popover->arrowDirection(), TBXPopover::ArrowLeft);
+    // The arrow points at the item's icon, 15 points further right.
+    const QRect icon = button->iconRect().translated(15, 0);
+    const QRect target(button->mapTo(popover->parentWidget(), icon.topLeft()) - popover->pos(),
+                       icon.size());
+    QCOMPARE(popover->arrowTip(), QPoint(target.right() + 1, target.center().y()));
+    QVERIFY(popover->cardGeometry().left() > popover->arrowTip().x());
     QCOMPARE(delegate->settingsNavigation()->rootViewController()->title(),
              QStringLiteral("Settings"));
     delegate->settingsNavigation()->pushViewController(new TBXEmptyViewController("deeper"), false);
@@ -390,14 +412,16 @@ void TestShell::screenshots()
         save("2-method");
         auto *login = new TBXLoginViewController;
         navigation->pushViewController(login, false);
-        login->userNameCell()->setText("demo");
+        login->findChild<TBXTextFieldCell *>("userName")->setText("demo");
         save("3-login");
         auto *registration = new TBXRegisterViewController;
         navigation->pushViewController(registration, false);
-        registration->passwordCell()->setText("abcd");
-        registration->surnameCell()->setText("Jansen");
-        registration->passwordCell()->textField()->setFocus();
-        registration->surnameCell()->textField()->setFocus();
+        auto *password = registration->findChild<TBXTextFieldCell *>("password");
+        auto *surname = registration->findChild<TBXTextFieldCell *>("surname");
+        password->setText("abcd");
+        surname->setText("Jansen");
+        password->textField()->setFocus();
+        surname->textField()->setFocus();
         save("4-register");
         app->showApp();
         save("5-main");

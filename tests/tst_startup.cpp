@@ -7,6 +7,7 @@
 #include "TBXNotificationCenter.h"
 #include "TBXSchool.h"
 #include "TBXScreen.h"
+#include "TBXSentinel.h"
 #include "TBXSession.h"
 #include "TBXSettings.h"
 #include "TBXStorage.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-const char settingsJSON[] = R"({"allow_writereviews":true,"allow_showreviewer":true,"allow_extend":true,
+const char settingsJSON[]
+    = R"({"allow_writereviews":true,"allow_showreviewer":true,"allow_extend":true,
 "allow_extendifoverdue":false,"allow_reservation":true,"reserve_onlyborroweditems":false,
 "libraryname":"Bibliotheek","allow_publiclibrary":true})";
 
@@ -68,21 +70,20 @@ void TestStartup::cleanup()
 
 void TestStartup::writeStoredState(const QUrl &schoolURL)
 {
-    const QJsonObject object{
-        {"school",
-         QJsonObject{{"schoolid", "3"},
-                     {"name", "Het Baken"},
-                     {"place", "Almere"},
-                     {"residence", "Almere"},
-                     {"country", "NL"},
-                     {"url", schoolURL.toString()}}},
-        {"user",
-         QJsonObject{{"userid", "jan"},
-                     {"auth", "TOKEN"},
-                     {"name", "Jan"},
-                     {"email", "jan@example.org"},
-                     {"retrievedFee", false}}},
-        {"inbox", QJsonObject{{"readMessages", QJsonObject{{"5", true}}}}}};
+    const QJsonObject object{{"school",
+                              QJsonObject{{"schoolid", "3"},
+                                          {"name", "Het Baken"},
+                                          {"place", "Almere"},
+                                          {"residence", "Almere"},
+                                          {"country", "NL"},
+                                          {"url", schoolURL.toString()}}},
+                             {"user",
+                              QJsonObject{{"userid", "jan"},
+                                          {"auth", "TOKEN"},
+                                          {"name", "Jan"},
+                                          {"email", "jan@example.org"},
+                                          {"retrievedFee", false}}},
+                             {"inbox", QJsonObject{{"readMessages", QJsonObject{{"5", true}}}}}};
     QFile file(TBXStorage::storagePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -93,8 +94,8 @@ void TestStartup::withoutStoredStateShowsSignIn()
     std::unique_ptr<TBXScreen> root(TBXAppDelegate::shared()->rootViewController());
     QCOMPARE(root->objectName(), QStringLiteral("loginArea"));
     QVERIFY(!TBXAppContext::shared().storage());
-    QTest::qWait(100);
-    QVERIFY(m_server->requests().isEmpty()); // no settings requested
+    QVERIFY(TestSupport::sentinelArrived(*m_server));
+    QVERIFY(TestSupport::requestsBesideSentinels(*m_server).isEmpty()); // no settings requested
 }
 
 void TestStartup::withStoredStateRestoresSessionAndLoadsSettings()
@@ -128,8 +129,8 @@ void TestStartup::invalidStoredStateIsRemoved()
     std::unique_ptr<TBXScreen> root(TBXAppDelegate::shared()->rootViewController());
     QCOMPARE(root->objectName(), QStringLiteral("loginArea"));
     QVERIFY(!TBXStorage::isOnDisk());
-    QTest::qWait(50);
-    QVERIFY(m_server->requests().isEmpty());
+    QVERIFY(TestSupport::sentinelArrived(*m_server));
+    QVERIFY(TestSupport::requestsBesideSentinels(*m_server).isEmpty());
 }
 
 void TestStartup::savesOnResignAndBackgroundOnlyWhenNeeded_data()
@@ -161,8 +162,10 @@ void TestStartup::savesOnResignAndBackgroundOnlyWhenNeeded()
 
     QFile file(TBXStorage::storagePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject read
-        = QJsonDocument::fromJson(file.readAll()).object()["inbox"].toObject()["readMessages"].toObject();
+    const QJsonObject read = QJsonDocument::fromJson(file.readAll())
+                                 .object()["inbox"]
+                                 .toObject()["readMessages"]
+                                 .toObject();
     QCOMPARE(read.contains("1043"), saved);
     QVERIFY(read.contains("5"));
 }
@@ -193,8 +196,8 @@ void TestStartup::restorationRule_data()
     QTest::newRow("19 refused") << "19" << phone << false
                                 << "Ignoring restoration data for bundle version: 19";
     QTest::newRow("20 accepted") << "20" << phone << true << QString();
-    QTest::newRow("20 other idiom") << "20" << pad << false
-                                    << "Ignoring restoration data for interface idiom: 1";
+    QTest::newRow("20 other idiom")
+        << "20" << pad << false << "Ignoring restoration data for interface idiom: 1";
     QTest::newRow("not a number") << "abc" << phone << false
                                   << "Ignoring restoration data for bundle version: abc";
 }
@@ -208,7 +211,8 @@ void TestStartup::restorationRule()
     TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
     if (!log.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, qPrintable(log));
-    QCOMPARE(TBXAppDelegate::shared()->shouldRestoreApplicationState(version, savedIdiom), accepted);
+    QCOMPARE(TBXAppDelegate::shared()->shouldRestoreApplicationState(version, savedIdiom),
+             accepted);
     QVERIFY(TBXAppDelegate::shared()->shouldSaveApplicationState());
 }
 

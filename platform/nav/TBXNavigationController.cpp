@@ -62,10 +62,15 @@ void TBXNavigationController::detach(TBXScreen *screen)
     screen->releaseFromContainer();
 }
 
-void TBXNavigationController::pushViewController(TBXScreen *screen, bool animated)
+bool TBXNavigationController::pushViewController(TBXScreen *screen, bool animated)
 {
     if (!screen || m_stack.contains(screen) || screen == this)
-        return;
+        return false;
+    if (isPushing()) {
+        if (!screen->parent())
+            screen->deleteLater();
+        return false;
+    }
     finishTransition();
     TBXScreen *previous = topViewController();
     attach(screen);
@@ -78,7 +83,7 @@ void TBXNavigationController::pushViewController(TBXScreen *screen, bool animate
             screen->beginAppearanceTransition(true, false);
             screen->endAppearanceTransition();
         }
-        return;
+        return true;
     }
     if (forward) {
         previous->beginAppearanceTransition(false, animated);
@@ -112,6 +117,8 @@ void TBXNavigationController::pushViewController(TBXScreen *screen, bool animate
             if (to)
                 emit didShowViewController(to);
         });
+    m_pushing = m_animation != nullptr;
+    return true;
 }
 
 TBXScreen *TBXNavigationController::popViewController(bool animated)
@@ -324,6 +331,7 @@ void TBXNavigationController::finishTransition()
         return;
     QVariantAnimation *animation = m_animation;
     m_animation = nullptr;
+    m_pushing = false;
     animation->stop();
     animation->deleteLater();
     auto step = std::move(m_step);

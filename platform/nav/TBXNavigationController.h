@@ -24,7 +24,11 @@ public:
     TBXScreen *rootViewController() const { return m_stack.value(0); }
     QList<TBXScreen *> childViewControllers() const override { return m_stack; }
 
-    void pushViewController(TBXScreen *screen, bool animated);
+    // False when the push is ignored: the screen is already on the stack, or
+    // the previous push is still sliding in (a quick second tap must not
+    // stack a second screen). An ignored screen without a parent is deleted
+    // later, as the stack would have owned it.
+    bool pushViewController(TBXScreen *screen, bool animated);
     // The popped screen (deleted later unless an earlier owner took it back),
     // or null when only the root is left.
     TBXScreen *popViewController(bool animated);
@@ -40,6 +44,7 @@ public:
     void setTranslucent(bool translucent);
 
     bool isTransitioning() const { return m_animation != nullptr; }
+    bool isPushing() const { return m_animation != nullptr && m_pushing; }
     // Ends a running slide at once, as if its time had run out.
     void finishTransition();
 
@@ -68,6 +73,7 @@ private:
     bool m_barHidden = false;
     bool m_translucent = false;
     QVariantAnimation *m_animation = nullptr;
+    bool m_pushing = false;
     std::function<void(qreal)> m_step;
     std::function<void()> m_finish;
 };

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const char *const kOverlayProperty = "tbxProgressOverlay";
@@ -42,6 +44,7 @@ TBXProgressOverlay *TBXProgressOverlay::showOn(QWidget *view, const QString &tex
     overlay->show();
     overlay->raise();
     overlay->m_timer->start();
+    overlay->coverChildren();
     // Keys must not reach the fields under the overlay while it shows.
     if (view->isVisible())
         overlay->setFocus(Qt::OtherFocusReason);
@@ -55,6 +58,7 @@ bool TBXProgressOverlay::hideOn(QWidget *view)
         return false;
     view->setProperty(kOverlayProperty, QVariant());
     view->removeEventFilter(overlay);
+    overlay->restoreCovered();
     overlay->m_timer->stop();
     overlay->hide();
     overlay->deleteLater();
@@ -80,6 +84,42 @@ QList<TBXProgressOverlay *> TBXProgressOverlay::visibleOverlays()
     return result;
 }
 
+void TBXProgressOverlay::coverChildren()
+{
+    const QObjectList children = parentWidget()->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        // Widgets disabled by their owner (or by us already) are left alone.
+        if (!widget || widget == this || widget->isWindow()
+            || widget->testAttribute(Qt::WA_Disabled))
+            continue;
+        widget->setEnabled(false);
+        m_disabled.append(widget);
+    }
+}
+
+void TBXProgressOverlay::restoreCovered()
+{
+    const QList<QPointer<QWidget>> disabled = std::exchange(m_disabled, {});
+    for (const QPointer<QWidget> &widget : disabled) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+}
+
+void TBXProgressOverlay::keyPressEvent(QKeyEvent *event)
+{
+    // Nothing typed while the overlay shows reaches the view or its
+    // containers (no Escape going back half-way through a command).
+    event->accept();
+}
+
+bool TBXProgressOverlay::focusNextPrevChild(bool next)
+{
+    Q_UNUSED(next)
+    return true; // the keyboard stays on the overlay
+}
+
 void TBXProgressOverlay::setText(const QString &text)
 {
     m_text = text;
@@ -90,8 +130,16 @@ bool TBXProgressOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
-        QTimer::singleShot(0, this, [this] { raise(); });
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
+        // What is added under the overlay while it shows is covered as well
+        // (once it is fully built).
+        QTimer::singleShot(0, this, [this] {
+            if (overlayOn(parentWidget()) != this)
+                return;
+            raise();
+            coverChildren();
+        });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -6,8 +6,10 @@
 class QTimer;
 
 // Covers a view while a command runs: a light dim, and in the middle a dark
-// rounded square with a spinner and an optional text. It swallows touches
-// on the view it covers.
+// rounded square with a spinner and an optional text. What it covers is
+// inert while it shows: touches are swallowed, and the view's other children
+// are disabled, so that neither Tab nor a click can put the keyboard into a
+// field under it and a navigation bar under it cannot go back.
 class TBXProgressOverlay : public QWidget
 {
     Q_OBJECT
@@ -27,11 +29,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     explicit TBXProgressOverlay(QWidget *view);
+    void coverChildren();
+    void restoreCovered();
 
     QString m_text;
     QTimer *m_timer = nullptr;
     int m_phase = 0;
+    // The covered view's children this overlay disabled, to enable again.
+    QList<QPointer<QWidget>> m_disabled;
 };

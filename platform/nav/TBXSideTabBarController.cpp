@@ -31,6 +31,16 @@ TBXTabBarButton *TBXSideTabBarController::buttonForExtraItem(int index) const
     return tabBar()->extraButtonAt(index);
 }
 
+bool TBXSideTabBarController::reservesStatusBarRoom() const
+{
+    return tabBar()->reservesStatusBarRoom();
+}
+
+void TBXSideTabBarController::setReservesStatusBarRoom(bool reserves)
+{
+    tabBar()->setReservesStatusBarRoom(reserves);
+}
+
 QColor TBXSideTabBarController::tabBarBackgroundColor() const
 {
     return tabBar()->backgroundColor();

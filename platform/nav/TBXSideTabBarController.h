@@ -18,6 +18,9 @@ public:
     QList<TBXTabBarItem *> extraItems() const;
     TBXTabBarButton *buttonForExtraItem(int index) const;
 
+    bool reservesStatusBarRoom() const;
+    void setReservesStatusBarRoom(bool reserves);
+
     QColor tabBarBackgroundColor() const;
     void setTabBarBackgroundColor(const QColor &color);
 

@@ -61,21 +61,36 @@ int TBXStackedPagesController::indexOfPageHolding(const QWidget *screen) const
     return -1;
 }
 
-void TBXStackedPagesController::pushViewController(TBXScreen *screen,
+bool TBXStackedPagesController::isPushing() const
+{
+    return m_slide && m_slide->state() == QAbstractAnimation::Running;
+}
+
+bool TBXStackedPagesController::pushViewController(TBXScreen *screen,
                                                    TBXScreen *from,
                                                    bool animated)
 {
     if (!screen || screen == this)
-        return;
-    if (m_slide)
-        m_slide->setCurrentTime(m_slide->duration());
+        return false;
     int index = from ? indexOfPageHolding(from) : m_pages.size() - 1;
     if (index < 0)
         index = m_pages.size() - 1;
     const int existing = m_pages.indexOf(screen);
     if (existing >= 0 && existing <= index)
-        return;
-    removeAbove(index, false);
+        return false;
+    if (existing == index + 1) {
+        // Already in that place: only the pages beyond it go.
+        const bool changed = existing < m_pages.size() - 1;
+        removeAbove(existing, animated);
+        scrollToShow(existing, animated);
+        return changed;
+    }
+    if (isPushing()) {
+        if (!screen->parent())
+            screen->deleteLater();
+        return false;
+    }
+    removeAbove(index, false, screen);
 
     const bool forward = appearanceState() == Appeared;
     screen->adoptInto(m_strip);
@@ -99,7 +114,7 @@ void TBXStackedPagesController::pushViewController(TBXScreen *screen,
     if (duration == 0) {
         if (forward)
             screen->endAppearanceTransition();
-        return;
+        return true;
     }
     const QRect target = frameOfPage(newIndex);
     const QPointer<TBXScreen> page = screen;
@@ -124,6 +139,7 @@ void TBXStackedPagesController::pushViewController(TBXScreen *screen,
     });
     page->move(target.left() + m_scroll->width(), target.top());
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+    return true;
 }
 
 TBXScreen *TBXStackedPagesController::popViewController(bool animated)
@@ -142,7 +158,7 @@ void TBXStackedPagesController::popToViewController(TBXScreen *page, bool animat
         removeAbove(index, animated);
 }
 
-void TBXStackedPagesController::removeAbove(int index, bool animated)
+void TBXStackedPagesController::removeAbove(int index, bool animated, TBXScreen *keep)
 {
     if (index >= m_pages.size() - 1)
         return;
@@ -157,7 +173,10 @@ void TBXStackedPagesController::removeAbove(int index, bool animated)
         disconnect(s, nullptr, this, nullptr);
         if (forward)
             s->endAppearanceTransition();
-        s->releaseFromContainer();
+        if (s == keep)
+            s->hide();
+        else
+            s->releaseFromContainer();
     }
     relayout();
     emit pagesChanged();

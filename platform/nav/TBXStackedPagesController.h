@@ -28,8 +28,15 @@ public:
     TBXScreen *topViewController() const { return m_pages.isEmpty() ? nullptr : m_pages.last(); }
 
     // Shows the page directly right of the page that holds `from` (itself or
-    // a screen inside it); null `from` puts it after the last page.
-    void pushViewController(TBXScreen *screen, TBXScreen *from, bool animated);
+    // a screen inside it); null `from` puts it after the last page. A screen
+    // that is already a page further right moves there: it is not deleted
+    // with the pages it leaves. False when the push is ignored: the screen is
+    // already at or left of that place, or the previous push is still
+    // sliding in (an ignored screen without a parent is deleted later). A
+    // screen that is the page right of `from` already stays, and the pages
+    // beyond it go.
+    bool pushViewController(TBXScreen *screen, TBXScreen *from, bool animated);
+    bool isPushing() const;
     TBXScreen *popViewController(bool animated);
     // Removes every page right of the given one.
     void popToViewController(TBXScreen *page, bool animated);
@@ -53,7 +60,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void removeAbove(int index, bool animated);
+    // Removes the pages right of index; `keep` stays alive (it moves).
+    void removeAbove(int index, bool animated, TBXScreen *keep = nullptr);
     void relayout();
     void scrollToShow(int index, bool animated);
 

@@ -68,6 +68,12 @@ QList<TBXTabBarItem *> TBXTabBar::extraItems() const
     return result;
 }
 
+void TBXTabBar::setReservesStatusBarRoom(bool reserves)
+{
+    m_reservesStatusBarRoom = reserves;
+    relayout();
+}
+
 void TBXTabBar::setBackgroundColor(const QColor &color)
 {
     m_background = color;
@@ -94,7 +100,7 @@ void TBXTabBar::relayout()
         }
         return;
     }
-    int y = 20;
+    int y = m_reservesStatusBarRoom ? kStatusBarHeight : 0;
     for (TBXTabBarButton *b : std::as_const(m_buttons)) {
         b->setGeometry(0, y, kSideWidth, kSideItemHeight);
         y += kSideItemHeight;

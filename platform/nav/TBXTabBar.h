@@ -15,6 +15,7 @@ class TBXTabBar : public QWidget
 public:
     static constexpr int kHeight = 49;
     static constexpr int kSideWidth = 80;
+    static constexpr int kStatusBarHeight = 20;
 
     explicit TBXTabBar(Qt::Orientation orientation, QWidget *parent = nullptr);
 
@@ -29,6 +30,11 @@ public:
 
     TBXTabBarButton *buttonAt(int index) const { return m_buttons.value(index); }
     TBXTabBarButton *extraButtonAt(int index) const { return m_extraButtons.value(index); }
+
+    // The column leaves room for a status bar above its first item unless
+    // told otherwise.
+    bool reservesStatusBarRoom() const { return m_reservesStatusBarRoom; }
+    void setReservesStatusBarRoom(bool reserves);
 
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &color);
@@ -51,4 +57,5 @@ private:
     QList<TBXTabBarButton *> m_extraButtons;
     int m_selected = -1;
     QColor m_background;
+    bool m_reservesStatusBarRoom = true;
 };

@@ -60,6 +60,19 @@ bool TBXWheelPicker::isTurning() const
     return m_dragging || (m_animation && m_animation->state() == QAbstractAnimation::Running);
 }
 
+void TBXWheelPicker::cancelTurning()
+{
+    if (!isTurning())
+        return;
+    m_dragging = false;
+    if (m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    setOffset(clampOffset(qMax(0, m_lastReported)));
+}
+
 qreal TBXWheelPicker::clampOffset(qreal offset) const
 {
     if (m_titles.isEmpty())

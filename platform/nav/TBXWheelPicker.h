@@ -31,6 +31,10 @@ public:
     // Position of the wheel in rows (fractions while turning).
     qreal offset() const { return m_offset; }
     bool isTurning() const;
+    // Stops a turn under way (a drag, or the wheel settling) and puts the
+    // wheel back on the row it last reported, reporting nothing: what was
+    // last reported is what the member saw confirmed.
+    void cancelTurning();
 
     QSize sizeHint() const override;
 

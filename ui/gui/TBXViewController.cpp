@@ -29,7 +29,9 @@ void pushViewController(TBXScreen *self, TBXScreen *screen, bool animated, bool 
         }
         if (pages) {
             TBXScreen *page = screen;
-            if (wrap)
+            // A wrapper made for a push that is then ignored would take a
+            // reused screen down with it.
+            if (wrap && !pages->isPushing())
                 page = new TBXNavigationController(screen);
             pages->pushViewController(page, self, true);
             return;

@@ -292,6 +292,10 @@
         <source>Sign Up</source>
         <translation>Sign Up</translation>
     </message>
+    <message>
+        <source>•••••</source>
+        <translation>•••••</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>

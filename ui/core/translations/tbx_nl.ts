@@ -292,6 +292,10 @@
         <source>Sign Up</source>
         <translation>Registreren</translation>
     </message>
+    <message>
+        <source>•••••</source>
+        <translation>•••••</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
