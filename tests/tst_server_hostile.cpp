@@ -334,6 +334,12 @@ void TestServerHostile::acceptRecoversWhenDescriptorsRunOut()
 #ifdef TBX_SERVER_BINARY
     if (!QFile::exists(QStringLiteral(TBX_SERVER_BINARY)))
         QSKIP("tbx-server is not built");
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime probes memory through a pipe of its own; with the
+    // descriptors used up that probe fails and its type check aborts the
+    // server, so exhaustion can only be tested in the plain build.
+    QSKIP("descriptor exhaustion starves the sanitizer runtime");
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const quint16 base = freePorts(10);
