@@ -1,5 +1,6 @@
 #include "TBXAppDelegate.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXTerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
                                                                                         : TBXInterfaceIdiom::Phone);
     }
 
+    // A session ending or Ctrl+C quits through the event loop, saving as any quit does.
+    TBXTerminationSignals::install();
     app.start();
     return app.exec();
 }

@@ -57,6 +57,9 @@ TBXFormButtonRow *TBXFormViewController::addButtonRow(const char *title, bool fo
     auto *row = new TBXFormButtonRow(TBXTr("shell", title));
     row->setAlignment(Qt::AlignCenter);
     m_form->addRow(row, 1);
+    // Return in the last field presses the form's main button.
+    if (followsValidity && !m_form->defaultButton())
+        m_form->setDefaultButton(row);
     if (followsValidity) {
         m_validityRows.append(row);
         updateButtonRows(m_form->isValid());

@@ -6,6 +6,8 @@
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
 
+#include "TBXTableViewAccessible.h"
+
 #include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -708,8 +710,9 @@ struct TBXTableView::Private
             r.translate(0, -off);
             if (cell->geometry() != r)
                 cell->setGeometry(r);
-            if (!cell->isVisible())
-                cell->show();
+            // A row of no height is not on screen (nor on the accessibility bus).
+            if (cell->isVisible() != (r.height() > 0))
+                cell->setVisible(r.height() > 0);
         }
 
         mostVisible = std::max(mostVisible, int(visible.size()));
@@ -920,8 +923,13 @@ struct TBXTableView::Private
         int s = p.section();
         int r = p.row() + direction;
         while (s >= 0 && s < sectionCount()) {
-            if (r >= 0 && r < sections[size_t(s)].rowCount)
-                return {s, r};
+            if (r >= 0 && r < sections[size_t(s)].rowCount) {
+                // Rows of no height are skipped, as the eye skips them.
+                if (rowRect({s, r}).height() > 0)
+                    return {s, r};
+                r += direction;
+                continue;
+            }
             s += direction;
             if (s < 0 || s >= sectionCount())
                 break;
@@ -1106,6 +1114,7 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
 {
     d->q = this;
     d->style = style;
+    TBXTableViewAccessible::registerInterfaces();
     d->backgroundColor = TBXAppearance::color(style == Style::Grouped ? Role::GroupedBackground
                                                                       : Role::PlainBackground);
     setFrameShape(QFrame::NoFrame);
@@ -2049,6 +2058,12 @@ void TBXTableView::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Escape:
+        // Only a shown delete button is Escape's here; otherwise it goes on
+        // (a navigation stack goes back).
+        if (!d->swipedCell) {
+            event->ignore();
+            return;
+        }
         d->hideSwipe();
         break;
     default:

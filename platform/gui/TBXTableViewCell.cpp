@@ -2,6 +2,7 @@
 
 #include "TBXAppearance.h"
 
+#include "TBXElidedLabel.h"
 #include "TBXImageView.h"
 #include "TBXTableView.h"
 
@@ -69,6 +70,14 @@ public:
     explicit CellAccessible(TBXTableViewCell *cell)
         : QAccessibleWidget(cell, QAccessible::ListItem)
     {}
+
+    // A row belongs to its table's list, not to the viewport between them.
+    QAccessibleInterface *parent() const override
+    {
+        if (TBXTableView *table = tableOf(static_cast<TBXTableViewCell *>(widget())))
+            return QAccessible::queryAccessibleInterface(table);
+        return QAccessibleWidget::parent();
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -187,7 +196,7 @@ void TBXTableViewCell::ensureStyleLayout()
         return;
     m_styleLayoutBuilt = true;
 
-    m_textLabel = new QLabel(m_contentView);
+    m_textLabel = new TBXElidedLabel(m_contentView);
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
     m_textLabel->setTextFormat(Qt::PlainText); // rows show server text: never markup
     m_textLabel->setFont(TBXAppearance::font(17));
@@ -201,7 +210,7 @@ void TBXTableViewCell::ensureStyleLayout()
             m_imageView->setFixedWidth(m_imageView->sizeHint().width());
     });
     if (m_style != CellStyle::Default) {
-        m_detailTextLabel = new QLabel(m_contentView);
+        m_detailTextLabel = new TBXElidedLabel(m_contentView);
         m_detailTextLabel->setObjectName(QStringLiteral("detailTextLabel"));
         m_detailTextLabel->setTextFormat(Qt::PlainText);
     }
@@ -215,6 +224,8 @@ void TBXTableViewCell::ensureStyleLayout()
         row->addWidget(m_textLabel, 1);
         break;
     case CellStyle::Value1:
+        // The title keeps its words; a long value is shortened first.
+        static_cast<TBXElidedLabel *>(m_textLabel)->setWholeTextShare(0.55);
         m_detailTextLabel->setFont(TBXAppearance::font(17));
         m_detailTextLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setTextColor(m_detailTextLabel, TBXAppearance::color(Role::DetailText));

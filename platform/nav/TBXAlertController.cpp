@@ -1,8 +1,11 @@
 #include "TBXAlertController.h"
 
+#include "TBXAccessibility.h"
+#include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,7 +65,8 @@ public:
     {
         setText(action.title());
         setAccessibleName(action.title());
-        setFocusPolicy(Qt::NoFocus);
+        // Focus comes to the buttons from the alert itself and by Tab.
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -72,6 +76,7 @@ protected:
         QPainter p(this);
         if (isDown())
             p.fillRect(rect(), QColor(0, 0, 0, 20));
+        TBXKeyboard::paintFocusRing(p, this, rect().adjusted(2, 2, -2, -2));
         p.setFont(TBXNavAppearance::font(m_pixelSize, m_style == TBXAlertAction::Cancel));
         p.setPen(m_style == TBXAlertAction::Destructive ? TBXNavAppearance::destructiveColor()
                                                         : TBXNavAppearance::tintColor());
@@ -98,6 +103,40 @@ makeLabel(const QString &text, int pixelSize, bool bold, const QColor &color, QW
     label->setPalette(pal);
     return label;
 }
+
+// An alert reads as an alert named by its title (or its message when it has
+// none); an action sheet as a dialog.
+class AlertAccessible : public QAccessibleWidget
+{
+public:
+    explicit AlertAccessible(TBXAlertController *alert)
+        : QAccessibleWidget(alert,
+                            alert->style() == TBXAlertController::Alert ? QAccessible::AlertMessage
+                                                                        : QAccessible::Dialog)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto *alert = static_cast<TBXAlertController *>(widget());
+        if (t == QAccessible::Name && alert->accessibleName().isEmpty())
+            return alert->title().isEmpty() ? alert->message() : alert->title();
+        if (t == QAccessible::Description && alert->accessibleDescription().isEmpty())
+            return alert->title().isEmpty() ? QString() : alert->message();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *alertAccessible(QObject *object)
+{
+    return new AlertAccessible(static_cast<TBXAlertController *>(object));
+}
 } // namespace
 
 TBXAlertController::TBXAlertController(const QString &title,
@@ -109,7 +148,10 @@ TBXAlertController::TBXAlertController(const QString &title,
     , m_message(message)
     , m_style(style)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    TBXAccessibility::registerClass("TBXAlertController", alertAccessible);
+    setModalForFocus(true);
+    // Focus goes to the buttons, never to the backdrop.
+    setFocusPolicy(Qt::NoFocus);
     hide();
 }
 
@@ -152,7 +194,11 @@ void TBXAlertController::showIn(QWidget *context)
     build();
     animateIn();
     if (context)
-        setFocus(Qt::OtherFocusReason);
+        focusDefaultButton();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    }
     if (!nextAnswers().isEmpty()) {
         const QString answer = nextAnswers().takeFirst();
         QMetaObject::invokeMethod(
@@ -198,8 +244,49 @@ void TBXAlertController::close()
     m_done = true;
     m_showing = false;
     registry().removeAll(this);
+    // Focus returns to where it was; the handler, which runs after, may move it on.
+    returnFocus();
     hide();
     deleteLater();
+}
+
+QString TBXAlertController::defaultActionTitle() const
+{
+    if (m_actions.size() == 1)
+        return m_actions.first().title();
+    for (const TBXAlertAction &a : m_actions) {
+        if (a.style() == TBXAlertAction::Default)
+            return a.title();
+    }
+    for (const TBXAlertAction &a : m_actions) {
+        if (a.style() == TBXAlertAction::Cancel)
+            return a.title();
+    }
+    return m_actions.isEmpty() ? QString() : m_actions.first().title();
+}
+
+QList<QAbstractButton *> TBXAlertController::buttons() const
+{
+    QList<QAbstractButton *> result = findChildren<QAbstractButton *>();
+    // In reading order: top to bottom, left to right.
+    std::sort(result.begin(), result.end(), [this](QAbstractButton *a, QAbstractButton *b) {
+        const QPoint pa = a->mapTo(this, QPoint(0, 0));
+        const QPoint pb = b->mapTo(this, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return result;
+}
+
+void TBXAlertController::focusDefaultButton()
+{
+    const QString title = defaultActionTitle();
+    QAbstractButton *target = nullptr;
+    const QList<QAbstractButton *> all = buttons();
+    for (QAbstractButton *b : all) {
+        if (b->text() == title && !target)
+            target = b;
+    }
+    enterFocus(target);
 }
 
 TBXAlertController *TBXAlertController::showMessage(QWidget *context,
@@ -465,9 +552,15 @@ void TBXAlertController::keyPressEvent(QKeyEvent *event)
             }
         }
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && m_actions.size() == 1) {
-        triggerAction(m_actions.first().title());
+    if (TBXKeyboard::isActivationKey(event)) {
+        // The focused button, else the default one.
+        QString title = defaultActionTitle();
+        for (QAbstractButton *b : buttons()) {
+            if (b->hasFocus())
+                title = b->text();
+        }
+        if (!title.isEmpty())
+            triggerAction(title);
         return;
     }
     event->accept();

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class QAbstractButton;
+
 // Alerts (a centred card: bold title, message, buttons) and action sheets
 // (buttons rising from the bottom, the cancel button apart), shown inside
 // the window over a dimmed backdrop. Pressing a button closes the alert and
@@ -64,6 +66,11 @@ public:
     // action sheet), in this widget's coordinates.
     QRect cardGeometry() const;
 
+    // The button that has focus when the alert shows and that Return presses
+    // when no other has focus: the only button, else the first of the default
+    // style, else the cancel button.
+    QString defaultActionTitle() const;
+
 signals:
     void finished(const QString &actionTitle);
 
@@ -74,6 +81,9 @@ protected:
     void overlayResized() override;
 
 private:
+    QList<QAbstractButton *> buttons() const;
+    void focusDefaultButton();
+
     void build();
     void animateIn();
     void layoutAlert();

@@ -1,7 +1,10 @@
 #include "TBXBarButton.h"
 
 #include "TBXBarButtonItem.h"
+#include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
+
+#include <QKeyEvent>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +20,8 @@ TBXBarButton::TBXBarButton(TBXBarButtonItem *item, QWidget *parent)
     , m_item(item)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches it by Tab; a touch does not move focus.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, item, &TBXBarButtonItem::trigger);
     connect(item, &TBXBarButtonItem::changed, this, &TBXBarButton::refresh);
     refresh();
@@ -28,7 +32,7 @@ TBXBarButton::TBXBarButton(const QString &backTitle, QWidget *parent)
     , m_back(true)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setText(backTitle);
     setAccessibleName(backTitle);
 }
@@ -77,10 +81,20 @@ QSize TBXBarButton::sizeHint() const
     return QSize(qMax(w, 44), 44);
 }
 
+void TBXBarButton::keyPressEvent(QKeyEvent *event)
+{
+    if (TBXKeyboard::isReturnKey(event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void TBXBarButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    TBXKeyboard::paintFocusRing(p, this, rect().adjusted(2, 4, -2, -4));
     const QColor color = effectiveColor();
     const bool bold = m_item && m_item->style() == TBXBarButtonItem::Done;
     p.setFont(TBXNavAppearance::font(17, bold));

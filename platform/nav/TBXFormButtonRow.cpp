@@ -1,24 +1,27 @@
 #include "TBXFormButtonRow.h"
 
+#include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 TBXFormButtonRow::TBXFormButtonRow(const QString &title, QWidget *parent)
-    : QWidget(parent)
-    , m_title(title)
+    : QAbstractButton(parent)
     , m_color(TBXNavAppearance::tintColor())
 {
+    setText(title);
     setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(title);
+    // Tab reaches it; a touch does not take the keyboard from a field.
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, &TBXFormButtonRow::tapped);
 }
 
 void TBXFormButtonRow::setTitle(const QString &title)
 {
-    m_title = title;
-    setAccessibleName(title);
+    setText(title);
     update();
 }
 
@@ -50,29 +53,25 @@ void TBXFormButtonRow::setClearBackground(bool clear)
     update();
 }
 
+void TBXFormButtonRow::keyPressEvent(QKeyEvent *event)
+{
+    if (TBXKeyboard::isReturnKey(event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void TBXFormButtonRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_pressed && m_highlights)
+    if (isDown() && m_highlights)
         p.fillRect(rect(), QColor(217, 217, 217));
+    TBXKeyboard::paintFocusRing(p, this, rect().adjusted(4, 2, -4, -2));
     p.setFont(TBXNavAppearance::font(17));
     p.setPen(m_color);
-    p.drawText(rect().adjusted(15, 0, -15, 0), int(m_alignment | Qt::AlignVCenter), m_title);
-}
-
-void TBXFormButtonRow::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = true;
-    update();
-    event->accept();
-}
-
-void TBXFormButtonRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool inside = rect().contains(event->position().toPoint());
-    m_pressed = false;
-    update();
-    // The touch works whether or not the row looks usable.
-    if (inside)
-        emit tapped();
+    const QRect area = rect().adjusted(15, 0, -15, 0);
+    p.drawText(area,
+               int(m_alignment | Qt::AlignVCenter),
+               p.fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }

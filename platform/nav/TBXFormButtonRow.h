@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
-#include <QWidget>
 
 // A form row that acts as a button ("Log In", "Register"): a title in a
-// colour, highlighted while touched when it is meant to look usable.
-class TBXFormButtonRow : public QWidget
+// colour, highlighted while touched when it is meant to look usable. It is a
+// push button for the keyboard (Tab reaches it, Return and Space press it)
+// and for assistive technology.
+class TBXFormButtonRow : public QAbstractButton
 {
     Q_OBJECT
 public:
@@ -13,7 +15,7 @@ public:
 
     explicit TBXFormButtonRow(const QString &title, QWidget *parent = nullptr);
 
-    QString title() const { return m_title; }
+    QString title() const { return text(); }
     void setTitle(const QString &title);
     QColor textColor() const { return m_color; }
     void setTextColor(const QColor &color);
@@ -28,18 +30,16 @@ public:
     QSize sizeHint() const override { return QSize(320, kHeight); }
 
 signals:
+    // Emitted with clicked(): a tap, a key or assistive technology's press.
     void tapped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QString m_title;
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     bool m_highlights = true;
-    bool m_pressed = false;
     bool m_clear = false;
 };

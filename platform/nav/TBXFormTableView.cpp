@@ -1,7 +1,7 @@
 #include "TBXFormTableView.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAppearance.h"
-
 #include "TBXKeyboardBar.h"
 #include "TBXTextFieldCell.h"
 
@@ -52,6 +52,13 @@ protected:
     }
 };
 
+// The form reads as a form holding its rows and, while a field is edited,
+// the keyboard bar (a scroll area would show only its viewport).
+QAccessibleInterface *formAccessible(QObject *object)
+{
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Form);
+}
+
 QLabel *makeCaption(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -69,6 +76,9 @@ QLabel *makeCaption(QWidget *parent)
 TBXFormTableView::TBXFormTableView(QWidget *parent)
     : QScrollArea(parent)
 {
+    TBXAccessibility::registerClass("TBXFormTableView", formAccessible);
+    // The fields and buttons take the keyboard, not the scrolling area.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -162,10 +172,14 @@ void TBXFormTableView::addCell(TBXTextFieldCell *cell, int section)
     m_cells.append(cell);
     connect(cell, &TBXTextFieldCell::stateChanged, this, &TBXFormTableView::updateValidity);
     connect(cell, &TBXTextFieldCell::returnPressed, this, [this, cell] {
-        if (m_cells.indexOf(cell) == m_cells.size() - 1)
-            endEditing();
-        else
+        if (m_cells.indexOf(cell) != m_cells.size() - 1) {
             focusNextField();
+            return;
+        }
+        // Return in the last field sends the form, as its button would.
+        endEditing();
+        if (m_defaultButton && m_defaultButton->isEnabled())
+            m_defaultButton->click();
     });
     connect(cell, &QObject::destroyed, this, [this, cell] { m_cells.removeOne(cell); });
     alignLabels();
@@ -237,10 +251,17 @@ void TBXFormTableView::focusPreviousField()
 
 void TBXFormTableView::endEditing()
 {
+    bool wasEditing = false;
     for (TBXTextFieldCell *cell : std::as_const(m_cells)) {
-        if (cell->textField()->hasFocus())
+        if (cell->textField()->hasFocus()) {
+            wasEditing = true;
             cell->textField()->clearFocus();
+        }
     }
+    // The keyboard stays in the form: on its button rather than nowhere.
+    if (wasEditing && m_defaultButton && m_defaultButton->isVisible()
+        && m_defaultButton->isEnabled())
+        m_defaultButton->setFocus(Qt::OtherFocusReason);
     m_keyboardBar->hide();
     setViewportMargins(0, 0, 0, 0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
 
 class QLabel;
@@ -30,6 +32,10 @@ public:
 
     QList<TBXTextFieldCell *> cells() const { return m_cells; }
     bool isValid() const;
+
+    // The button that Return in the last field presses (after editing ends).
+    QAbstractButton *defaultButton() const { return m_defaultButton; }
+    void setDefaultButton(QAbstractButton *button) { m_defaultButton = button; }
 
     TBXKeyboardBar *keyboardBar() const { return m_keyboardBar; }
     TBXTextFieldCell *focusedCell() const;
@@ -65,5 +71,6 @@ private:
     QList<Section> m_sections;
     QList<TBXTextFieldCell *> m_cells;
     TBXKeyboardBar *m_keyboardBar = nullptr;
+    QPointer<QAbstractButton> m_defaultButton;
     bool m_valid = true;
 };

@@ -18,6 +18,7 @@ TBXModalHost::TBXModalHost(TBXScreen *presenter,
 {
     presented->adoptInto(this);
     TBXScreen::markAsContainerContent(this);
+    setModalForFocus(true);
     attachTo(presenter);
     presented->show();
     // A presented screen deleted by its owner takes its layer with it.
@@ -58,6 +59,7 @@ QRect TBXModalHost::presentedFrame() const
 void TBXModalHost::present(bool animated, std::function<void()> completion)
 {
     const bool coversPresenter = effectiveStyle() == TBXScreen::FullScreen;
+    rememberFocus();
     m_presented->beginAppearanceTransition(true, animated);
     if (coversPresenter && m_presenter)
         m_presenter->beginAppearanceTransition(false, animated);
@@ -66,6 +68,9 @@ void TBXModalHost::present(bool animated, std::function<void()> completion)
             m_presenter->endAppearanceTransition();
         if (m_presented)
             m_presented->endAppearanceTransition();
+        // The presented screen may have put focus into itself as it appeared.
+        if (!isAncestorOf(window() ? window()->focusWidget() : nullptr))
+            enterFocus();
         if (completion)
             completion();
     });
@@ -92,6 +97,7 @@ void TBXModalHost::dismiss(bool animated, std::function<void()> completion)
             presented->finishDismissal();
             presented->releaseFromContainer();
         }
+        returnFocus();
         hide();
         deleteLater();
         if (completion)

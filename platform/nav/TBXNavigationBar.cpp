@@ -118,10 +118,23 @@ void TBXNavigationBar::rebuild()
 
 void TBXNavigationBar::relayout()
 {
+    const int titleWidth
+        = m_titleView ? 0 : m_titleLabel->fontMetrics().horizontalAdvance(m_shownTitle) + 2;
+    int rightWidth = 0;
+    for (TBXBarButton *b : std::as_const(m_rightButtons))
+        rightWidth += b->sizeHint().width();
+    int leftWidth = 0;
+    for (TBXBarButton *b : std::as_const(m_leftButtons))
+        leftWidth += b->sizeHint().width();
     int left = 0;
     if (m_backButton) {
         const QSize hint = m_backButton->sizeHint();
-        const int w = qMin(hint.width(), width() / 3);
+        int w = qMin(hint.width(), width() / 3);
+        // A long title takes room from a long back title (which then ends
+        // in "…"), down to the chevron and a few letters.
+        const int spare = width() - rightWidth - leftWidth - titleWidth - 8;
+        if (!m_titleView && spare < w)
+            w = qMax(qMin(w, 72), spare);
         m_backButton->setGeometry(left, 0, w, kHeight);
         left += w;
     }
@@ -136,21 +149,28 @@ void TBXNavigationBar::relayout()
         right -= w;
         b->setGeometry(right, 0, w, kHeight);
     }
-    // Centred in the whole bar while that fits between the buttons.
+    // Centred in the whole bar while that fits between the buttons; else as
+    // near the centre as the room between them allows.
     const int side = qMax(left, width() - right) + 4;
-    const int available = qMax(0, width() - 2 * side);
-    QWidget *titleWidget = m_titleView ? m_titleView.data() : static_cast<QWidget *>(m_titleLabel);
-    int w = available;
-    int h = kHeight;
+    const int centred = qMax(0, width() - 2 * side);
+    const int between = qMax(0, right - left - 8);
     if (m_titleView) {
         const QSize hint = m_titleView->sizeHint();
-        w = qMin(available, hint.width() > 0 ? hint.width() : available);
-        h = qMin(kHeight, hint.height() > 0 ? hint.height() : kHeight);
-    } else {
-        m_titleLabel->setText(
-            m_titleLabel->fontMetrics().elidedText(m_shownTitle, Qt::ElideRight, available));
+        const int w = qMin(centred, hint.width() > 0 ? hint.width() : centred);
+        const int h = qMin(kHeight, hint.height() > 0 ? hint.height() : kHeight);
+        m_titleView->setGeometry((width() - w) / 2, (kHeight - h) / 2, w, h);
+        return;
     }
-    titleWidget->setGeometry((width() - w) / 2, (kHeight - h) / 2, w, h);
+    m_titleLabel->setAccessibleName(m_shownTitle);
+    if (titleWidth <= centred) {
+        m_titleLabel->setText(m_shownTitle);
+        m_titleLabel->setGeometry((width() - centred) / 2, 0, centred, kHeight);
+        return;
+    }
+    const int w = qMin(titleWidth, between);
+    const int x = qBound(left + 4, (width() - w) / 2, qMax(left + 4, right - 4 - w));
+    m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(m_shownTitle, Qt::ElideRight, w));
+    m_titleLabel->setGeometry(x, 0, w, kHeight);
 }
 
 void TBXNavigationBar::resizeEvent(QResizeEvent *)

@@ -1,9 +1,13 @@
 #include "TBXNavigationController.h"
 
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationBar.h"
 #include "TBXNavigationItem.h"
+#include "TBXWindowOverlay.h"
 
+#include <QKeyEvent>
 #include <QVariantAnimation>
 
 TBXNavigationController::TBXNavigationController(TBXScreen *rootViewController, QWidget *parent)
@@ -13,6 +17,10 @@ TBXNavigationController::TBXNavigationController(TBXScreen *rootViewController, 
     markAsContainerContent(m_content);
     m_bar = new TBXNavigationBar(this);
     connect(m_bar, &TBXNavigationBar::backRequested, this, [this] { popViewController(true); });
+    connect(this,
+            &TBXNavigationController::didShowViewController,
+            this,
+            &TBXNavigationController::focusScreen);
     if (rootViewController)
         pushViewController(rootViewController, false);
 }
@@ -342,4 +350,37 @@ void TBXNavigationController::finishTransition()
         step(1.0);
     if (finish)
         finish();
+}
+
+void TBXNavigationController::focusScreen(TBXScreen *screen)
+{
+    // The keyboard follows the member to the screen that now shows, unless
+    // the screen took it itself or a layer above (an alert) holds it.
+    QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    if (!screen || !screen->isVisible() || (focus && screen->isAncestorOf(focus)))
+        return;
+    for (QWidget *w = focus; w; w = w->parentWidget()) {
+        auto *layer = qobject_cast<TBXWindowOverlay *>(w);
+        if (layer && !layer->isAncestorOf(this))
+            return;
+    }
+    for (QWidget *w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
+        if (screen->isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TBXNavigationController::keyPressEvent(QKeyEvent *event)
+{
+    // Escape goes back, as the back button does.
+    TBXBarButton *back = m_bar->backButton();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && back
+        && back->isVisible() && m_stack.size() > 1 && !isTransitioning()) {
+        popViewController(true);
+        return;
+    }
+    TBXScreen::keyPressEvent(event);
 }

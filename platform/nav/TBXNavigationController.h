@@ -56,8 +56,10 @@ signals:
 protected:
     QList<TBXScreen *> visibleChildViewControllers() const override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void focusScreen(TBXScreen *screen);
     void attach(TBXScreen *screen);
     void detach(TBXScreen *screen);
     QRect contentRect() const;

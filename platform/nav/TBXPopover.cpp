@@ -1,7 +1,9 @@
 #include "TBXPopover.h"
 
+#include "TBXAccessibility.h"
 #include "TBXScreen.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,12 +18,37 @@ QList<QPointer<TBXPopover>> &registry()
     static QList<QPointer<TBXPopover>> popovers;
     return popovers;
 }
+
+// A popover reads as a dialog named after the screen it holds.
+class PopoverAccessible : public QAccessibleWidget
+{
+public:
+    explicit PopoverAccessible(TBXPopover *popover)
+        : QAccessibleWidget(popover, QAccessible::Dialog)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto *popover = static_cast<TBXPopover *>(widget());
+        if (t == QAccessible::Name && popover->accessibleName().isEmpty()
+            && popover->contentViewController())
+            return popover->contentViewController()->title();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *popoverAccessible(QObject *object)
+{
+    return new PopoverAccessible(static_cast<TBXPopover *>(object));
+}
 } // namespace
 
 TBXPopover::TBXPopover(TBXScreen *content, QWidget *parent)
     : TBXWindowOverlay(PopoverLevel, parent)
     , m_content(content)
 {
+    TBXAccessibility::registerClass("TBXPopover", popoverAccessible);
+    setModalForFocus(true);
     hide();
     if (content) {
         content->setParent(this);
@@ -77,6 +104,8 @@ void TBXPopover::presentFromRect(const QRect &rect,
         m_content->beginAppearanceTransition(true, animated);
         m_content->endAppearanceTransition();
     }
+    if (!wasPresented)
+        enterFocus();
 }
 
 void TBXPopover::dismiss(bool animated)
@@ -89,8 +118,19 @@ void TBXPopover::dismiss(bool animated)
         m_content->beginAppearanceTransition(false, animated);
         m_content->endAppearanceTransition();
     }
+    returnFocus();
     hide();
     emit didDismiss();
+}
+
+void TBXPopover::keyPressEvent(QKeyEvent *event)
+{
+    // Escape answers as a touch outside does.
+    if (event->key() == Qt::Key_Escape && m_presented) {
+        requestDismissFromOutside();
+        return;
+    }
+    TBXWindowOverlay::keyPressEvent(event);
 }
 
 bool TBXPopover::requestDismissFromOutside()

@@ -1,5 +1,6 @@
 #include "TBXProgressOverlay.h"
 
+#include "TBXAccessibility.h"
 #include "TBXNavAppearance.h"
 
 #include <QApplication>
@@ -14,11 +15,43 @@
 namespace {
 const char *const kOverlayProperty = "tbxProgressOverlay";
 const int kSpokes = 12;
+
+// Read out as a busy indicator with its text (or a plain "Please wait").
+class OverlayAccessible : public QAccessibleWidget
+{
+public:
+    explicit OverlayAccessible(TBXProgressOverlay *overlay)
+        : QAccessibleWidget(overlay, QAccessible::ProgressBar)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto *overlay = static_cast<TBXProgressOverlay *>(widget());
+        if (t == QAccessible::Name && overlay->accessibleName().isEmpty())
+            return overlay->text().isEmpty()
+                       ? QCoreApplication::translate("TBXProgressOverlay", "Please wait")
+                       : overlay->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *overlayAccessible(QObject *object)
+{
+    return new OverlayAccessible(static_cast<TBXProgressOverlay *>(object));
+}
 } // namespace
 
 TBXProgressOverlay::TBXProgressOverlay(QWidget *view)
     : QWidget(view)
 {
+    TBXAccessibility::registerClass("TBXProgressOverlay", overlayAccessible);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     view->installEventFilter(this);

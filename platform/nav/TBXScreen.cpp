@@ -45,6 +45,10 @@ void TBXScreen::setTitle(const QString &title)
     if (m_title == title)
         return;
     m_title = title;
+    // Lists and pickers inside take their accessible name from the screen.
+    setAccessibleName(title);
+    if (isAppeared())
+        showTitleInWindow();
     if (m_tabBarItem && m_tabBarItem->title().isEmpty())
         m_tabBarItem->setTitle(title);
     emit titleChanged(title);
@@ -176,10 +180,21 @@ void TBXScreen::beginAppearanceTransition(bool appearing, bool animated)
     }
 }
 
+void TBXScreen::showTitleInWindow()
+{
+    // The window is titled after the screen that appeared last; containers
+    // leave it to the screens they hold.
+    if (m_title.isEmpty() || !childViewControllers().isEmpty())
+        return;
+    if (QWidget *w = window())
+        w->setWindowTitle(m_title);
+}
+
 void TBXScreen::endAppearanceTransition()
 {
     if (m_appearance == Appearing) {
         m_appearance = Appeared;
+        showTitleInWindow();
         viewDidAppear(m_lastAnimated);
     } else if (m_appearance == Disappearing) {
         m_appearance = Disappeared;

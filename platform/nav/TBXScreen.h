@@ -106,6 +106,7 @@ private:
     friend class TBXNavigationController;
     friend class TBXModalHost;
     void setTopLayoutGuide(int inset);
+    void showTitleInWindow();
     void finishDismissal();
 
     QString m_title;

@@ -1,5 +1,6 @@
 #include "TBXTabBar.h"
 
+#include "TBXAccessibility.h"
 #include "TBXNavAppearance.h"
 #include "TBXTabBarButton.h"
 #include "TBXTabBarItem.h"
@@ -8,13 +9,19 @@
 
 namespace {
 const int kSideItemHeight = 72;
+
+QAccessibleInterface *tabBarAccessible(QObject *object)
+{
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::PageTabList);
 }
+} // namespace
 
 TBXTabBar::TBXTabBar(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
     , m_orientation(orientation)
     , m_background(TBXNavAppearance::barBackgroundColor())
 {
+    TBXAccessibility::registerClass("TBXTabBar", tabBarAccessible);
     if (orientation == Qt::Horizontal)
         setFixedHeight(kHeight);
     else
@@ -52,7 +59,7 @@ void TBXTabBar::setSelectedIndex(int index)
 
 void TBXTabBar::addExtraItem(TBXTabBarItem *item)
 {
-    auto *button = new TBXTabBarButton(item, this);
+    auto *button = new TBXTabBarButton(item, this, false);
     const int i = m_extraButtons.size();
     connect(button, &QAbstractButton::clicked, this, [this, i] { emit extraItemTapped(i); });
     button->show();

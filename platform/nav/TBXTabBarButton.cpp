@@ -1,27 +1,68 @@
 #include "TBXTabBarButton.h"
 
+#include "TBXAccessibility.h"
+#include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 #include "TBXTabBarItem.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
 const int kIconSize = 28;
 const int kTitlePixelSize = 10;
+// A tab reads as a page tab, selected while its page shows; an item that is
+// not a tab (the side bar's extra items) reads as a button.
+class TabAccessible : public TBXAccessibleButton
+{
+public:
+    explicit TabAccessible(TBXTabBarButton *button)
+        : TBXAccessibleButton(button,
+                              button->isTab() ? QAccessible::PageTab : QAccessible::PushButton)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        auto *button = static_cast<TBXTabBarButton *>(widget());
+        if (t == QAccessible::Description && !button->badgeText().isEmpty())
+            return button->badgeText();
+        return TBXAccessibleButton::text(t);
+    }
+
+protected:
+    void addState(QAccessible::State &s) const override
+    {
+        auto *button = static_cast<TBXTabBarButton *>(widget());
+        if (!button->isTab())
+            return;
+        s.selectable = true;
+        s.selected = button->isSelected();
+    }
+};
+
+QAccessibleInterface *tabAccessible(QObject *object)
+{
+    return new TabAccessible(static_cast<TBXTabBarButton *>(object));
+}
 } // namespace
 
-TBXTabBarButton::TBXTabBarButton(TBXTabBarItem *item, QWidget *parent)
+TBXTabBarButton::TBXTabBarButton(TBXTabBarItem *item, QWidget *parent, bool isTab)
     : QAbstractButton(parent)
     , m_item(item)
+    , m_tab(isTab)
 {
-    setFocusPolicy(Qt::NoFocus);
+    TBXAccessibility::registerClass("TBXTabBarButton", tabAccessible);
+    // The keyboard reaches it by Tab; a touch does not move focus.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(item, &TBXTabBarItem::changed, this, [this] {
         setAccessibleName(m_item ? m_item->title() : QString());
+        setText(m_item ? m_item->title() : QString());
         setEnabled(m_item && m_item->isEnabled());
         update();
     });
     setAccessibleName(item->title());
+    setText(item->title());
 }
 
 void TBXTabBarButton::setSelected(bool selected)
@@ -30,6 +71,18 @@ void TBXTabBarButton::setSelected(bool selected)
         return;
     m_selected = selected;
     update();
+    QAccessible::State changed;
+    changed.selected = true;
+    TBXAccessibility::announceStateChanged(this, changed);
+}
+
+void TBXTabBarButton::keyPressEvent(QKeyEvent *event)
+{
+    if (TBXKeyboard::isReturnKey(event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QString TBXTabBarButton::badgeText() const
@@ -56,6 +109,7 @@ void TBXTabBarButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    TBXKeyboard::paintFocusRing(p, this, rect().adjusted(2, 2, -2, -2));
     QColor color = m_selected ? TBXNavAppearance::tintColor() : TBXNavAppearance::inactiveColor();
     if (isDown())
         color.setAlphaF(0.5);

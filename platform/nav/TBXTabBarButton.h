@@ -11,9 +11,11 @@ class TBXTabBarButton : public QAbstractButton
 {
     Q_OBJECT
 public:
-    explicit TBXTabBarButton(TBXTabBarItem *item, QWidget *parent = nullptr);
+    // An item that is not a tab (isTab false) is never selected by the bar.
+    explicit TBXTabBarButton(TBXTabBarItem *item, QWidget *parent = nullptr, bool isTab = true);
 
     TBXTabBarItem *item() const { return m_item; }
+    bool isTab() const { return m_tab; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     // Area of the image in this button's coordinates.
@@ -24,8 +26,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<TBXTabBarItem> m_item;
     bool m_selected = false;
+    bool m_tab = true;
 };

@@ -31,6 +31,8 @@ TBXTextFieldCell::TBXTextFieldCell(const QString &label,
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_field->installEventFilter(this);
+    // The label names the field for assistive technology.
+    m_label->setBuddy(m_field);
     m_information = new QLabel(this);
     m_information->setTextFormat(Qt::PlainText);
     m_information->setWordWrap(true);
@@ -178,6 +180,8 @@ void TBXTextFieldCell::updateInformationRow()
 {
     const bool visible = isInformationRowVisible();
     m_information->setText(visible ? m_message : QString());
+    // Read out with the field: why it is not accepted.
+    m_field->setAccessibleDescription(visible ? m_message : QString());
     if (visible != m_information->isVisibleTo(this)) {
         m_information->setVisible(visible);
         updateGeometry();

@@ -1,7 +1,10 @@
 #include "TBXWheelPicker.h"
 
+#include "TBXAccessibility.h"
+#include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -10,11 +13,165 @@
 
 namespace {
 const qreal kMaxVelocity = 40.0; // rows per second
+const int kBandPixelSize = 23;
+const int kMinimumPixelSize = 15;
+
+class PickerAccessible;
+
+// One row of the wheel: a list item named by its title, selected while it is
+// in the band; pressing it turns the wheel to it.
+class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    RowAccessible(TBXWheelPicker *picker, int row)
+        : m_picker(picker)
+        , m_row(row)
+    {}
+
+    bool isValid() const override { return m_picker && m_row < m_picker->numberOfRows(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_picker && m_picker->window() ? m_picker->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_picker.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return QString();
+        if (t == QAccessible::Name)
+            return m_picker->rowTitles().at(m_row);
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const qreal delta = (m_row - m_picker->offset()) * TBXWheelPicker::kRowHeight;
+        const int y = qRound(m_picker->height() / 2.0 + delta - TBXWheelPicker::kRowHeight / 2.0);
+        const QRect local(0, y, m_picker->width(), TBXWheelPicker::kRowHeight);
+        return QRect(m_picker->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = m_picker->selectedRow() == m_row;
+        s.focused = s.selected && m_picker->hasFocus();
+        const qreal delta = std::abs(m_row - m_picker->offset()) * TBXWheelPicker::kRowHeight;
+        if (!m_picker->isVisible())
+            s.invisible = true;
+        else if (delta > m_picker->height() / 2.0)
+            s.offscreen = true;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && isValid())
+            m_picker->turnToRow(m_row);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<TBXWheelPicker> m_picker;
+    int m_row;
+};
+
+// The wheel reads as a list named by its label with the row in the band
+// selected; its value is that row's title.
+class PickerAccessible : public QAccessibleWidget
+{
+public:
+    explicit PickerAccessible(TBXWheelPicker *picker)
+        : QAccessibleWidget(picker, QAccessible::List)
+    {}
+    ~PickerAccessible() override { forgetRows(); }
+
+    TBXWheelPicker *picker() const { return static_cast<TBXWheelPicker *>(widget()); }
+
+    int childCount() const override { return picker()->numberOfRows(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= picker()->numberOfRows())
+            return nullptr;
+        auto it = m_rows.constFind(index);
+        if (it != m_rows.constEnd())
+            return QAccessible::accessibleInterface(*it);
+        auto *row = new RowAccessible(picker(), index);
+        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        }
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return picker()->hasFocus() ? child(picker()->selectedRow()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return picker()->rowTitles().value(picker()->selectedRow());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return TBXAccessibility::nearestName(widget());
+        return QAccessibleWidget::text(t);
+    }
+
+    void forgetRows()
+    {
+        for (QAccessible::Id id : std::as_const(m_rows))
+            QAccessible::deleteAccessibleInterface(id);
+        m_rows.clear();
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+QAccessibleInterface *pickerAccessible(QObject *object)
+{
+    return new PickerAccessible(static_cast<TBXWheelPicker *>(object));
 }
+
+// The interface only when one exists already: nobody listens otherwise.
+PickerAccessible *existingAccessible(TBXWheelPicker *picker)
+{
+    if (!QAccessible::isActive())
+        return nullptr;
+    return static_cast<PickerAccessible *>(QAccessible::queryAccessibleInterface(picker));
+}
+} // namespace
 
 TBXWheelPicker::TBXWheelPicker(QWidget *parent)
     : QWidget(parent)
 {
+    TBXAccessibility::registerClass("TBXWheelPicker", pickerAccessible);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(kRowHeight * 3);
 }
@@ -29,6 +186,11 @@ void TBXWheelPicker::setRowTitles(const QStringList &titles)
     if (m_animation)
         m_animation->stop();
     m_titles = titles;
+    if (PickerAccessible *iface = existingAccessible(this)) {
+        iface->forgetRows();
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
     if (titles.isEmpty()) {
         m_offset = 0;
         m_lastReported = -1;
@@ -120,9 +282,28 @@ void TBXWheelPicker::settleAt(qreal target, bool animated, bool byMember)
     animation->start();
 }
 
+void TBXWheelPicker::turnToRow(int row)
+{
+    if (m_titles.isEmpty())
+        return;
+    settleAt(qBound(0, row, int(m_titles.size()) - 1), true, true);
+}
+
 void TBXWheelPicker::settled(bool byMember)
 {
     const int row = selectedRow();
+    if (row != m_lastAnnounced) {
+        m_lastAnnounced = row;
+        // Read out as the member turns the wheel: the row now in the band.
+        if (PickerAccessible *iface = existingAccessible(this)) {
+            TBXAccessibility::announceValueChanged(this, m_titles.value(row));
+            if (QAccessibleInterface *item = iface->child(row)) {
+                TBXAccessibility::announceSelection(item);
+                if (hasFocus())
+                    TBXAccessibility::announceFocus(item);
+            }
+        }
+    }
     if (byMember && row != m_lastReported) {
         m_lastReported = row;
         emit rowSelected(row);
@@ -150,7 +331,15 @@ void TBXWheelPicker::paintEvent(QPaintEvent *)
         const qreal y = centreY + radius * std::sin(angle);
         const qreal scale = std::cos(angle);
         const bool inBand = std::abs(delta) < kRowHeight / 2.0;
-        QFont font = TBXNavAppearance::font(inBand ? 23 : 21);
+        // A long name shrinks to fit before it is shortened with "…".
+        const int room = width() - 24;
+        int pixelSize = inBand ? kBandPixelSize : kBandPixelSize - 2;
+        QFont font = TBXNavAppearance::font(pixelSize);
+        while (pixelSize > kMinimumPixelSize
+               && QFontMetrics(font).horizontalAdvance(m_titles.at(row)) > room) {
+            --pixelSize;
+            font = TBXNavAppearance::font(pixelSize);
+        }
         p.setFont(font);
         QColor colour = inBand ? QColor(0, 0, 0) : QColor(0, 0, 0, int(90 + 100 * scale));
         p.setPen(colour);
@@ -160,13 +349,14 @@ void TBXWheelPicker::paintEvent(QPaintEvent *)
         const QRectF textRect(-width() / 2.0 + 12, -kRowHeight / 2.0, width() - 24, kRowHeight);
         p.drawText(textRect,
                    Qt::AlignCenter,
-                   p.fontMetrics().elidedText(m_titles.at(row), Qt::ElideRight, width() - 24));
+                   p.fontMetrics().elidedText(m_titles.at(row), Qt::ElideRight, room));
         p.restore();
     }
     // The selection band's hairlines.
     p.setPen(QPen(QColor(0, 0, 0, 60), 0.5));
     p.drawLine(band.topLeft(), band.topRight());
     p.drawLine(band.bottomLeft(), band.bottomRight());
+    TBXKeyboard::paintFocusRing(p, this, band.adjusted(2, -2, -2, 2));
 }
 
 void TBXWheelPicker::mousePressEvent(QMouseEvent *event)

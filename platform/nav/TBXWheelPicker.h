@@ -27,6 +27,9 @@ public:
     // -1 when there are no rows.
     int selectedRow() const;
     void selectRow(int row, bool animated);
+    // Turns the wheel to the row as the member would (animated, reported
+    // with rowSelected()); used by assistive technology.
+    void turnToRow(int row);
 
     // Position of the wheel in rows (fractions while turning).
     qreal offset() const { return m_offset; }
@@ -58,6 +61,7 @@ private:
     QStringList m_titles;
     qreal m_offset = 0;
     int m_lastReported = -1;
+    int m_lastAnnounced = -1;
     QVariantAnimation *m_animation = nullptr;
     bool m_dragging = false;
     bool m_dragMoved = false;

@@ -1,13 +1,24 @@
 #include "TBXWindow.h"
 
+#include "TBXAccessibility.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXScreen.h"
 
 #include <QShowEvent>
 
+namespace {
+// The window reads as a window titled after the screen it shows.
+QAccessibleInterface *windowAccessible(QObject *object)
+{
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+} // namespace
+
 TBXWindow::TBXWindow(QWidget *parent)
     : QWidget(parent)
 {
+    TBXAccessibility::registerClass("TBXWindow", windowAccessible);
+    setWindowTitle(QCoreApplication::applicationName());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QString>
+
+class QWidget;
+
+// What assistive technology learns of our own widgets. Widgets drawn by hand
+// register an accessible interface for their class here (one factory serves
+// them all) and report their changes through the announce functions.
+namespace TBXAccessibility {
+
+using Factory = QAccessibleInterface *(*)(QObject *object);
+
+// The interface for objects of exactly that class (its Q_OBJECT name) and of
+// subclasses that register nothing themselves. A later call for the same
+// class replaces the factory.
+void registerClass(const char *className, Factory factory);
+
+// The accessible name for a container without one of its own: the nearest
+// accessible name of a widget around it (a screen names itself after its
+// title), else the window's title.
+QString nearestName(const QWidget *widget);
+
+// Change notices; nothing happens while no assistive technology listens.
+void announceNameChanged(QObject *object);
+void announceValueChanged(QObject *object, const QVariant &value);
+void announceStateChanged(QObject *object, QAccessible::State changed);
+void announceSelection(QAccessibleInterface *item);
+void announceFocus(QAccessibleInterface *item);
+
+} // namespace TBXAccessibility
+
+// A button drawn by hand that is not a push button: a page tab (selected
+// while its page shows) or a toggle. Press activates it as a click does.
+class TBXAccessibleButton : public QAccessibleWidget
+{
+public:
+    TBXAccessibleButton(QWidget *button, QAccessible::Role role);
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &actionName) override;
+
+protected:
+    // The extra states of the control (selected, checked).
+    virtual void addState(QAccessible::State &state) const { Q_UNUSED(state) }
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class TBXTableView;
+
+// A table reads as a list named after its screen: its rows (list items, see
+// TBXTableViewCell) and section headers (headings) are its children in
+// reading order, whatever widgets hold them.
+class TBXTableViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit TBXTableViewAccessible(TBXTableView *table);
+
+    // Registers the interfaces of tables and their section headers; called
+    // by every table.
+    static void registerInterfaces();
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *focusChild() const override;
+    QString text(QAccessible::Text t) const override;
+
+private:
+    QList<QWidget *> items() const;
+    TBXTableView *table() const;
+};

@@ -1,0 +1,620 @@
+// The toolkit as a keyboard-only member and a screen reader meet it: roles,
+// names and states on the accessibility tree, Tab order, keys that press,
+// go back and close, and text that fits.
+#include "TBXAccessibilityWalk.h"
+#include "TBXAlertController.h"
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
+#include "TBXElidedLabel.h"
+#include "TBXFormButtonRow.h"
+#include "TBXFormTableView.h"
+#include "TBXKeyboardBar.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
+#include "TBXNavigationController.h"
+#include "TBXNavigationItem.h"
+#include "TBXPopover.h"
+#include "TBXScreen.h"
+#include "TBXTabBar.h"
+#include "TBXTabBarButton.h"
+#include "TBXTabBarController.h"
+#include "TBXTabBarItem.h"
+#include "TBXTableView.h"
+#include "TBXTableViewCell.h"
+#include "TBXTableViewDataSource.h"
+#include "TBXTableViewDelegate.h"
+#include "TBXTextFieldCell.h"
+#include "TBXWheelPicker.h"
+#include "TBXWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace TBXAccessibilityWalk;
+
+namespace {
+
+QAccessibleInterface *iface(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+void press(QAccessibleInterface *i)
+{
+    QVERIFY(i && i->actionInterface());
+    QVERIFY2(
+        i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()),
+        qPrintable(i->actionInterface()->actionNames().join(',')));
+    i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// A screen with one field, a bar button and a form button: something for
+// focus to come back to and for Tab to visit.
+class FieldScreen : public TBXScreen
+{
+public:
+    explicit FieldScreen(const QString &title)
+    {
+        setTitle(title);
+        auto *layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        field->setAccessibleName(title + QStringLiteral(" field"));
+        layout->addWidget(field);
+        button = new TBXFormButtonRow(title + QStringLiteral(" button"), this);
+        layout->addWidget(button);
+        layout->addStretch();
+        navigationItem()->setRightBarButtonItem(new TBXBarButtonItem(QStringLiteral("Edit"), this));
+    }
+    QLineEdit *field = nullptr;
+    TBXFormButtonRow *button = nullptr;
+};
+
+class Rows : public TBXTableViewDataSource
+{
+public:
+    int numberOfSections(TBXTableView *) override { return 2; }
+    int numberOfRowsInSection(TBXTableView *, int section) override { return section == 0 ? 3 : 1; }
+    QString titleForHeaderInSection(TBXTableView *, int section) override
+    {
+        return section == 0 ? QStringLiteral("Borrowed items") : QString();
+    }
+    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *table, const TBXIndexPath &path) override
+    {
+        TBXTableViewCell *cell
+            = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"), path);
+        cell->textLabel()->setText(QStringLiteral("Row %1.%2").arg(path.section()).arg(path.row()));
+        return cell;
+    }
+};
+
+} // namespace
+
+class TestNavA11y : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void navigationStackIsNamedAndReachable();
+    void buttonsPressByKey_data();
+    void buttonsPressByKey();
+    void escapeGoesBack();
+    void tabsArePageTabsWithSelection();
+    void alertTakesAndReturnsFocus_data();
+    void alertTakesAndReturnsFocus();
+    void alertReadsAsAlert();
+    void popoverIsModalForFocus();
+    void wheelPickerReadsAsListWithValue();
+    void formFieldsNamedByLabelsAndReturnSubmits();
+    void keyboardBarIsOnTheBus();
+    void tableIsAListWithHeadingsAndRows();
+    void zeroHeightRowsAreHiddenAndSkipped();
+    void windowTitleFollowsScreen();
+    void navigationTitleUsesTheRoom_data();
+    void navigationTitleUsesTheRoom();
+    void labelsElideAtTheEnd_data();
+    void labelsElideAtTheEnd();
+
+private:
+    void activate();
+
+    std::unique_ptr<TBXWindow> m_window;
+};
+
+void TestNavA11y::init()
+{
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXAlertController::clearNextAnswers();
+    m_window = std::make_unique<TBXWindow>();
+    m_window->resize(375, 667);
+}
+
+void TestNavA11y::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestNavA11y::activate()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestNavA11y::navigationStackIsNamedAndReachable()
+{
+    auto *first = new FieldScreen(QStringLiteral("Organization"));
+    auto *nav = new TBXNavigationController(first);
+    m_window->setRootViewController(nav);
+    activate();
+    auto *second = new FieldScreen(QStringLiteral("Login method"));
+    nav->pushViewController(second, false);
+    // The keyboard follows the member to the new screen.
+    QTRY_VERIFY(second->isAncestorOf(m_window->focusWidget()));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+    // Back button, field, form button and the bar's "Edit" each got a stop.
+    const QList<QWidget *> cycle = tabCycle(m_window.get());
+    QVERIFY(cycle.contains(nav->navigationBar()->backButton()));
+    QVERIFY(cycle.contains(second->button));
+    QCOMPARE(iface(nav->navigationBar()->backButton())->role(), QAccessible::PushButton);
+    QCOMPARE(iface(nav->navigationBar()->backButton())->text(QAccessible::Name),
+             QStringLiteral("Organization"));
+}
+
+void TestNavA11y::buttonsPressByKey_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    for (const char *kind : {"bar button", "back button", "form button", "tab"}) {
+        QTest::addRow("%s Return", kind) << QString::fromLatin1(kind) << int(Qt::Key_Return);
+        QTest::addRow("%s Space", kind) << QString::fromLatin1(kind) << int(Qt::Key_Space);
+    }
+}
+
+void TestNavA11y::buttonsPressByKey()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    auto *screen = new TBXScreen;
+    m_window->setRootViewController(screen);
+    QAbstractButton *button = nullptr;
+    auto *item = new TBXBarButtonItem(QStringLiteral("Edit"), screen);
+    auto *tabItem = new TBXTabBarItem(screen);
+    tabItem->setTitle(QStringLiteral("Inbox"));
+    if (kind == "bar button")
+        button = new TBXBarButton(item, screen);
+    else if (kind == "back button")
+        button = new TBXBarButton(QStringLiteral("Organization"), screen);
+    else if (kind == "form button")
+        button = new TBXFormButtonRow(QStringLiteral("Log In"), screen);
+    else
+        button = new TBXTabBarButton(tabItem, screen);
+    button->setGeometry(10, 10, 120, 44);
+    activate();
+    QVERIFY(button->focusPolicy() & Qt::TabFocus);
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::keyClick(button, Qt::Key(key));
+    QCOMPARE(clicks.count(), 1);
+    // Assistive technology presses it the same way.
+    press(iface(button));
+    QTRY_COMPARE(clicks.count(), 2);
+    QVERIFY(!isVagueRole(iface(button)->role()));
+    QVERIFY(!iface(button)->text(QAccessible::Name).isEmpty());
+}
+
+void TestNavA11y::escapeGoesBack()
+{
+    auto *first = new FieldScreen(QStringLiteral("Organization"));
+    auto *nav = new TBXNavigationController(first);
+    m_window->setRootViewController(nav);
+    activate();
+    first->field->setFocus();
+    QTest::keyClick(first->field, Qt::Key_Escape); // at the root: nothing to go back to
+    QCOMPARE(nav->viewControllers().size(), 1);
+    auto *second = new FieldScreen(QStringLiteral("Login method"));
+    nav->pushViewController(second, false);
+    QTRY_VERIFY(second->field->hasFocus());
+    QTest::keyClick(second->field, Qt::Key_Escape);
+    QTRY_COMPARE(nav->viewControllers().size(), 1);
+    QTRY_VERIFY(first->isAncestorOf(m_window->focusWidget()));
+}
+
+void TestNavA11y::tabsArePageTabsWithSelection()
+{
+    auto *tabs = new TBXTabBarController;
+    QList<TBXScreen *> screens;
+    for (const char *title : {"Featured", "Items", "Search"}) {
+        auto *s = new FieldScreen(QString::fromLatin1(title));
+        s->tabBarItem()->setTitle(QString::fromLatin1(title));
+        screens.append(new TBXNavigationController(s));
+    }
+    tabs->setViewControllers(screens);
+    m_window->setRootViewController(tabs);
+    activate();
+    TBXTabBar *bar = tabs->tabBar();
+    QAccessibleInterface *first = iface(bar->buttonAt(0));
+    QAccessibleInterface *second = iface(bar->buttonAt(1));
+    QCOMPARE(first->role(), QAccessible::PageTab);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Featured"));
+    QVERIFY(first->state().selected);
+    QVERIFY(!second->state().selected);
+    press(second);
+    QTRY_COMPARE(tabs->selectedIndex(), 1);
+    QVERIFY(second->state().selected);
+    QVERIFY(!first->state().selected);
+    QCOMPARE(iface(bar)->role(), QAccessible::PageTabList);
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+}
+
+void TestNavA11y::alertTakesAndReturnsFocus_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("one button, Return")
+        << int(TBXAlertController::Alert) << QStringList{"OK"} << int(Qt::Key_Return) << "OK";
+    QTest::newRow("one button, Escape")
+        << int(TBXAlertController::Alert) << QStringList{"OK"} << int(Qt::Key_Escape) << "OK";
+    QTest::newRow("two buttons, Return presses the default")
+        << int(TBXAlertController::Alert) << QStringList{"Cancel", "Reserve"} << int(Qt::Key_Return)
+        << "Reserve";
+    QTest::newRow("two buttons, Escape cancels")
+        << int(TBXAlertController::Alert) << QStringList{"Cancel", "Reserve"} << int(Qt::Key_Escape)
+        << "Cancel";
+    QTest::newRow("sheet, Escape cancels")
+        << int(TBXAlertController::ActionSheet) << QStringList{"Cancel", "Log Out"}
+        << int(Qt::Key_Escape) << "Cancel";
+}
+
+void TestNavA11y::alertTakesAndReturnsFocus()
+{
+    QFETCH(int, style);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, key);
+    QFETCH(QString, answer);
+    auto *screen = new FieldScreen(QStringLiteral("Log In"));
+    m_window->setRootViewController(screen);
+    activate();
+    screen->field->setFocus();
+    QTRY_VERIFY(screen->field->hasFocus());
+    QString answered;
+    TBX_VERIFY_ALERT_FOCUS(
+        m_window.get(),
+        [&] {
+            auto *alert = new TBXAlertController(QStringLiteral("Error during login"),
+                                                 QStringLiteral("The server did not answer."),
+                                                 TBXAlertController::Style(style));
+            for (const QString &title : buttons) {
+                const bool cancel = title == "Cancel" || buttons.size() == 1;
+                const TBXAlertAction::Style s = cancel               ? TBXAlertAction::Cancel
+                                                : title == "Log Out" ? TBXAlertAction::Destructive
+                                                                     : TBXAlertAction::Default;
+                alert->addAction(title, s, [&answered, title] { answered = title; });
+            }
+            alert->showIn(screen);
+        },
+        Qt::Key(key));
+    QCOMPARE(answered, answer);
+}
+
+void TestNavA11y::alertReadsAsAlert()
+{
+    auto *screen = new FieldScreen(QStringLiteral("Log In"));
+    m_window->setRootViewController(screen);
+    activate();
+    auto *titled = TBXAlertController::showMessage(
+        screen, QStringLiteral("Error during login"), QStringLiteral("No connection."));
+    QAccessibleInterface *i = iface(titled);
+    QCOMPARE(i->role(), QAccessible::AlertMessage);
+    QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Error during login"));
+    QCOMPARE(i->text(QAccessible::Description), QStringLiteral("No connection."));
+    QVERIFY(i->state().modal);
+    TBX_VERIFY_ACCESSIBLE(titled);
+    QVERIFY(titled->triggerAction("OK"));
+    // Without a title the message names it.
+    auto *untitled
+        = TBXAlertController::showMessage(screen, QString(), QStringLiteral("Unknown user."));
+    QCOMPARE(iface(untitled)->text(QAccessible::Name), QStringLiteral("Unknown user."));
+    untitled->dismiss();
+}
+
+void TestNavA11y::popoverIsModalForFocus()
+{
+    auto *screen = new FieldScreen(QStringLiteral("Featured"));
+    m_window->setRootViewController(screen);
+    activate();
+    screen->field->setFocus();
+    auto *content = new FieldScreen(QStringLiteral("Settings"));
+    auto *popover = new TBXPopover(content);
+    popover->setPopoverContentSize(QSize(320, 360));
+    bool closed = false;
+    connect(popover, &TBXPopover::didDismiss, this, [&closed] { closed = true; });
+    TBX_VERIFY_ALERT_FOCUS(
+        m_window.get(),
+        [&] {
+            popover->presentFromRect(QRect(0, 0, 10, 10), screen, TBXPopover::ArrowLeft, false);
+        },
+        Qt::Key_Escape);
+    QVERIFY(closed);
+    QCOMPARE(iface(popover)->role(), QAccessible::Dialog);
+    QCOMPARE(iface(popover)->text(QAccessible::Name), QStringLiteral("Settings"));
+    delete popover;
+}
+
+void TestNavA11y::wheelPickerReadsAsListWithValue()
+{
+    auto *screen = new TBXScreen;
+    m_window->setRootViewController(screen);
+    auto *picker = new TBXWheelPicker(screen);
+    picker->setGeometry(0, 100, 375, TBXWheelPicker::kDefaultHeight);
+    picker->setAccessibleName(QStringLiteral("Select place"));
+    picker->setRowTitles({"Almere", "Delft", "Utrecht"});
+    activate();
+    QAccessibleInterface *list = iface(picker);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Select place"));
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Almere"));
+    QCOMPARE(list->childCount(), 3);
+    QCOMPARE(list->child(1)->role(), QAccessible::ListItem);
+    QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("Delft"));
+    QVERIFY(list->child(0)->state().selected);
+    QCOMPARE(list->indexOfChild(list->child(2)), 2);
+    QCOMPARE(list->child(2)->parent(), list);
+
+    QSignalSpy turned(picker, &TBXWheelPicker::rowSelected);
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTRY_COMPARE(turned.count(), 1);
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Delft"));
+    QVERIFY(list->child(1)->state().selected);
+    QVERIFY(list->child(1)->state().focused);
+    QVERIFY(!list->child(0)->state().selected);
+    QCOMPARE(list->focusChild(), list->child(1));
+    // A screen reader picks a row by pressing it: the wheel turns to it.
+    press(list->child(2));
+    QTRY_COMPARE(turned.count(), 2);
+    QCOMPARE(turned.last().at(0).toInt(), 2);
+    // New rows, new children.
+    picker->setRowTitles({"Zwolle"});
+    QCOMPARE(list->childCount(), 1);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Zwolle"));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+}
+
+void TestNavA11y::formFieldsNamedByLabelsAndReturnSubmits()
+{
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *form = new TBXFormTableView(screen);
+    layout->addWidget(form);
+    auto *user = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+    auto *password = new TBXTextFieldCell(QStringLiteral("Password"), QStringLiteral("•••••"));
+    password->setSecureTextEntry(true);
+    form->addCell(user, 0);
+    form->addCell(password, 0);
+    auto *logIn = new TBXFormButtonRow(QStringLiteral("Log In"));
+    form->addRow(logIn, 1);
+    form->setDefaultButton(logIn);
+    m_window->setRootViewController(screen);
+    activate();
+
+    QCOMPARE(iface(user->textField())->text(QAccessible::Name), QStringLiteral("Username"));
+    QCOMPARE(iface(password->textField())->text(QAccessible::Name), QStringLiteral("Password"));
+    QCOMPARE(iface(password->textField())->role(), QAccessible::EditableText);
+    // The label is linked, not only near.
+    bool labelled = false;
+    for (const auto &relation : iface(user->textField())->relations(QAccessible::Label))
+        labelled
+            = labelled || relation.first->text(QAccessible::Name) == QStringLiteral("Username");
+    QVERIFY(labelled);
+    QCOMPARE(iface(logIn)->role(), QAccessible::PushButton);
+
+    QSignalSpy taps(logIn, &TBXFormButtonRow::tapped);
+    user->textField()->setFocus();
+    QTest::keyClicks(user->textField(), "demo");
+    QTest::keyClick(user->textField(), Qt::Key_Return);
+    QVERIFY(password->textField()->hasFocus());
+    QCOMPARE(taps.count(), 0);
+    QTest::keyClicks(password->textField(), "secret");
+    QTest::keyClick(password->textField(), Qt::Key_Return);
+    QCOMPARE(taps.count(), 1);
+    // Editing ended and the keyboard stays in the form, on its button.
+    QVERIFY(logIn->hasFocus());
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+    // A message read out with an invalid field.
+    password->setText(QString());
+    user->textField()->setFocus();
+    QCOMPARE(password->textField()->accessibleDescription(), QString());
+}
+
+void TestNavA11y::keyboardBarIsOnTheBus()
+{
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *form = new TBXFormTableView(screen);
+    layout->addWidget(form);
+    auto *user = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+    form->addCell(user, 0);
+    form->addCell(new TBXTextFieldCell(QStringLiteral("Password"), QString()), 0);
+    m_window->setRootViewController(screen);
+    activate();
+    user->textField()->setFocus();
+    QTRY_VERIFY(form->keyboardBar()->isVisible());
+    QStringList buttons;
+    for (const Element &e : elements(m_window.get())) {
+        if (e.role == QAccessible::PushButton)
+            buttons << e.name;
+    }
+    QCOMPARE(buttons, QStringList({"Previous", "Next", "Done"}));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+}
+
+void TestNavA11y::tableIsAListWithHeadingsAndRows()
+{
+    auto *screen = new TBXScreen;
+    screen->setTitle(QStringLiteral("Items"));
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
+    layout->addWidget(table);
+    Rows rows;
+    table->setDataSource(&rows);
+    m_window->setRootViewController(screen);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({0, 2}));
+    QAccessibleInterface *list = iface(table);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Items"));
+    QStringList read;
+    for (int i = 0; i < list->childCount(); ++i)
+        read << roleName(list->child(i)->role()) + ":" + list->child(i)->text(QAccessible::Name);
+    QCOMPARE(read,
+             QStringList({"Heading:Borrowed items",
+                          "ListItem:Row 0.0",
+                          "ListItem:Row 0.1",
+                          "ListItem:Row 0.2",
+                          "ListItem:Row 1.0"}));
+    QAccessibleInterface *row = iface(table->cellForRowAtIndexPath({0, 1}));
+    QCOMPARE(row->parent(), list);
+    QCOMPARE(list->indexOfChild(row), 2);
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    table->setDataSource(nullptr);
+}
+
+void TestNavA11y::zeroHeightRowsAreHiddenAndSkipped()
+{
+    class Collapsed : public TBXTableViewDelegate
+    {
+    public:
+        qreal heightForRowAtIndexPath(TBXTableView *, const TBXIndexPath &p) override
+        {
+            return p.section() == 0 && p.row() == 1 ? 0 : 44;
+        }
+    };
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Grouped, screen);
+    layout->addWidget(table);
+    Rows rows;
+    Collapsed collapsed;
+    table->setDataSource(&rows);
+    table->setDelegate(&collapsed);
+    m_window->setRootViewController(screen);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({0, 2}));
+    TBXTableViewCell *hidden = table->cellForRowAtIndexPath({0, 1});
+    QVERIFY(!hidden || !hidden->isVisible());
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 2));
+    QTest::keyClick(table, Qt::Key_Up);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
+    for (const Element &e : controls(m_window.get()))
+        QVERIFY2(e.name != QStringLiteral("Row 0.1"), qPrintable(describe(e)));
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+}
+
+void TestNavA11y::windowTitleFollowsScreen()
+{
+    auto *first = new FieldScreen(QStringLiteral("Organization"));
+    auto *nav = new TBXNavigationController(first);
+    m_window->setRootViewController(nav);
+    activate();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Organization"));
+    QCOMPARE(iface(m_window.get())->role(), QAccessible::Window);
+    QCOMPARE(iface(m_window.get())->text(QAccessible::Name), QStringLiteral("Organization"));
+    nav->pushViewController(new FieldScreen(QStringLiteral("Log In")), false);
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("Log In"));
+    nav->popViewController(false);
+    QTRY_COMPARE(m_window->windowTitle(), QStringLiteral("Organization"));
+    first->setTitle(QStringLiteral("School"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("School"));
+}
+
+void TestNavA11y::navigationTitleUsesTheRoom_data()
+{
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("long back title") << "Organization"
+                                     << "Login method" << true;
+    QTest::newRow("long title, short back") << "Back"
+                                            << "Request your password" << true;
+    QTest::newRow("too long for any bar")
+        << "Organization"
+        << "A title far too long for a phone's navigation bar to show" << false;
+}
+
+void TestNavA11y::navigationTitleUsesTheRoom()
+{
+    QFETCH(QString, back);
+    QFETCH(QString, title);
+    QFETCH(bool, whole);
+    TBXNavigationBar bar;
+    bar.resize(375, TBXNavigationBar::kHeight);
+    auto *item = new TBXNavigationItem(&bar);
+    bar.setContent(item, title, back);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    auto *label = bar.findChild<QLabel *>();
+    QVERIFY(label);
+    QCOMPARE(label->text() == title, whole);
+    if (!whole)
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+    // Never over the back button.
+    QVERIFY(label->geometry().left() >= bar.backButton()->geometry().right());
+    QCOMPARE(iface(label)->text(QAccessible::Name), title);
+}
+
+void TestNavA11y::labelsElideAtTheEnd_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("left") << int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("right") << int(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TestNavA11y::labelsElideAtTheEnd()
+{
+    QFETCH(int, alignment);
+    TBXTableViewCell cell(TBXTableViewCell::CellStyle::Value1, QString());
+    cell.resize(375, 44);
+    cell.textLabel()->setText(QStringLiteral("Select organization"));
+    cell.detailTextLabel()->setText(QStringLiteral("Christelijk College Sint-Jan te Amsterdam"));
+    cell.detailTextLabel()->setAlignment(Qt::Alignment(alignment));
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    auto *title = qobject_cast<TBXElidedLabel *>(cell.textLabel());
+    auto *detail = qobject_cast<TBXElidedLabel *>(cell.detailTextLabel());
+    QVERIFY(title && detail);
+    QTRY_VERIFY(detail->isElided());
+    // The start of the name shows, ending in "…"; the title keeps its words.
+    QVERIFY(detail->displayedText().startsWith(QStringLiteral("Christelijk")));
+    QVERIFY(detail->displayedText().endsWith(QChar(0x2026)));
+    QCOMPARE(title->displayedText(), QStringLiteral("Select organization"));
+    QVERIFY(detail->geometry().left() >= title->geometry().right());
+    QVERIFY(detail->geometry().right() <= cell.width());
+    // The name read out is whole.
+    QCOMPARE(iface(detail)->text(QAccessible::Name),
+             QStringLiteral("Christelijk College Sint-Jan te Amsterdam"));
+}
+
+QTEST_MAIN(TestNavA11y)
+#include "tst_nav_a11y.moc"

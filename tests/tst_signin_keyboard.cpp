@@ -1,0 +1,198 @@
+// test-libs: tbx_shell tbx_server
+// Signing in with the keyboard alone, from the organisation picker to the
+// main area, against the stand-in servers; and what a screen reader gets of
+// the sign-in screens and the five tabs.
+#include "TBXAccessibilityWalk.h"
+#include "TBXAlertController.h"
+#include "TBXAppContext.h"
+#include "TBXAppDelegate.h"
+#include "TBXDemoServer.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXLoginViewController.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationController.h"
+#include "TBXSchool.h"
+#include "TBXSchoolSelectViewController.h"
+#include "TBXSession.h"
+#include "TBXSignUpInViewController.h"
+#include "TBXStorage.h"
+#include "TBXTabBar.h"
+#include "TBXTabBarButton.h"
+#include "TBXTabBarController.h"
+#include "TBXTableView.h"
+#include "TBXUser.h"
+#include "TBXWheelPicker.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSignInKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signInWithKeysOnly();
+
+private:
+    QWidget *window() const { return TBXAppDelegate::shared()->window(); }
+    TBXNavigationController *signInStack() const
+    {
+        return qobject_cast<TBXNavigationController *>(TBXAppDelegate::shared()->root());
+    }
+    // Presses Tab (only Tab) until `target` has focus; false after `limit` presses.
+    bool tabTo(QWidget *target, int limit = 30);
+    void key(Qt::Key key, int times = 1);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_serverData;
+    std::unique_ptr<TBXDemoServer> m_demo;
+};
+
+void TestSignInKeyboard::initTestCase()
+{
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+}
+
+void TestSignInKeyboard::init()
+{
+    TBXAppContext::shared().reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    TBXStorage::setDocumentsDirectory(m_dir->path());
+    m_serverData = std::make_unique<QTemporaryDir>();
+    m_demo = std::make_unique<TBXDemoServer>();
+    QString error;
+    QVERIFY2(m_demo->start(m_serverData->path(), 0, &error), qPrintable(error));
+    qputenv("TBX_DIRECTORY_URL", m_demo->directoryUrl().toString().toUtf8());
+    auto *app = TBXAppDelegate::shared();
+    if (app->window())
+        app->showLogin();
+    else
+        app->start();
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QApplication::setActiveWindow(window());
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+}
+
+void TestSignInKeyboard::cleanup()
+{
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
+    TBXAppDelegate::shared()->window()->setRootViewController(nullptr);
+    QTest::qWait(0);
+    m_demo.reset();
+    TBXAppContext::shared().reset();
+    TBXStorage::setDocumentsDirectory({});
+    m_dir.reset();
+}
+
+bool TestSignInKeyboard::tabTo(QWidget *target, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (window()->focusWidget() == target)
+            return true;
+        key(Qt::Key_Tab);
+    }
+    return window()->focusWidget() == target;
+}
+
+void TestSignInKeyboard::key(Qt::Key k, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        QWidget *target = window()->focusWidget() ? window()->focusWidget() : window();
+        QTest::keyClick(target, k);
+    }
+}
+
+void TestSignInKeyboard::signInWithKeysOnly()
+{
+    auto *picker
+        = qobject_cast<TBXSchoolSelectViewController *>(signInStack()->rootViewController());
+    QVERIFY(picker);
+    if (!picker->hasSchools()) {
+        QSignalSpy loaded(picker, &TBXSchoolSelectViewController::schoolsLoaded);
+        QVERIFY(loaded.wait(5000));
+    }
+    const int utrecht = int(picker->places().indexOf("Utrecht"));
+    QVERIFY(utrecht >= 0);
+    TBX_VERIFY_ACCESSIBLE(window());
+    TBX_VERIFY_TAB_REACHES_ALL(window());
+
+    // The place wheel shows: Tab to it and turn it with the arrows.
+    QVERIFY(tabTo(picker->placePicker()));
+    key(Qt::Key_Home);
+    key(Qt::Key_Down, utrecht);
+    QTRY_COMPARE(picker->selectedPlace(), QStringLiteral("Utrecht"));
+    QCOMPARE(picker->placeCell()->detailTextLabel()->text(), QStringLiteral("Utrecht"));
+
+    // In the list: down past the wheel's row to "Select organization";
+    // Return shows its wheel.
+    QVERIFY(tabTo(picker->tableView()));
+    key(Qt::Key_Home);
+    key(Qt::Key_Down, 2);
+    QCOMPARE(picker->tableView()->indexPathForFocusedRow(),
+             TBXIndexPath(0, TBXSchoolSelectViewController::SchoolRow));
+    key(Qt::Key_Return);
+    QTRY_VERIFY(picker->schoolPicker()->isVisible());
+    QVERIFY(tabTo(picker->schoolPicker()));
+    key(Qt::Key_Down);
+    QTRY_COMPARE(picker->schoolPicker()->selectedRow(), 1);
+    const QString school = picker->schoolCell()->detailTextLabel()->text();
+    QCOMPARE(school, picker->schoolPicker()->rowTitles().at(1));
+    TBX_VERIFY_ACCESSIBLE(window());
+
+    // "Next" is the last row.
+    QVERIFY(tabTo(picker->tableView()));
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    auto *method = qobject_cast<TBXSignUpInViewController *>(signInStack()->topViewController());
+    QVERIFY(method);
+    QCOMPARE(TBXAppContext::shared().session()->school()->name(), school);
+    TBX_VERIFY_ACCESSIBLE(window());
+    TBX_VERIFY_TAB_REACHES_ALL(window());
+
+    // The keyboard came along to the method list: Down, Return opens "Log In".
+    QTRY_VERIFY(method->isAncestorOf(window()->focusWidget()));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    auto *login = qobject_cast<TBXLoginViewController *>(signInStack()->topViewController());
+    QVERIFY(login);
+    QTRY_VERIFY(login->userNameCell()->textField()->hasFocus());
+    TBX_VERIFY_ACCESSIBLE(window());
+
+    // Type, Tab, type, Return in the last field: the form is sent.
+    QTest::keyClicks(window()->focusWidget(), "demo");
+    key(Qt::Key_Tab);
+    QVERIFY(login->passwordCell()->textField()->hasFocus());
+    QTest::keyClicks(window()->focusWidget(), "demo");
+    key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root()),
+                             10000);
+    QCOMPARE(TBXAppContext::shared().session()->user()->userid(), QStringLiteral("demo"));
+    QVERIFY(TBXStorage::isOnDisk());
+
+    // The five tabs, each reached by Tab and opened by Return.
+    auto *tabs = qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root());
+    for (int i = 0; i < 5; ++i) {
+        TBXTabBarButton *button = tabs->tabBar()->buttonAt(i);
+        QVERIFY2(tabTo(button, 60), qPrintable(button->text()));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(tabs->selectedIndex(), i);
+        TBX_VERIFY_ACCESSIBLE(window());
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LANG", "en_US.UTF-8");
+    TBXAppDelegate app(argc, argv);
+    TestSignInKeyboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_signin_keyboard.moc"
