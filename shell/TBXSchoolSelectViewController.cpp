@@ -118,10 +118,10 @@ void TBXSchoolSelectViewController::buildRows()
     m_schoolPickerCell = makePickerCell(m_schoolPicker);
     m_schoolPicker->setObjectName(QStringLiteral("schoolPicker"));
     // The wheels and their rows are named after the rows they set.
-    m_placePicker->setAccessibleName(localizedString("Select place"));
-    m_placePickerCell->setAccessibleName(localizedString("Select place"));
-    m_schoolPicker->setAccessibleName(localizedString("Select organization"));
-    m_schoolPickerCell->setAccessibleName(localizedString("Select organization"));
+    m_placePicker->setAccessibleName(TBXTr("shell", "Select place"));
+    m_placePickerCell->setAccessibleName(TBXTr("shell", "Select place"));
+    m_schoolPicker->setAccessibleName(TBXTr("shell", "Select organization"));
+    m_schoolPickerCell->setAccessibleName(TBXTr("shell", "Select organization"));
     m_nextCell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString(), this);
     m_nextCell->setObjectName(QStringLiteral("nextRow"));
     m_nextCell->textLabel()->setText(TBXTr("shell", "Next"));
