@@ -190,6 +190,8 @@ void TestNavForms::keyboardBarMovesBetweenFields()
     auto *third = new TBXTextFieldCell("Surname", "Jansen");
     m_form->addCell(third, 0);
     TBXKeyboardBar *bar = m_form->keyboardBar();
+    // The window gave its first field the keyboard as it became active.
+    m_form->endEditing();
     QVERIFY(!bar->isVisible());
     m_user->textField()->setFocus();
     QTRY_VERIFY(bar->isVisible());

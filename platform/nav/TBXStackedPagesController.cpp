@@ -38,6 +38,8 @@ TBXStackedPagesController::TBXStackedPagesController(TBXScreen *rootViewControll
     // Scrolled by touch, wheel and by pushing; no bar takes height off pages.
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
+    // The pages take the keyboard, not the unnamed area that scrolls them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_strip = new PageStrip(this);
     markAsContainerContent(m_strip);
     m_scroll->setWidget(m_strip);
