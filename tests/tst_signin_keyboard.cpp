@@ -8,6 +8,7 @@
 #include "TBXAppDelegate.h"
 #include "TBXDemoServer.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXLeftValueCell.h"
 #include "TBXLoginViewController.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
@@ -19,10 +20,12 @@
 #include "TBXTabBar.h"
 #include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
+#include "TBXTabBarItem.h"
 #include "TBXTableView.h"
 #include "TBXUser.h"
 #include "TBXWheelPicker.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
