@@ -158,9 +158,9 @@ void TestSignInKeyboard::signInWithKeysOnly()
     TBX_VERIFY_ACCESSIBLE(window());
     TBX_VERIFY_TAB_REACHES_ALL(window());
 
-    // The keyboard came along to the method list: Down, Return opens "Log In".
+    // The keyboard came along to the method list: Home, Return opens "Log In".
     QTRY_VERIFY(method->isAncestorOf(window()->focusWidget()));
-    key(Qt::Key_Down);
+    key(Qt::Key_Home);
     key(Qt::Key_Return);
     auto *login = qobject_cast<TBXLoginViewController *>(signInStack()->topViewController());
     QVERIFY(login);
