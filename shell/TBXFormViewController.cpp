@@ -121,6 +121,6 @@ void TBXFormViewController::viewDidAppear(bool animated)
 
 void TBXFormViewController::viewWillDisappear(bool animated)
 {
-    m_form->endEditing();
+    m_form->endEditing(false);
     TBXScreen::viewWillDisappear(animated);
 }

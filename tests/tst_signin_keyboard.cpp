@@ -22,6 +22,7 @@
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
 #include "TBXTableView.h"
+#include "TBXTextFieldCell.h"
 #include "TBXUser.h"
 #include "TBXWheelPicker.h"
 
@@ -126,11 +127,11 @@ void TestSignInKeyboard::signInWithKeysOnly()
     TBX_VERIFY_TAB_REACHES_ALL(window());
 
     // The place wheel shows: Tab to it and turn it with the arrows.
-    QVERIFY(tabTo(picker->placePicker()));
+    QVERIFY(tabTo(picker->findChild<TBXWheelPicker *>(QStringLiteral("placePicker"))));
     key(Qt::Key_Home);
     key(Qt::Key_Down, utrecht);
     QTRY_COMPARE(picker->selectedPlace(), QStringLiteral("Utrecht"));
-    QCOMPARE(picker->placeCell()->detailTextLabel()->text(), QStringLiteral("Utrecht"));
+    QCOMPARE(picker->findChild<TBXLeftValueCell *>(QStringLiteral("placeRow"))->detailTextLabel()->text(), QStringLiteral("Utrecht"));
 
     // In the list: down past the wheel's row to "Select organization";
     // Return shows its wheel.
@@ -140,12 +141,12 @@ void TestSignInKeyboard::signInWithKeysOnly()
     QCOMPARE(picker->tableView()->indexPathForFocusedRow(),
              TBXIndexPath(0, TBXSchoolSelectViewController::SchoolRow));
     key(Qt::Key_Return);
-    QTRY_VERIFY(picker->schoolPicker()->isVisible());
-    QVERIFY(tabTo(picker->schoolPicker()));
+    QTRY_VERIFY(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->isVisible());
+    QVERIFY(tabTo(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))));
     key(Qt::Key_Down);
-    QTRY_COMPARE(picker->schoolPicker()->selectedRow(), 1);
-    const QString school = picker->schoolCell()->detailTextLabel()->text();
-    QCOMPARE(school, picker->schoolPicker()->rowTitles().at(1));
+    QTRY_COMPARE(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->selectedRow(), 1);
+    const QString school = picker->findChild<TBXLeftValueCell *>(QStringLiteral("schoolRow"))->detailTextLabel()->text();
+    QCOMPARE(school, picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->rowTitles().at(1));
     TBX_VERIFY_ACCESSIBLE(window());
 
     // "Next" is the last row.
@@ -164,13 +165,13 @@ void TestSignInKeyboard::signInWithKeysOnly()
     key(Qt::Key_Return);
     auto *login = qobject_cast<TBXLoginViewController *>(signInStack()->topViewController());
     QVERIFY(login);
-    QTRY_VERIFY(login->userNameCell()->textField()->hasFocus());
+    QTRY_VERIFY(login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"))->textField()->hasFocus());
     TBX_VERIFY_ACCESSIBLE(window());
 
     // Type, Tab, type, Return in the last field: the form is sent.
     QTest::keyClicks(window()->focusWidget(), "demo");
     key(Qt::Key_Tab);
-    QVERIFY(login->passwordCell()->textField()->hasFocus());
+    QVERIFY(login->findChild<TBXTextFieldCell *>(QStringLiteral("password"))->textField()->hasFocus());
     QTest::keyClicks(window()->focusWidget(), "demo");
     key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root()),

@@ -104,7 +104,7 @@ TBXFormTableView::TBXFormTableView(QWidget *parent)
             this,
             &TBXFormTableView::focusPreviousField);
     connect(m_keyboardBar, &TBXKeyboardBar::nextRequested, this, &TBXFormTableView::focusNextField);
-    connect(m_keyboardBar, &TBXKeyboardBar::doneRequested, this, &TBXFormTableView::endEditing);
+    connect(m_keyboardBar, &TBXKeyboardBar::doneRequested, this, [this] { endEditing(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         focusChanged(now);
     });
@@ -249,7 +249,7 @@ void TBXFormTableView::focusPreviousField()
         m_cells.at(index - 1)->textField()->setFocus(Qt::BacktabFocusReason);
 }
 
-void TBXFormTableView::endEditing()
+void TBXFormTableView::endEditing(bool keepFocusInForm)
 {
     bool wasEditing = false;
     for (TBXTextFieldCell *cell : std::as_const(m_cells)) {
@@ -259,7 +259,7 @@ void TBXFormTableView::endEditing()
         }
     }
     // The keyboard stays in the form: on its button rather than nowhere.
-    if (wasEditing && m_defaultButton && m_defaultButton->isVisible()
+    if (keepFocusInForm && wasEditing && m_defaultButton && m_defaultButton->isVisible()
         && m_defaultButton->isEnabled())
         m_defaultButton->setFocus(Qt::OtherFocusReason);
     m_keyboardBar->hide();

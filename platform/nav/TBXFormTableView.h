@@ -41,8 +41,10 @@ public:
     TBXTextFieldCell *focusedCell() const;
     void focusNextField();
     void focusPreviousField();
-    // Takes the keyboard away from every field.
-    void endEditing();
+    // Takes the keyboard away from every field; with keepFocusInForm the keyboard stays on the form's
+    // default button (Done, Return), otherwise focus leaves the form (the
+    // screen is going away).
+    void endEditing(bool keepFocusInForm = true);
 
 signals:
     void validityChanged(bool valid);
