@@ -1,6 +1,7 @@
 #include "TBXAppDelegate.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXTerminationSignals.h"
+#include "TBXWebEngineView.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The web engine is set up before the application object exists.
+    TBXWebEngineView::install();
     TBXAppDelegate app(argc, argv);
 
     QCommandLineParser parser;
@@ -25,13 +28,16 @@ int main(int argc, char *argv[])
             qCritical("--idiom takes phone or tablet");
             return 2;
         }
-        TBXInterfaceIdiom::setCurrent(value == u"tablet" ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+        TBXInterfaceIdiom::setCurrent(value == u"tablet" ? TBXInterfaceIdiom::Pad
+                                                         : TBXInterfaceIdiom::Phone);
     } else {
         // A tablet layout when the screen has room for it.
-        const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
-                                                              : QSize();
-        TBXInterfaceIdiom::setCurrent(screen.width() >= 1000 && screen.height() >= 700 ? TBXInterfaceIdiom::Pad
-                                                                                        : TBXInterfaceIdiom::Phone);
+        const QSize screen = QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->availableSize()
+                                 : QSize();
+        TBXInterfaceIdiom::setCurrent(screen.width() >= 1000 && screen.height() >= 700
+                                          ? TBXInterfaceIdiom::Pad
+                                          : TBXInterfaceIdiom::Phone);
     }
 
     // A session ending or Ctrl+C quits through the event loop, saving as any quit does.

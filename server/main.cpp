@@ -1,7 +1,10 @@
 // tbx-server: the stand-in directory and school servers for development,
 // demos and tests.
+#include "TBXDemoMessenger.h"
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
+#include "TBXPushService.h"
+#include "TBXSendMessageCommand.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -31,20 +34,87 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tbx-server"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in directory and school library servers."));
+    parser.setApplicationDescription(
+        QStringLiteral("Stand-in directory and school library servers."));
     parser.addHelpOption();
-    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder (created and seeded on first start)."),
-                                  QStringLiteral("DIR"));
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Directory port; schools use the next ports."),
-                                  QStringLiteral("P"), QStringLiteral("8480"));
+    QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder (created and seeded on first start)."),
+        QStringLiteral("DIR"));
+    QCommandLineOption portOption(QStringLiteral("port"),
+                                  QStringLiteral("Directory port; schools use the next ports."),
+                                  QStringLiteral("P"),
+                                  QStringLiteral("8480"));
+    QCommandLineOption pushPortOption(
+        QStringLiteral("push-port"),
+        QStringLiteral("Port of the push service (default: the directory port minus one)."),
+        QStringLiteral("P"));
+    QCommandLineOption pushAppIdOption(QStringLiteral("push-app-id"),
+                                       QStringLiteral("Application id the push service accepts."),
+                                       QStringLiteral("ID"),
+                                       QStringLiteral(TBX_PUSH_APPLICATION_ID));
+    QCommandLineOption pushKeyOption(QStringLiteral("push-client-key"),
+                                     QStringLiteral("Client key the push service accepts."),
+                                     QStringLiteral("KEY"),
+                                     QStringLiteral(TBX_PUSH_CLIENT_KEY));
+    QCommandLineOption schoolOption(
+        QStringLiteral("school"),
+        QStringLiteral("send-message: schoolid or position (1 = first)."),
+        QStringLiteral("N"),
+        QStringLiteral("1"));
+    QCommandLineOption userOption(QStringLiteral("user"),
+                                  QStringLiteral("send-message: the member's user name."),
+                                  QStringLiteral("U"),
+                                  QStringLiteral("demo"));
+    QCommandLineOption subjectOption(QStringLiteral("subject"),
+                                     QStringLiteral("send-message: the subject."),
+                                     QStringLiteral("S"));
+    QCommandLineOption textOption(
+        QStringLiteral("text"), QStringLiteral("send-message: the text."), QStringLiteral("T"));
+    QCommandLineOption noPushOption(QStringLiteral("no-push"),
+                                    QStringLiteral("send-message: store it without a push."));
     parser.addOption(dataOption);
     parser.addOption(portOption);
+    parser.addOptions({pushPortOption,
+                       pushAppIdOption,
+                       pushKeyOption,
+                       schoolOption,
+                       userOption,
+                       subjectOption,
+                       textOption,
+                       noPushOption});
+    parser.addPositionalArgument(
+        QStringLiteral("send-message"),
+        QStringLiteral("Create a message for a member on the running server and push it."),
+        QStringLiteral("[send-message]"));
     parser.process(app);
     if (!parser.isSet(dataOption)) {
         qCritical("tbx-server: --data DIR is required");
         return 2;
     }
-    bool ok = false;
+    if (parser.positionalArguments().value(0) == QLatin1String("send-message")) {
+        TBXSendMessageCommand::Options options;
+        options.dataDir = parser.value(dataOption);
+        options.school = parser.value(schoolOption);
+        options.user = parser.value(userOption);
+        options.subject = parser.value(subjectOption);
+        options.text = parser.value(textOption);
+        options.push = !parser.isSet(noPushOption);
+        return TBXSendMessageCommand::run(options);
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        qCritical("tbx-server: unknown command %s",
+                  qPrintable(parser.positionalArguments().constFirst()));
+        return 2;
+    }
+    bool ok = true;
+    const uint pushPort
+        = parser.isSet(pushPortOption) ? parser.value(pushPortOption).toUInt(&ok) : 0;
+    if (!ok || pushPort > 65535) {
+        qCritical("tbx-server: --push-port must be a port number");
+        return 2;
+    }
+    ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port == 0 || port > 65535 - 16) {
         qCritical("tbx-server: --port must be a port number between 1 and 65519");
@@ -77,7 +147,21 @@ int main(int argc, char *argv[])
     }
     qInfo("tbx-server: directory on %s", qPrintable(server.directoryUrl().toString()));
     for (TBXDemoSchool *school : server.schools())
-        qInfo("tbx-server: school %s on %s", qPrintable(school->schoolid()), qPrintable(school->baseUrl()));
+        qInfo("tbx-server: school %s on %s",
+              qPrintable(school->schoolid()),
+              qPrintable(school->baseUrl()));
+
+    TBXPushService push(parser.value(pushAppIdOption), parser.value(pushKeyOption));
+    TBXDemoMessenger messenger(server.store(), &push);
+    push.setMessageHandler([&messenger](const QJsonObject &request, int &status) {
+        return messenger.handleRequest(request, status);
+    });
+    // Without push the directory and the schools still serve: a taken push
+    // port is reported, not fatal.
+    if (push.start(parser.value(dataOption), quint16(pushPort ? pushPort : port - 1), &error))
+        qInfo("tbx-server: push service on %s", qPrintable(push.endpoint()));
+    else
+        qWarning("tbx-server: no push service: %s", qPrintable(error));
 
     const int rc = app.exec();
     server.stop();

@@ -1,6 +1,7 @@
 #include "TBXSession.h"
 
 #include "TBXAppContext.h"
+#include "TBXInboxStorage.h"
 #include "TBXRecord.h"
 #include "TBXSchool.h"
 #include "TBXStorage.h"
@@ -34,6 +35,15 @@ void TBXSession::store()
         storage = std::make_shared<TBXStorage>();
         context.setStorage(storage);
     }
+    // The read marks belong to one member of one school: another member (or
+    // the same user name at another school) starts with none.
+    const auto previousSchool = storage->school();
+    const auto previousUser = storage->user();
+    const bool sameMember = previousSchool && previousUser && m_school && m_user
+                            && previousSchool->schoolid() == m_school->schoolid()
+                            && previousUser->userid() == m_user->userid();
+    if (!sameMember)
+        storage->setInbox(std::make_shared<TBXInboxStorage>());
     storage->setSchool(m_school);
     storage->setUser(m_user);
     storage->save();

@@ -13,6 +13,7 @@
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXPalette.h"
+#include "TBXPushController.h"
 #include "TBXRestoration.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXScreen.h"
@@ -34,6 +35,7 @@
 
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     : QApplication(argc, argv)
+    , m_push(new TBXPushController(this))
 {
     setApplicationName(QStringLiteral("tbx"));
     setOrganizationName(QStringLiteral("tbx"));
@@ -114,7 +116,7 @@ void TBXAppDelegate::start()
 
 void TBXAppDelegate::launch()
 {
-    // The push service client is set up here once it exists.
+    m_push->setUp();
 }
 
 TBXScreen *TBXAppDelegate::rootViewController()
@@ -136,6 +138,7 @@ TBXScreen *TBXAppDelegate::rootViewController()
         session->setSchool(stored->school());
         context.setSession(session);
         loadSettings();
+        installPush();
         return createAppMainViewController();
     }
     return createLoginMainViewController();
@@ -143,11 +146,14 @@ TBXScreen *TBXAppDelegate::rootViewController()
 
 bool TBXAppDelegate::didFinishLaunchingWithOptions()
 {
+    m_push->didFinishLaunchingWithOptions({});
     return true;
 }
 
 void TBXAppDelegate::applicationEvent(Event event)
 {
+    if (event == Event::DidBecomeActive)
+        applicationDidBecomeActive();
     if (event != Event::WillResignActive && event != Event::DidEnterBackground)
         return;
     auto storage = TBXAppContext::shared().storage();
@@ -173,14 +179,6 @@ void TBXAppDelegate::showApp()
 TBXScreen *TBXAppDelegate::createSettingsViewController()
 {
     return new TBXSettingsViewController;
-}
-
-void TBXAppDelegate::logOut()
-{
-    m_pushEnabled = false;
-    if (const auto current = session())
-        current->end();
-    showLogin();
 }
 
 bool TBXAppDelegate::shouldRestoreApplicationState(const QString &savedBundleVersion,
@@ -291,7 +289,49 @@ void TBXAppDelegate::signInWithUser(const std::shared_ptr<TBXUser> &user)
     context.session()->setUser(user);
     context.session()->store();
     loadSettings();
-    // Registering the device for push notices joins here once that service
-    // client exists.
+    installPush();
+    enablePush();
     showApp();
+}
+
+void TBXAppDelegate::logOut()
+{
+    removePushInstallation();
+    TBXSession::currentSession()->end();
+    showLogin();
+}
+
+void TBXAppDelegate::installPush()
+{
+    m_push->installPush();
+}
+
+void TBXAppDelegate::removePushInstallation()
+{
+    m_push->removePushInstallation();
+}
+
+void TBXAppDelegate::setPushEnabled(bool enabled)
+{
+    m_push->setPushEnabled(enabled);
+}
+
+bool TBXAppDelegate::isPushEnabled() const
+{
+    return m_push->isPushEnabled();
+}
+
+void TBXAppDelegate::applicationDidBecomeActive()
+{
+    m_push->applicationDidBecomeActive();
+}
+
+void TBXAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token)
+{
+    m_push->didRegisterForRemoteNotificationsWithDeviceToken(token);
+}
+
+void TBXAppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
+{
+    m_push->didReceiveRemoteNotification(payload);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class TBXPushController;
 class TBXSession;
 class TBXSettings;
 class TBXStorage;
@@ -79,19 +80,33 @@ public:
 
     // The rest of what the areas may ask (TBXApplicationHooks).
     TBXScreen *createSettingsViewController() override;
+    // Log out: the push identity goes, the stored file goes, the sign-in
+    // area replaces the main area.
     void logOut() override;
-    bool isPushEnabled() const override { return m_pushEnabled; }
-    void setPushEnabled(bool enabled) override { m_pushEnabled = enabled; }
+    // The member's push choice, as the installation holds it; switching it
+    // saves the installation in the background.
+    bool isPushEnabled() const override;
+    void setPushEnabled(bool enabled) override;
 
     // After a successful login or registration: the member becomes the
     // session's, the session is stored, the settings are fetched and the
     // main area replaces the sign-in area.
     void signInWithUser(const std::shared_ptr<TBXUser> &user);
+    // Push notifications: the member and school in the installation,
+    // delivery on and off, and the callbacks of the push client.
+    void installPush();
+    void removePushInstallation();
+    void enablePush() { setPushEnabled(true); }
+    void disablePush() { setPushEnabled(false); }
+    void applicationDidBecomeActive();
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token);
+    void didReceiveRemoteNotification(const QVariantMap &payload);
+    TBXPushController *pushController() const { return m_push; }
 
 private:
     void setRoot(TBXScreen *root);
 
     QPointer<TBXWindow> m_window;
-    bool m_pushEnabled = true;
+    TBXPushController *m_push = nullptr;
     bool m_started = false;
 };

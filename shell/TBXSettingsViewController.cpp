@@ -1,19 +1,150 @@
 #include "TBXSettingsViewController.h"
 
 #include "TBXLocalization.h"
-#include "TBXTitledEmptyView.h"
+
+#include "TBXAboutViewController.h"
+#include "TBXAlertController.h"
+#include "TBXAppDelegate.h"
+#include "TBXImageView.h"
+#include "TBXImages.h"
+#include "TBXPalette.h"
+#include "TBXPushSettingsViewController.h"
+#include "TBXSession.h"
+#include "TBXUser.h"
+#include "TBXViewController.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace {
+const QString kTitle = QStringLiteral("title");
+const QString kIcon = QStringLiteral("icon");
+const QString kClass = QStringLiteral("class");
+
+} // namespace
 
 TBXSettingsViewController::TBXSettingsViewController(QWidget *parent)
     : TBXTableViewController(parent)
 {
     setTitle(TBXTr("shell", "Settings"));
     setRestorationIdentifier(QStringLiteral("TBXSettingsViewController"));
+    m_submenus.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
+                       {kIcon, QStringLiteral("bell")},
+                       {kClass, QStringLiteral("TBXPushSettingsViewController")}});
+    m_submenus.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "About"))},
+                       {kIcon, QStringLiteral("info")},
+                       {kClass, QStringLiteral("TBXAboutViewController")}});
+    m_controllers.resize(m_submenus.size());
 }
 
-void TBXSettingsViewController::viewDidLoad()
+TBXSettingsViewController::~TBXSettingsViewController()
 {
-    TBXTableViewController::viewDidLoad();
-    auto *empty = new TBXTitledEmptyView;
-    empty->setText(title());
-    tableView()->setEmptyView(empty);
+    // Sub-screens not on a stack now are still ours.
+    for (const auto &screen : std::as_const(m_controllers)) {
+        if (screen && !screen->parentViewController())
+            delete screen;
+    }
+    delete m_logoutSheet;
+}
+
+QString TBXSettingsViewController::logoutTitle() const
+{
+    const auto session = TBXSession::currentSession();
+    const QString name = session && session->user() ? session->user()->name() : QString();
+    return TBXTr("shell", "Log Out %@").replace(QStringLiteral("%@"), name);
+}
+
+void TBXSettingsViewController::viewWillAppear(bool animated)
+{
+    TBXTableViewController::viewWillAppear(animated);
+    // The member may have changed since the screen was made.
+    tableView()->reloadData();
+}
+
+int TBXSettingsViewController::numberOfSections(TBXTableView *)
+{
+    return 2;
+}
+
+int TBXSettingsViewController::numberOfRowsInSection(TBXTableView *, int section)
+{
+    return section == 0 ? int(m_submenus.size()) : 1;
+}
+
+TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView *tableView,
+                                                                   const TBXIndexPath &indexPath)
+{
+    if (indexPath.section() == 0) {
+        TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
+            QStringLiteral("TBXSettingsMenuCell"), indexPath);
+        const QVariantMap entry = m_submenus.value(indexPath.row());
+        cell->textLabel()->setText(TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
+        cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const qreal ratio = devicePixelRatioF();
+        QImage icon = TBXImages::imageNamed(entry.value(kIcon).toString())
+                          .pixmap(QSize(24, 24) * ratio)
+                          .toImage();
+        icon.setDevicePixelRatio(ratio);
+        cell->imageView()->setImage(icon);
+        cell->setAccessoryType(TBXTableViewCell::AccessoryType::DisclosureIndicator);
+        cell->setAccessibleName(cell->textLabel()->text());
+        return cell;
+    }
+    TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
+        QStringLiteral("TBXSettingsLogoutCell"), indexPath);
+    cell->textLabel()->setText(logoutTitle());
+    cell->textLabel()->setAlignment(Qt::AlignCenter);
+    QPalette palette = cell->textLabel()->palette();
+    palette.setColor(QPalette::WindowText, TBXPalette::tbx_lipstickRed());
+    palette.setColor(QPalette::Text, TBXPalette::tbx_lipstickRed());
+    cell->textLabel()->setPalette(palette);
+    cell->setAccessibleName(cell->textLabel()->text());
+    return cell;
+}
+
+void TBXSettingsViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
+                                                        const TBXIndexPath &indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.section() == 0)
+        openSubmenu(indexPath.row());
+    else
+        showLogoutSheet();
+}
+
+void TBXSettingsViewController::openSubmenu(int row)
+{
+    if (row < 0 || row >= m_submenus.size())
+        return;
+    if (!m_controllers[row]) {
+        const QString type = m_submenus.at(row).value(kClass).toString();
+        TBXScreen *screen = nullptr;
+        if (type == QLatin1String("TBXPushSettingsViewController"))
+            screen = new TBXPushSettingsViewController;
+        else if (type == QLatin1String("TBXAboutViewController"))
+            screen = new TBXAboutViewController;
+        if (!screen)
+            return;
+        // Kept as a child while off the stack, so that popping it does not
+        // delete it.
+        screen->setParent(this);
+        screen->hide();
+        m_controllers[row] = screen;
+    }
+    TBXViewController::pushViewController(this, m_controllers[row], true);
+}
+
+void TBXSettingsViewController::showLogoutSheet()
+{
+    // The toolkit's sheets close for good once answered, so each showing
+    // gets a new one.
+    if (m_logoutSheet && m_logoutSheet->isShowing())
+        return;
+    m_logoutSheet = new TBXAlertController(QString(), QString(), TBXAlertController::ActionSheet);
+    m_logoutSheet->addAction(TBXTr("shell", "Log Out"), TBXAlertAction::Destructive, [] {
+        if (TBXAppDelegate *app = TBXAppDelegate::shared())
+            app->logOut();
+    });
+    m_logoutSheet->addAction(TBXTr("shell", "Cancel"), TBXAlertAction::Cancel);
+    m_logoutSheet->showIn(this);
 }

@@ -1,18 +1,47 @@
 #pragma once
 
+#include "TBXAlertController.h"
+
 #include "TBXTableViewController.h"
 #include "TBXTitledEmptyView.h"
 
-// The settings screen. Its rows come with the settings work; until then it
-// shows its title in place of the rows.
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+
+// "Settings": the sub-screens "Push Notifications" and "About" (each made
+// once and kept), and "Log Out <name>" with its confirmation sheet.
 class TBXSettingsViewController : public TBXTableViewController
 {
     Q_OBJECT
 public:
     explicit TBXSettingsViewController(QWidget *parent = nullptr);
+    ~TBXSettingsViewController() override;
 
     TBXTableView::Style tableViewStyle() const override { return TBXTableView::Style::Grouped; }
 
+    // Rows: "title", "icon", "class".
+    QList<QVariantMap> submenus() const { return m_submenus; }
+    // The sub-screen of a row, once it was opened.
+    TBXScreen *controller(int row) const { return m_controllers.value(row); }
+    TBXAlertController *logoutSheet() const { return m_logoutSheet; }
+    // The text of the log out row.
+    QString logoutTitle() const;
+
+    void openSubmenu(int row);
+    void showLogoutSheet();
+
+    int numberOfSections(TBXTableView *tableView) override;
+    int numberOfRowsInSection(TBXTableView *tableView, int section) override;
+    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
+                                            const TBXIndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+
 protected:
-    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    QList<QVariantMap> m_submenus;
+    QList<QPointer<TBXScreen>> m_controllers;
+    QPointer<TBXAlertController> m_logoutSheet;
 };

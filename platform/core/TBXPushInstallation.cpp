@@ -1,0 +1,185 @@
+#include "TBXPushInstallation.h"
+
+#include "TBXPushClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+namespace {
+const QString kInstallationId = QStringLiteral("installationId");
+const QString kFields = QStringLiteral("fields");
+const QString kBadge = QStringLiteral("badge");
+const QString kDeviceToken = QStringLiteral("deviceToken");
+const QString kPendingSave = QStringLiteral("pendingSave");
+// Bounds a file that someone else might have put there.
+constexpr qint64 kMaximumFileSize = 64 * 1024;
+} // namespace
+
+TBXPushInstallation::TBXPushInstallation(TBXPushClient *client, const QString &filePath)
+    : QObject(client)
+    , m_client(client)
+    , m_filePath(filePath)
+{
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] {
+        m_wanted = true;
+        send();
+    });
+    load();
+    if (m_installationId.isEmpty()) {
+        m_installationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        persist();
+    }
+}
+
+void TBXPushInstallation::setObject(const QVariant &value, const QString &key)
+{
+    m_fields.insert(key, value);
+    persist();
+}
+
+void TBXPushInstallation::removeObjectForKey(const QString &key)
+{
+    m_fields.remove(key);
+    persist();
+}
+
+void TBXPushInstallation::setBadge(int badge)
+{
+    if (badge < 0)
+        badge = 0;
+    if (badge == m_badge)
+        return;
+    m_badge = badge;
+    persist();
+    emit badgeChanged(m_badge);
+}
+
+void TBXPushInstallation::setDeviceTokenFromData(const QByteArray &token)
+{
+    if (token == m_deviceToken)
+        return;
+    m_deviceToken = token;
+    persist();
+    emit deviceTokenChanged(m_deviceToken);
+}
+
+void TBXPushInstallation::saveInBackground()
+{
+    m_wanted = true;
+    send();
+}
+
+void TBXPushInstallation::saveEventually()
+{
+    ++m_pendingEventual;
+    persist();
+    m_wanted = true;
+    send();
+}
+
+void TBXPushInstallation::resume()
+{
+    if (hasPendingSave())
+        m_wanted = true;
+    send();
+}
+
+void TBXPushInstallation::setRetryLimits(int initialMilliseconds, int maximumMilliseconds)
+{
+    m_backoff.setLimits(initialMilliseconds, maximumMilliseconds);
+}
+
+QJsonObject TBXPushInstallation::toJson() const
+{
+    QJsonObject o = QJsonObject::fromVariantMap(m_fields);
+    o.insert(QStringLiteral("deviceType"), QStringLiteral("desktop"));
+    o.insert(kBadge, m_badge);
+    if (!m_deviceToken.isEmpty())
+        o.insert(kDeviceToken, QString::fromLatin1(m_deviceToken.toHex()));
+    return o;
+}
+
+void TBXPushInstallation::send()
+{
+    if (m_inFlight || !m_wanted || !m_client->isInitialized())
+        return;
+    m_wanted = false;
+    m_inFlight = true;
+    m_retryTimer.stop();
+    const quint64 covers = m_pendingEventual;
+    QNetworkReply *reply
+        = m_client->send("PUT", QStringLiteral("/installations/") + m_installationId, toJson());
+    connect(reply, &QNetworkReply::finished, this, [this, reply, covers] {
+        reply->deleteLater();
+        m_inFlight = false;
+        const bool accepted = reply->error() == QNetworkReply::NoError;
+        if (accepted) {
+            m_backoff.reset();
+            if (covers > m_acceptedEventual) {
+                m_acceptedEventual = covers;
+                persist();
+            }
+            emit saved();
+        } else if (hasPendingSave()) {
+            if (TBXPushClient::isRetryable(reply)) {
+                if (!m_wanted)
+                    m_retryTimer.start(m_backoff.next());
+            } else {
+                // The service refuses the record itself; sending it again
+                // cannot help.
+                m_acceptedEventual = m_pendingEventual;
+                persist();
+            }
+        }
+        send();
+    });
+}
+
+void TBXPushInstallation::load()
+{
+    QFile file(m_filePath);
+    const QFileInfo info(m_filePath);
+    if (!info.isFile() || info.isSymLink() || info.size() > kMaximumFileSize)
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        return;
+    const QJsonObject o = document.object();
+    const QString id = o.value(kInstallationId).toString();
+    if (QUuid::fromString(id).isNull())
+        return;
+    m_installationId = id;
+    m_fields = o.value(kFields).toObject().toVariantMap();
+    m_badge = std::max(0, o.value(kBadge).toInt());
+    m_deviceToken = QByteArray::fromHex(o.value(kDeviceToken).toString().toLatin1());
+    if (o.value(kPendingSave).toBool())
+        m_pendingEventual = m_acceptedEventual + 1;
+}
+
+void TBXPushInstallation::persist() const
+{
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QJsonObject o;
+    o.insert(kInstallationId, m_installationId);
+    o.insert(kFields, QJsonObject::fromVariantMap(m_fields));
+    o.insert(kBadge, m_badge);
+    o.insert(kDeviceToken, QString::fromLatin1(m_deviceToken.toHex()));
+    o.insert(kPendingSave, hasPendingSave());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    // The device token and the member's identity are nobody else's business.
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    file.commit();
+}

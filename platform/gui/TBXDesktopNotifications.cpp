@@ -1,0 +1,106 @@
+#include "TBXDesktopNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+constexpr int kMaximumPending = 50;
+} // namespace
+
+TBXDesktopNotifications::TBXDesktopNotifications(const QString &applicationName,
+                                                 const QString &desktopEntry,
+                                                 QObject *parent)
+    : QObject(parent)
+    , m_applicationName(applicationName)
+    , m_desktopEntry(desktopEntry)
+{}
+
+void TBXDesktopNotifications::notify(const QString &summary,
+                                     const QString &body,
+                                     bool sound,
+                                     std::function<void()> activated)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        emit failed();
+        return;
+    }
+    if (!m_listening) {
+        bus.connect(kService,
+                    kPath,
+                    kInterface,
+                    QStringLiteral("ActionInvoked"),
+                    this,
+                    SLOT(onActionInvoked(uint, QString)));
+        bus.connect(kService,
+                    kPath,
+                    kInterface,
+                    QStringLiteral("NotificationClosed"),
+                    this,
+                    SLOT(onNotificationClosed(uint, uint)));
+        m_listening = true;
+    }
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
+    if (sound)
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    // The body is markup for some services: the server's text goes in as
+    // plain text.
+    call << m_applicationName << uint(0) << QString() << summary << body.toHtmlEscaped()
+         << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher,
+            &QDBusPendingCallWatcher::finished,
+            this,
+            [this, watcher, activated = std::move(activated)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<uint> reply = *watcher;
+                if (reply.isError()) {
+                    emit failed();
+                    return;
+                }
+                if (m_pending.size() >= kMaximumPending)
+                    m_pending.erase(m_pending.begin());
+                m_pending.insert(reply.value(), activated);
+                emit shown(reply.value());
+            });
+}
+
+void TBXDesktopNotifications::onActionInvoked(uint id, const QString &actionKey)
+{
+    if (actionKey != QLatin1String("default"))
+        return;
+    const auto activated = m_pending.take(id);
+    if (activated)
+        activated();
+}
+
+void TBXDesktopNotifications::onNotificationClosed(uint id, uint reason)
+{
+    Q_UNUSED(reason)
+    m_pending.remove(id);
+}
+
+void TBXDesktopNotifications::setLauncherCount(int count)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage signal
+        = QDBusMessage::createSignal(QStringLiteral("/com/tbx/LauncherEntry"),
+                                     QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                     QStringLiteral("Update"));
+    QVariantMap properties;
+    properties.insert(QStringLiteral("count"), qint64(count));
+    properties.insert(QStringLiteral("count-visible"), count > 0);
+    signal << QStringLiteral("application://%1.desktop").arg(m_desktopEntry) << properties;
+    bus.send(signal);
+}

@@ -1,0 +1,229 @@
+#include "TBXPushController.h"
+
+#include "TBXAlertController.h"
+#include "TBXAppDelegate.h"
+#include "TBXBuildConfig.h"
+#include "TBXDesktopNotifications.h"
+#include "TBXLocalization.h"
+#include "TBXPushClient.h"
+#include "TBXPushInstallation.h"
+#include "TBXSchool.h"
+#include "TBXSession.h"
+#include "TBXStorage.h"
+#include "TBXUser.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QWindow>
+
+namespace {
+const QString kSchoolid = QStringLiteral("schoolid");
+const QString kUserid = QStringLiteral("userid");
+const QString kPushEnabled = QStringLiteral("pushEnabled");
+} // namespace
+
+TBXPushController::TBXPushController(QObject *parent)
+    : QObject(parent)
+    , m_isActive([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; })
+{}
+
+void TBXPushController::setUp()
+{
+    if (m_client)
+        return;
+    m_client = TBXPushClient::shared();
+    // A client a test set up already keeps its own endpoint and keys. The
+    // environment may point at a stand-in service on other ports.
+    const QString endpoint = qEnvironmentVariable("TBX_PUSH_ENDPOINT");
+    m_client->initialize(
+        QUrl(endpoint.isEmpty() ? QString::fromUtf8(TBXBuildConfig::pushEndpoint) : endpoint),
+        QString::fromUtf8(TBXBuildConfig::pushApplicationId),
+        QString::fromUtf8(TBXBuildConfig::pushClientKey),
+        TBXStorage::documentsDirectory());
+    m_desktop = new TBXDesktopNotifications(
+        QGuiApplication::applicationDisplayName(), QStringLiteral("tbx-client"), this);
+    connect(m_client,
+            &TBXPushClient::didRegisterForRemoteNotificationsWithDeviceToken,
+            this,
+            [](const QByteArray &token) {
+                TBXAppDelegate::shared()->didRegisterForRemoteNotificationsWithDeviceToken(token);
+            });
+    connect(m_client,
+            &TBXPushClient::didReceiveRemoteNotification,
+            this,
+            &TBXPushController::notificationArrived);
+    connect(installation(),
+            &TBXPushInstallation::badgeChanged,
+            m_desktop,
+            &TBXDesktopNotifications::setLauncherCount);
+    m_client->registerForRemoteNotifications();
+}
+
+TBXPushInstallation *TBXPushController::installation() const
+{
+    return m_client ? m_client->currentInstallation() : nullptr;
+}
+
+bool TBXPushController::isApplicationActive() const
+{
+    return m_isActive && m_isActive();
+}
+
+void TBXPushController::installPush()
+{
+    TBXPushInstallation *current = installation();
+    const auto session = TBXSession::currentSession();
+    if (!current || !session)
+        return;
+    if (session->school())
+        current->setObject(session->school()->schoolid(), kSchoolid);
+    if (session->user())
+        current->setObject(session->user()->userid(), kUserid);
+    current->setObject(true, kPushEnabled);
+    current->saveInBackground();
+}
+
+void TBXPushController::removePushInstallation()
+{
+    TBXPushInstallation *current = installation();
+    if (!current)
+        return;
+    current->removeObjectForKey(kSchoolid);
+    current->removeObjectForKey(kUserid);
+    current->setObject(false, kPushEnabled);
+    current->saveInBackground();
+}
+
+void TBXPushController::setPushEnabled(bool enabled)
+{
+    TBXPushInstallation *current = installation();
+    if (!current)
+        return;
+    current->setObject(enabled, kPushEnabled);
+    current->saveInBackground();
+}
+
+bool TBXPushController::isPushEnabled() const
+{
+    TBXPushInstallation *current = installation();
+    return current && current->objectForKey(kPushEnabled).toBool();
+}
+
+void TBXPushController::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token)
+{
+    TBXPushInstallation *current = installation();
+    if (!current)
+        return;
+    current->setDeviceTokenFromData(token);
+    current->saveInBackground();
+}
+
+void TBXPushController::didReceiveRemoteNotification(const QVariantMap &payload)
+{
+    if (!isApplicationActive() && m_client)
+        m_client->trackAppOpenedWithRemoteNotificationPayload(payload);
+    handlePush(payload);
+}
+
+void TBXPushController::applicationDidBecomeActive()
+{
+    TBXPushInstallation *current = installation();
+    if (!current || current->badge() == 0)
+        return;
+    current->setBadge(0);
+    current->saveEventually();
+}
+
+void TBXPushController::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
+{
+    if (m_client)
+        m_client->trackAppOpened(launchOptions);
+}
+
+QString TBXPushController::alertText(const QVariantMap &aps)
+{
+    const QVariant alert = aps.value(QStringLiteral("alert"));
+    if (alert.typeId() == QMetaType::QString)
+        return alert.toString();
+    const QVariantMap localized = alert.toMap();
+    const QString key = localized.value(QStringLiteral("loc-key")).toString();
+    if (key.isEmpty())
+        return localized.value(QStringLiteral("body")).toString();
+    QString text = TBXTr("shell", key.toUtf8().constData());
+    const QVariantList args = localized.value(QStringLiteral("loc-args")).toList();
+    // "%1$@" names its argument; each plain "%@" takes the next one.
+    static const QRegularExpression placeholder(QStringLiteral("%(?:(\\d+)\\$)?@"));
+    QString result;
+    qsizetype last = 0;
+    int next = 0;
+    auto it = placeholder.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(last, match.capturedStart() - last);
+        const int index = match.captured(1).isEmpty() ? next++ : match.captured(1).toInt() - 1;
+        result += args.value(index).toString();
+        last = match.capturedEnd();
+    }
+    result += text.mid(last);
+    return result;
+}
+
+void TBXPushController::handlePush(const QVariantMap &payload)
+{
+    if (!isApplicationActive())
+        return;
+    const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
+    const QString text = alertText(aps);
+    if (!text.isEmpty()) {
+        TBXAppDelegate *app = TBXAppDelegate::shared();
+        QWidget *context = app && app->window() ? static_cast<QWidget *>(app->window())
+                                                : QApplication::activeWindow();
+        if (context)
+            m_lastAlert = TBXAlertController::showMessage(context,
+                                                          QGuiApplication::applicationDisplayName(),
+                                                          text,
+                                                          TBXTr("shell", "OK"));
+    }
+    if (aps.contains(QStringLiteral("badge")) && installation())
+        installation()->setBadge(aps.value(QStringLiteral("badge")).toInt());
+    // The desktop has no vibration; its alert sound stands in for "default".
+    // Named sounds are not part of the application.
+    if (aps.value(QStringLiteral("sound")).toString() == QLatin1String("default"))
+        QApplication::beep();
+}
+
+void TBXPushController::notificationArrived(const QVariantMap &payload)
+{
+    if (isApplicationActive()) {
+        TBXAppDelegate::shared()->didReceiveRemoteNotification(payload);
+        return;
+    }
+    // What a phone's system does for an application in the background: it
+    // shows the notification and sets the badge; the application hears of it
+    // when the member opens it from there.
+    const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
+    if (aps.contains(QStringLiteral("badge")) && installation())
+        installation()->setBadge(aps.value(QStringLiteral("badge")).toInt());
+    const QString text = alertText(aps);
+    if (text.isEmpty() || !m_desktop)
+        return;
+    m_desktop->notify(QGuiApplication::applicationDisplayName(),
+                      text,
+                      aps.value(QStringLiteral("sound")).toString() == QLatin1String("default"),
+                      [this, payload] { openedFromNotification(payload); });
+}
+
+void TBXPushController::openedFromNotification(const QVariantMap &payload)
+{
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    if (!app)
+        return;
+    // Still inactive here, so the opening is counted as one from the
+    // notification, as on a phone.
+    app->didReceiveRemoteNotification(payload);
+    if (TBXWindow *window = app->window()) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}

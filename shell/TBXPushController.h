@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TBXAlertController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+
+class TBXDesktopNotifications;
+class TBXPushClient;
+class TBXPushInstallation;
+
+// The application object's side of push notifications: it sets up the push
+// client at launch, writes the member and the school into the installation,
+// switches delivery on and off, resets the badge when the application becomes
+// active and presents incoming notifications: an alert while the application
+// is active, a desktop notification otherwise (activating it brings the
+// window forward and counts as an opening from that notification).
+class TBXPushController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TBXPushController(QObject *parent = nullptr);
+
+    // Launch hook: initialise the client with the build's settings (or the
+    // client set for tests) and register for notifications.
+    void setUp();
+    TBXPushClient *client() const { return m_client; }
+    TBXPushInstallation *installation() const;
+
+    void installPush();
+    void removePushInstallation();
+    void setPushEnabled(bool enabled);
+    bool isPushEnabled() const;
+
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token);
+    void didReceiveRemoteNotification(const QVariantMap &payload);
+    void applicationDidBecomeActive();
+    void didFinishLaunchingWithOptions(const QVariantMap &launchOptions);
+
+    // The default presentation of a notification while the application is
+    // active: the alert, the badge, the sound.
+    void handlePush(const QVariantMap &payload);
+
+    // The text a notification shows: "alert" as text, or "loc-key" looked up
+    // in the text table with "loc-args" in place of its %@ (or %n$@).
+    static QString alertText(const QVariantMap &aps);
+
+    TBXDesktopNotifications *desktopNotifications() const { return m_desktop; }
+    // Tests decide whether the application counts as active.
+    void setActiveProvider(std::function<bool()> provider) { m_isActive = std::move(provider); }
+    bool isApplicationActive() const;
+    // The alert shown for the last notification, while it shows.
+    TBXAlertController *lastAlert() const { return m_lastAlert; }
+
+private:
+    void notificationArrived(const QVariantMap &payload);
+    void openedFromNotification(const QVariantMap &payload);
+
+    TBXPushClient *m_client = nullptr;
+    TBXDesktopNotifications *m_desktop = nullptr;
+    std::function<bool()> m_isActive;
+    QPointer<TBXAlertController> m_lastAlert;
+};

@@ -1,0 +1,78 @@
+#include "TBXPushSettingsViewController.h"
+
+#include "TBXLocalization.h"
+
+#include "TBXAppDelegate.h"
+#include "TBXSwitch.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString kTitle = QStringLiteral("title");
+const QString kValue = QStringLiteral("value");
+const QString kStoreKey = QStringLiteral("storeKey");
+} // namespace
+
+TBXPushSettingsViewController::TBXPushSettingsViewController(QWidget *parent)
+    : TBXTableViewController(parent)
+{
+    setTitle(TBXTr("shell", "Push Notifications"));
+    setRestorationIdentifier(QStringLiteral("TBXPushSettingsViewController"));
+    const TBXAppDelegate *app = TBXAppDelegate::shared();
+    m_switches.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
+                       {kValue, app && app->isPushEnabled()},
+                       {kStoreKey, QStringLiteral("push")}});
+}
+
+TBXPushSettingsViewController::~TBXPushSettingsViewController()
+{
+    for (const auto &cell : std::as_const(m_cells))
+        delete cell;
+}
+
+int TBXPushSettingsViewController::numberOfRowsInSection(TBXTableView *, int)
+{
+    return int(m_switches.size());
+}
+
+TBXTableViewCell *
+TBXPushSettingsViewController::cellForRowAtIndexPath(TBXTableView *, const TBXIndexPath &indexPath)
+{
+    const int row = indexPath.row();
+    while (m_cells.size() <= row)
+        m_cells.append(nullptr);
+    if (!m_cells[row]) {
+        auto *cell = new TBXSwitchTableViewCell;
+        cell->setDelegate(this);
+        m_cells[row] = cell;
+    }
+    TBXSwitchTableViewCell *cell = m_cells[row];
+    const QVariantMap &entry = m_switches.at(row);
+    cell->setTitle(
+        TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
+    cell->switchControl()->setChecked(entry.value(kValue).toBool());
+    return cell;
+}
+
+bool TBXPushSettingsViewController::shouldHighlightRowAtIndexPath(TBXTableView *,
+                                                                  const TBXIndexPath &)
+{
+    return false;
+}
+
+void TBXPushSettingsViewController::switchTableCellDidChangeValue(TBXSwitchTableViewCell *cell)
+{
+    const qsizetype row = m_cells.indexOf(cell);
+    if (row < 0 || row >= m_switches.size())
+        return;
+    const bool on = cell->switchControl()->isChecked();
+    m_switches[row].insert(kValue, on);
+    if (m_switches.at(row).value(kStoreKey).toString() != QLatin1String("push"))
+        return;
+    if (TBXAppDelegate *app = TBXAppDelegate::shared()) {
+        if (on)
+            app->enablePush();
+        else
+            app->disablePush();
+    }
+}

@@ -1,0 +1,124 @@
+// test-libs: tbx_shell tbx_platform_web tbx_server
+// The about screen with the real web view: the manual from the stand-in
+// server, full screen; the licences from the build's resources, as a form
+// sheet. The only test that links the web engine.
+#include "TBXAboutViewController.h"
+#include "TBXAppDelegate.h"
+#include "TBXDemoServer.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXModalHost.h"
+#include "TBXNavigationController.h"
+#include "TBXWebEngineView.h"
+#include "TBXWebView.h"
+#include "TBXWindow.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAboutWeb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void rows();
+    void pages_data();
+    void pages();
+
+private:
+    QTemporaryDir m_data;
+    TBXDemoServer m_demo;
+    TBXWindow *m_window = nullptr;
+};
+
+void TestAboutWeb::initTestCase()
+{
+#ifdef TBX_SANITIZE_BUILD
+    QSKIP("The web engine's bundled Chromium is not built for AddressSanitizer and aborts under "
+          "it; the "
+          "about screen's rows and the plain web view are still covered by the other suites.");
+#endif
+    QString error;
+    QVERIFY2(m_demo.start(m_data.path(), 0, &error), qPrintable(error));
+    qputenv("TBX_MANUAL_URL",
+            (m_demo.directoryUrl().toString() + QStringLiteral("/manual.html")).toUtf8());
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    m_window = new TBXWindow;
+    m_window->resize(1024, 768);
+    m_window->show();
+}
+
+void TestAboutWeb::cleanupTestCase()
+{
+    delete m_window;
+}
+
+void TestAboutWeb::rows()
+{
+    TBXAboutViewController about;
+    about.resize(400, 600);
+    QCOMPARE(about.title(), QStringLiteral("About"));
+    TBXTableView *table = about.tableView();
+    QCOMPARE(about.numberOfSections(table), 2);
+    TBXTableViewCell *version = about.cellForRowAtIndexPath(table, TBXIndexPath(0, 0));
+    QCOMPARE(version->textLabel()->text(), QStringLiteral("Version"));
+    QCOMPARE(version->detailTextLabel()->text(), QStringLiteral("2.2.1"));
+    QVERIFY(!about.shouldHighlightRowAtIndexPath(table, TBXIndexPath(0, 0)));
+    QCOMPARE(about.cellForRowAtIndexPath(table, TBXIndexPath(1, 0))->textLabel()->text(),
+             QStringLiteral("Show Manual"));
+    QCOMPARE(about.cellForRowAtIndexPath(table, TBXIndexPath(1, 1))->textLabel()->text(),
+             QStringLiteral("Show Licenses"));
+}
+
+void TestAboutWeb::pages_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("manual, full screen, from the server")
+        << 0 << int(TBXScreen::FullScreen) << QStringLiteral("School library app");
+    QTest::newRow("licences, form sheet, from the resources")
+        << 1 << int(TBXScreen::FormSheet) << QStringLiteral("Baskervald ADF Std");
+}
+
+void TestAboutWeb::pages()
+{
+    QFETCH(int, row);
+    QFETCH(int, style);
+    QFETCH(QString, expectedText);
+    auto *navigation = new TBXNavigationController(new TBXAboutViewController);
+    m_window->setRootViewController(navigation);
+    auto *about = qobject_cast<TBXAboutViewController *>(navigation->rootViewController());
+    about->showPage(row);
+    QTRY_VERIFY(about->presentedViewController());
+    TBXWebView *web = about->presentedWebView();
+    QVERIFY(web);
+    QVERIFY(qobject_cast<TBXWebEngineView *>(web));
+    auto *host = m_window->findChild<TBXModalHost *>();
+    QVERIFY(host);
+    QCOMPARE(int(host->effectiveStyle()), style);
+
+    QString text;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            web->toPlainText([&](const QString &t) { text = t; });
+            return text.contains(expectedText);
+        }(),
+        15000);
+
+    about->closeModal();
+    QTRY_VERIFY(!about->presentedViewController());
+    m_window->setRootViewController(nullptr);
+}
+
+int main(int argc, char *argv[])
+{
+    TBXWebEngineView::install();
+    TBXAppDelegate app(argc, argv);
+    TestAboutWeb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_about_web.moc"

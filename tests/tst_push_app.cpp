@@ -1,0 +1,399 @@
+// test-libs: tbx_shell tbx_server
+// Push end to end: the application object against the stand-in school and
+// push servers, with a fake desktop notification service on a private
+// session bus.
+#include "TBXAlertController.h"
+#include "TBXAppContext.h"
+#include "TBXAppDelegate.h"
+#include "TBXDemoMessenger.h"
+#include "TBXDemoSchool.h"
+#include "TBXDemoServer.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXLoginAction.h"
+#include "TBXNavigationController.h"
+#include "TBXPushClient.h"
+#include "TBXPushController.h"
+#include "TBXPushInstallation.h"
+#include "TBXPushService.h"
+#include "TBXPushSettingsViewController.h"
+#include "TBXSchool.h"
+#include "TBXSession.h"
+#include "TBXSettingsViewController.h"
+#include "TBXStorage.h"
+#include "TBXSwitch.h"
+#include "TBXTabBarController.h"
+#include "TBXUser.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+const QString kAppId = QStringLiteral("app-test-id");
+const QString kClientKey = QStringLiteral("app-test-key");
+} // namespace
+
+// Stands in for the desktop's notification service.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown
+    {
+        uint id;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Shown> shown;
+
+public slots:
+    uint Notify(const QString &,
+                uint,
+                const QString &,
+                const QString &summary,
+                const QString &body,
+                const QStringList &actions,
+                const QVariantMap &hints,
+                int)
+    {
+        const uint id = uint(shown.size() + 1);
+        shown.append({id, summary, body, actions, hints});
+        return id;
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+    void CloseNotification(uint) {}
+};
+
+class TestPushApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void signInInstallsAndSwitchFlipsOnce();
+    void logOutRemovesIdentityAndCancelKeepsTheMember();
+    void pushWhileActiveShowsOneAlertAndLeavesTheInbox();
+    void pushWhileInactiveGoesToTheDesktop();
+    void badgeIsResetWhenActive_data();
+    void badgeIsResetWhenActive();
+
+private:
+    void signIn();
+    // A settings screen on the User tab's stack, as a phone shows it.
+    TBXSettingsViewController *openSettings();
+    TBXPushInstallation *installation() const;
+    // Saves a unique probe and waits until the service has it: every save
+    // asked for before has then arrived.
+    void waitForSentinelSave();
+    QList<QJsonObject> savesSince(qsizetype mark) const;
+
+    QProcess m_bus;
+    std::unique_ptr<FakeNotifications> m_notifications;
+    QTemporaryDir m_serverData;
+    QTemporaryDir m_clientData;
+    TBXDemoServer m_demo;
+    std::unique_ptr<TBXPushService> m_push;
+    std::unique_ptr<TBXDemoMessenger> m_messenger;
+    bool m_active = true;
+};
+
+void TestPushApp::initTestCase()
+{
+    // A private session bus with the fake notification service on it,
+    // before anything in the process talks to a session bus.
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--session"),
+                 QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    QVERIFY2(m_bus.waitForStarted(5000), "dbus-daemon is needed (scripts/install-deps)");
+    QVERIFY(m_bus.waitForReadyRead(5000));
+    const QByteArray address = m_bus.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QDBusConnection fake
+        = QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("fake"));
+    QVERIFY(fake.isConnected());
+    m_notifications = std::make_unique<FakeNotifications>();
+    QVERIFY(fake.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                m_notifications.get(),
+                                QDBusConnection::ExportAllSlots));
+    QVERIFY(fake.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    QString error;
+    QVERIFY2(m_demo.start(m_serverData.path(), 0, &error), qPrintable(error));
+    m_push = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    QVERIFY2(m_push->start(m_serverData.path(), 0, &error), qPrintable(error));
+    m_messenger = std::make_unique<TBXDemoMessenger>(m_demo.store(), m_push.get());
+
+    TBXStorage::setDocumentsDirectory(m_clientData.path());
+    auto *client = new TBXPushClient(TBXAppDelegate::shared());
+    client->initialize(QUrl(m_push->endpoint()), kAppId, kClientKey, m_clientData.path());
+    client->setRetryLimits(50, 200);
+    TBXPushClient::setShared(client);
+
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    app->pushController()->setActiveProvider([this] { return m_active; });
+    QSignalSpy launchOpening(m_push.get(), &TBXPushService::eventRecorded);
+    app->start();
+    // Launching registers the device and records the opening.
+    QTRY_VERIFY(!installation()->deviceToken().isEmpty());
+    QTRY_VERIFY(launchOpening.count() >= 1);
+    QCOMPARE(m_push->events().first().source, QStringLiteral("launch"));
+    QTRY_VERIFY(client->isConnected());
+}
+
+void TestPushApp::cleanupTestCase()
+{
+    TBXAppDelegate::shared()->window()->setRootViewController(nullptr);
+    m_bus.terminate();
+    m_bus.waitForFinished(5000);
+}
+
+void TestPushApp::init()
+{
+    m_active = true;
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
+}
+
+TBXPushInstallation *TestPushApp::installation() const
+{
+    return TBXPushClient::shared()->currentInstallation();
+}
+
+QList<QJsonObject> TestPushApp::savesSince(qsizetype mark) const
+{
+    return m_push->saves().mid(mark);
+}
+
+void TestPushApp::waitForSentinelSave()
+{
+    const QString probe = QUuid::createUuid().toString();
+    installation()->setObject(probe, QStringLiteral("probe"));
+    installation()->saveInBackground();
+    QTRY_VERIFY(!m_push->saves().isEmpty()
+                && m_push->saves().last().value("probe").toString() == probe);
+    // Saves asked for while one is on its way go out together with the
+    // record as it is then; wait until the client is idle, so that the next
+    // save stands alone.
+    QTRY_VERIFY(!installation()->isSaving());
+}
+
+void TestPushApp::signIn()
+{
+    TBXDemoSchool *school = m_demo.schools().first();
+    auto record = std::make_shared<TBXSchool>();
+    record->setSchoolid(school->schoolid());
+    record->setName(QStringLiteral("Demo"));
+    record->setPlace(QStringLiteral("Utrecht"));
+    record->setResidence(QStringLiteral("Utrecht"));
+    record->setCountry(QStringLiteral("NL"));
+    record->setUrl(QUrl(school->baseUrl()));
+    TBXSession::currentSession()->setSchool(record);
+    std::shared_ptr<TBXLoginAction> reply;
+    bool done = false;
+    TBXLoginAction::performWithUserId(
+        "demo", "demo", [&](std::shared_ptr<TBXLoginAction> r, const TBXError &) {
+            reply = r;
+            done = true;
+        });
+    QTRY_VERIFY(done);
+    QVERIFY(reply && reply->isSuccess());
+    TBXAppDelegate::shared()->signInWithUser(
+        TBXUser::initWithLoginResult(*reply, {{"id", "demo"}}));
+}
+
+TBXSettingsViewController *TestPushApp::openSettings()
+{
+    if (auto *tabs = qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root()))
+        tabs->setSelectedIndex(4);
+    TBXScreen *userRoot = TBXAppDelegate::shared()->rootViewControllerForTabAtIndex(4);
+    if (!userRoot || !userRoot->navigationController())
+        return nullptr;
+    auto *settings = new TBXSettingsViewController;
+    userRoot->navigationController()->pushViewController(settings, false);
+    return settings;
+}
+
+void TestPushApp::signInInstallsAndSwitchFlipsOnce()
+{
+    const qsizetype mark = m_push->saves().size();
+    signIn();
+    const QString schoolid = m_demo.schools().first()->schoolid();
+    QTRY_VERIFY(!savesSince(mark).isEmpty() && savesSince(mark).last().value("userid") == "demo");
+    QCOMPARE(savesSince(mark).last().value("schoolid").toString(), schoolid);
+    QCOMPARE(savesSince(mark).last().value("pushEnabled").toBool(), true);
+
+    // The switch, as the member flips it.
+    TBXSettingsViewController *settings = openSettings();
+    QVERIFY(settings);
+    settings->openSubmenu(0);
+    auto *pushSettings = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
+    QVERIFY(pushSettings);
+    QTRY_VERIFY(pushSettings->isAppeared());
+    QPointer<TBXSwitchTableViewCell> cell = pushSettings->cellForSwitch(0);
+    QVERIFY(cell);
+    QVERIFY(cell->switchControl()->isChecked());
+    QCOMPARE(cell->switchControl()->accessibleName(), QStringLiteral("Push Notifications"));
+
+    waitForSentinelSave();
+    const qsizetype before = m_push->saves().size();
+    cell->switchControl()->click();
+    waitForSentinelSave();
+    QList<QJsonObject> saves = savesSince(before);
+    QCOMPARE(saves.size(), 2); // the flip, then the sentinel
+    QCOMPARE(saves.first().value("pushEnabled").toBool(true), false);
+    QCOMPARE(saves.first().value("userid").toString(), QStringLiteral("demo"));
+
+    // The same screen again, with the switch as the member left it.
+    settings->navigationController()->popViewController(false);
+    QTRY_VERIFY(settings->isAppeared());
+    settings->openSubmenu(0);
+    QCOMPARE(settings->controller(0), pushSettings);
+    QTRY_VERIFY(pushSettings->isAppeared());
+    QVERIFY(cell);
+    QVERIFY(!cell->switchControl()->isChecked());
+
+    const qsizetype again = m_push->saves().size();
+    cell->switchControl()->click();
+    waitForSentinelSave();
+    saves = savesSince(again);
+    QCOMPARE(saves.size(), 2);
+    QCOMPARE(saves.first().value("pushEnabled").toBool(false), true);
+}
+
+void TestPushApp::logOutRemovesIdentityAndCancelKeepsTheMember()
+{
+    signIn();
+    QTRY_VERIFY(TBXStorage::isOnDisk());
+    TBXAppDelegate::shared()->disablePush();
+    QPointer<TBXSettingsViewController> settings = openSettings();
+    QVERIFY(settings);
+    TBXSession::currentSession()->user()->setName(QStringLiteral("Jansen"));
+    QCOMPARE(settings->logoutTitle(), QStringLiteral("Log Out Jansen"));
+
+    TBXAlertController::setNextAnswer("Cancel");
+    settings->showLogoutSheet();
+    QTRY_VERIFY(!settings->logoutSheet() || !settings->logoutSheet()->isShowing());
+    QVERIFY(TBXStorage::isOnDisk());
+    QCOMPARE(TBXAppDelegate::shared()->root()->objectName(), QStringLiteral("mainArea"));
+
+    waitForSentinelSave();
+    const qsizetype mark = m_push->saves().size();
+    TBXAlertController::setNextAnswer("Log Out");
+    settings->showLogoutSheet();
+    QTRY_COMPARE(TBXAppDelegate::shared()->root()->objectName(), QStringLiteral("loginArea"));
+    QVERIFY(!TBXStorage::isOnDisk());
+    waitForSentinelSave();
+    const QJsonObject loggedOut = savesSince(mark).first();
+    QVERIFY(!loggedOut.contains("userid"));
+    QVERIFY(!loggedOut.contains("schoolid"));
+    QCOMPARE(loggedOut.value("pushEnabled").toBool(true), false);
+
+    // Switched off before, but a sign-in turns push on again.
+    const qsizetype relog = m_push->saves().size();
+    signIn();
+    waitForSentinelSave();
+    QCOMPARE(savesSince(relog).first().value("pushEnabled").toBool(), true);
+    QCOMPARE(savesSince(relog).first().value("userid").toString(), QStringLiteral("demo"));
+}
+
+void TestPushApp::pushWhileActiveShowsOneAlertAndLeavesTheInbox()
+{
+    signIn();
+    waitForSentinelSave();
+    const QString schoolid = m_demo.schools().first()->schoolid();
+    const auto result = m_messenger->sendMessage(
+        schoolid, "demo", "Your reservation is ready", "Pick it up.", true);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.devices, 1);
+    QTRY_VERIFY(TBXAppDelegate::shared()->pushController()->lastAlert());
+    TBXAlertController *alert = TBXAppDelegate::shared()->pushController()->lastAlert();
+    QCOMPARE(alert->title(), QGuiApplication::applicationDisplayName());
+    QCOMPARE(alert->message(), QStringLiteral("Your reservation is ready"));
+    QCOMPARE(alert->actionTitles(), QStringList{"OK"});
+    // The badge of the push went to the installation.
+    QVERIFY(installation()->badge() >= 1);
+
+    // A second push as sentinel: exactly two alerts, in order.
+    m_messenger->sendMessage(schoolid, "demo", "Sentinel", "", true);
+    QTRY_COMPARE(TBXAppDelegate::shared()->pushController()->lastAlert()->message(),
+                 QStringLiteral("Sentinel"));
+    QStringList messages;
+    for (TBXAlertController *shown : TBXAlertController::visibleAlerts())
+        messages << shown->message();
+    QCOMPARE(messages, QStringList({"Your reservation is ready", "Sentinel"}));
+    QVERIFY(m_notifications->shown.isEmpty() || m_notifications->shown.last().body != "Sentinel");
+}
+
+void TestPushApp::pushWhileInactiveGoesToTheDesktop()
+{
+    signIn();
+    waitForSentinelSave();
+    m_active = false;
+    const qsizetype shownBefore = m_notifications->shown.size();
+    const qsizetype eventsBefore = m_push->events().size();
+    const QString schoolid = m_demo.schools().first()->schoolid();
+    QSignalSpy sent(m_push.get(), &TBXPushService::notificationSent);
+    m_messenger->sendMessage(schoolid, "demo", "Overdue <b>book</b>", "", true);
+    QTRY_COMPARE(m_notifications->shown.size(), shownBefore + 1);
+    const FakeNotifications::Shown shown = m_notifications->shown.last();
+    QCOMPARE(shown.body, QStringLiteral("Overdue &lt;b&gt;book&lt;/b&gt;"));
+    QVERIFY(shown.actions.contains("default"));
+    QCOMPARE(shown.hints.value("sound-name").toString(), QStringLiteral("message-new-instant"));
+    QVERIFY(!TBXAppDelegate::shared()->pushController()->lastAlert()
+            || TBXAppDelegate::shared()->pushController()->lastAlert()->message()
+                   != "Overdue <b>book</b>");
+
+    // The member activates it: one opening from that notification.
+    const QString pushId = sent.last().at(1).toJsonObject().value("pushId").toString();
+    QDBusMessage signal = QDBusMessage::createSignal(
+        "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+    signal << shown.id << QStringLiteral("default");
+    QVERIFY(QDBusConnection(QStringLiteral("fake")).send(signal));
+    QTRY_COMPARE(m_push->events().size(), eventsBefore + 1);
+    QCOMPARE(m_push->events().last().source, QStringLiteral("notification"));
+    QCOMPARE(m_push->events().last().pushId, pushId);
+    QVERIFY(TBXAppDelegate::shared()->window()->isVisible());
+}
+
+void TestPushApp::badgeIsResetWhenActive_data()
+{
+    QTest::addColumn<int>("badge");
+    QTest::newRow("3 is reset to 0 and saved") << 3;
+    QTest::newRow("0 saves nothing") << 0;
+}
+
+void TestPushApp::badgeIsResetWhenActive()
+{
+    QFETCH(int, badge);
+    installation()->setBadge(badge);
+    waitForSentinelSave();
+    const qsizetype mark = m_push->saves().size();
+    TBXAppDelegate::shared()->applicationEvent(TBXAppDelegate::Event::DidBecomeActive);
+    QCOMPARE(installation()->badge(), 0);
+    waitForSentinelSave();
+    const QList<QJsonObject> saves = savesSince(mark);
+    QCOMPARE(saves.size(), badge > 0 ? 2 : 1);
+    QCOMPARE(saves.first().value("badge").toInt(-1), 0);
+    QVERIFY(!installation()->hasPendingSave());
+}
+
+int main(int argc, char *argv[])
+{
+    TBXAppDelegate app(argc, argv);
+    TestPushApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_push_app.moc"
