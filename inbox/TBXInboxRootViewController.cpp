@@ -1,5 +1,30 @@
 #include "TBXInboxRootViewController.h"
 
+#include "TBXLocalization.h"
+
+#include "TBXAlertController.h"
+#include "TBXDeleteMessageAction.h"
+#include "TBXDeviceNotices.h"
+#include "TBXEmptyViewController.h"
+#include "TBXFormatting.h"
+#include "TBXMessage.h"
+#include "TBXMessageCell.h"
+#include "TBXMessageList.h"
+#include "TBXMessageViewController.h"
+#include "TBXStackedPagesController.h"
+#include "TBXTabBarItem.h"
+#include "TBXTitledEmptyView.h"
+#include "TBXViewController.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+const QString kCellIdentifier = QStringLiteral("TBXMessageCell");
+
+} // namespace
+
 TBXInboxRootViewController::TBXInboxRootViewController(const QVariantMap &attributes,
                                                        QWidget *parent)
     : TBXRootTableViewController(attributes, parent)
@@ -7,8 +32,249 @@ TBXInboxRootViewController::TBXInboxRootViewController(const QVariantMap &attrib
     setTypeIdentifier(staticMetaObject.className());
 }
 
+TBXInboxRootViewController::~TBXInboxRootViewController() = default;
+
 QVariantMap TBXInboxRootViewController::defaultAttributes()
 {
     return {{QStringLiteral("title"), QString::fromLatin1(QT_TRANSLATE_NOOP("ui", "Inbox"))},
             {QStringLiteral("tabBarImage"), QStringLiteral("inbox")}};
+}
+
+void TBXInboxRootViewController::viewDidLoad()
+{
+    TBXRootTableViewController::viewDidLoad();
+    TBXTableView *table = tableView();
+    table->registerClass<TBXMessageCell>(kCellIdentifier);
+    table->setRowHeight(TBXMessageCell::kRowHeight);
+    table->setTableFooterView(new QWidget);
+    if (TBXViewController::isOnPad()) {
+        // A child of the list, so that the page stack gives it back here
+        // instead of deleting it when a message takes its place.
+        m_noSelectionViewController
+            = new TBXEmptyViewController(TBXTr("inbox", "No Message Selected"), this);
+        m_noSelectionViewController->setTitle(m_noSelectionViewController->emptyView()->text());
+        m_noSelectionViewController->hide();
+    }
+    refreshWhenNotificationsFired({TBXDeviceNotices::dayChangedName(),
+                                   TBXDeviceNotices::timeZoneChangedName(),
+                                   TBXDeviceNotices::clockChangedName()});
+    setUpListLoading();
+}
+
+void TBXInboxRootViewController::viewWillAppear(bool animated)
+{
+    TBXRootTableViewController::viewWillAppear(animated);
+    if (TBXViewController::isOnPad())
+        updateDetailController();
+}
+
+void TBXInboxRootViewController::reloadData()
+{
+    TBXTableView *table = tableView();
+    table->beginRefreshing();
+    m_loading = true;
+    QPointer<TBXInboxRootViewController> self(this);
+    TBXMessageList::getWithCompletion(
+        [self](std::shared_ptr<TBXMessageList> list, const TBXError &error) {
+            if (!self)
+                return;
+            self->m_loading = false;
+            if (error || !list) {
+                self->listLoadDidFail(error.description());
+                return;
+            }
+            self->listLoadDidSucceed(TBXTr("inbox", "No Messages"));
+            self->m_originalMessageList = list;
+            self->m_messageList = list->messages();
+            self->updateBadges();
+            self->tableView()->reloadSections({0}, TBXTableView::RowAnimation::None);
+            if (TBXViewController::isOnPad())
+                self->updateDetailController();
+        });
+}
+
+void TBXInboxRootViewController::updateBadges()
+{
+    const std::shared_ptr<TBXMessageList> list = m_originalMessageList;
+    if (!list)
+        return;
+    ++m_pendingCounts;
+    const quint64 generation = ++m_countGeneration;
+    QPointer<TBXInboxRootViewController> self(this);
+    QThreadPool::globalInstance()->start([self, list, generation] {
+        int unread = 0;
+        int push = 0;
+        list->calculateNumberOfUnreadMessages(unread, push);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, unread, generation] {
+                if (!self)
+                    return;
+                --self->m_pendingCounts;
+                // A count started later wins over an earlier one that
+                // finished after it.
+                if (generation != self->m_countGeneration)
+                    return;
+                self->tabBarItem()->setBadgeValue(
+                    unread > 0 ? QString::asprintf("%u", unsigned(unread)) : QString());
+                emit self->badgeUpdated(unread);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+int TBXInboxRootViewController::numberOfRowsInSection(TBXTableView *, int)
+{
+    return int(m_messageList.size());
+}
+
+TBXTableViewCell *TBXInboxRootViewController::cellForRowAtIndexPath(TBXTableView *tableView,
+                                                                    const TBXIndexPath &indexPath)
+{
+    auto *cell = static_cast<TBXMessageCell *>(
+        tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    const std::shared_ptr<TBXMessage> message = m_messageList.value(indexPath.row());
+    if (!cell || !message)
+        return cell;
+    cell->setTitle(message->subject());
+    cell->setContents(message->message());
+    cell->setUnread(message->read() != true, false);
+    cell->setDate(TBXFormatting::tbx_shortStringForTimeDate(message->timestamp()));
+    return cell;
+}
+
+void TBXInboxRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
+                                                         const TBXIndexPath &indexPath)
+{
+    const std::shared_ptr<TBXMessage> message = m_messageList.value(indexPath.row());
+    if (!message)
+        return;
+    m_selectedMessage = message;
+    auto *screen = new TBXMessageViewController(message);
+    TBXViewController::pushViewController(this, screen, true, false);
+    if (auto *cell = qobject_cast<TBXMessageCell *>(tableView->cellForRowAtIndexPath(indexPath)))
+        cell->setUnread(false, true);
+    if (message->read() != true) {
+        message->setRead(true);
+        updateBadges();
+    }
+    // On a phone the row does not stay selected once the message is open.
+    if (!TBXViewController::isOnPad())
+        tableView->deselectRowAtIndexPath(indexPath, true);
+}
+
+bool TBXInboxRootViewController::canEditRowAtIndexPath(TBXTableView *, const TBXIndexPath &)
+{
+    return true;
+}
+
+QString
+TBXInboxRootViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(TBXTableView *,
+                                                                              const TBXIndexPath &)
+{
+    return TBXTr("inbox", "Delete");
+}
+
+void TBXInboxRootViewController::commitDeleteForRowAtIndexPath(TBXTableView *tableView,
+                                                               const TBXIndexPath &indexPath)
+{
+    const int row = indexPath.row();
+    const std::shared_ptr<TBXMessage> message = m_messageList.value(row);
+    if (!message)
+        return;
+    m_messageList.removeAt(row);
+    tableView->deleteRowsAtIndexPaths({indexPath}, TBXTableView::RowAnimation::Fade);
+    QPointer<TBXInboxRootViewController> self(this);
+    TBXDeleteMessageAction::performWithMsgid(
+        message->msgid(),
+        [self, message, row](std::shared_ptr<TBXActionResponse> response, const TBXError &error) {
+            if (!self)
+                return;
+            if (!error && response && response->isSuccess()) {
+                emit self->deletionFinished();
+                return;
+            }
+            // Refused or failed: the message was not deleted, so it goes back
+            // where it was (unless a fetch meanwhile brought a new list).
+            if (!self->m_messageList.contains(message)) {
+                const bool stillFetchedList
+                    = self->m_originalMessageList
+                      && self->m_originalMessageList->messages().contains(message);
+                if (stillFetchedList)
+                    self->m_messageList.insert(std::clamp(row, 0, int(self->m_messageList.size())),
+                                               message);
+            }
+            if (error)
+                TBXAlertController::showMessage(self,
+                                                TBXTr("inbox", "Failed to remove message"),
+                                                error.description(),
+                                                TBXTr("inbox", "OK"));
+            self->tableView()->reloadSections({0}, TBXTableView::RowAnimation::None);
+            emit self->deletionFinished();
+        });
+}
+
+void TBXInboxRootViewController::removedCurrentSelection()
+{
+    TBXTableView *table = tableView();
+    if (TBXViewController::isOnPad() && m_noSelectionViewController) {
+        showBesideList(m_noSelectionViewController);
+    }
+    const TBXIndexPath selected = table->indexPathForSelectedRow();
+    qsizetype index = m_selectedMessage ? m_messageList.indexOf(m_selectedMessage) : -1;
+    if (index < 0 && selected.isValid())
+        index = selected.row();
+    if (index >= 0 && index < m_messageList.size()) {
+        table->beginUpdates();
+        m_messageList.removeAt(index);
+        table->deleteRowsAtIndexPaths({TBXIndexPath(0, int(index))},
+                                      TBXTableView::RowAnimation::Fade);
+        table->endUpdates();
+    }
+    m_selectedMessage.reset();
+    reloadData();
+}
+
+void TBXInboxRootViewController::updateDetailController()
+{
+    if (!TBXViewController::isOnPad())
+        return;
+    TBXTableView *table = tableView();
+    const TBXIndexPath selected = table->indexPathForSelectedRow();
+    if (selected.isValid() && m_selectedMessage) {
+        const qsizetype index = m_messageList.indexOf(m_selectedMessage);
+        if (index >= 0) {
+            const TBXIndexPath path(0, int(index));
+            table->selectRowAtIndexPath(path, false, TBXTableView::ScrollPosition::Top);
+            TBXStackedPagesController *pages = stackedPagesController();
+            auto *current
+                = pages
+                      ? qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1))
+                      : nullptr;
+            if (!current || current->message() != m_selectedMessage)
+                showBesideList(new TBXMessageViewController(m_selectedMessage));
+            return;
+        }
+    }
+    if (selected.isValid())
+        table->deselectRowAtIndexPath(selected, false);
+    m_selectedMessage.reset();
+    if (!m_noSelectionViewController)
+        return;
+    TBXStackedPagesController *pages = stackedPagesController();
+    if (pages && pages->viewControllers().value(1) == m_noSelectionViewController)
+        return;
+    showBesideList(m_noSelectionViewController);
+}
+
+void TBXInboxRootViewController::showBesideList(TBXScreen *page)
+{
+    TBXStackedPagesController *pages = stackedPagesController();
+    if (!pages) {
+        if (page != m_noSelectionViewController)
+            delete page;
+        return;
+    }
+    pages->pushViewController(page, this, false);
+    pages->setHorizontalOffset(0);
 }

@@ -23,7 +23,6 @@ const QString kUrl = QStringLiteral("url");
 const QString kFile = QStringLiteral("file");
 const QString kFullscreen = QStringLiteral("fullscreen");
 
-
 // The manual's address: the build's, unless the environment names another
 // (a demo server on other ports).
 QUrl manualUrl()
@@ -73,8 +72,8 @@ TBXTableViewCell *TBXAboutViewController::cellForRowAtIndexPath(TBXTableView *ta
     }
     TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
         QStringLiteral("TBXAboutPageCell"), indexPath);
-    cell->textLabel()->setText(
-        TBXTr("shell", m_pages.value(indexPath.row()).value(kTitle).toString().toUtf8().constData()));
+    cell->textLabel()->setText(TBXTr(
+        "shell", m_pages.value(indexPath.row()).value(kTitle).toString().toUtf8().constData()));
     cell->textLabel()->setAlignment(Qt::AlignCenter);
     return cell;
 }

@@ -179,10 +179,8 @@ void TBXPushController::handlePush(const QVariantMap &payload)
         QWidget *context = app && app->window() ? static_cast<QWidget *>(app->window())
                                                 : QApplication::activeWindow();
         if (context)
-            m_lastAlert = TBXAlertController::showMessage(context,
-                                                          QGuiApplication::applicationDisplayName(),
-                                                          text,
-                                                          TBXTr("shell", "OK"));
+            m_lastAlert = TBXAlertController::showMessage(
+                context, QGuiApplication::applicationDisplayName(), text, TBXTr("shell", "OK"));
     }
     if (aps.contains(QStringLiteral("badge")) && installation())
         installation()->setBadge(aps.value(QStringLiteral("badge")).toInt());

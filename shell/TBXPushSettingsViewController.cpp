@@ -48,8 +48,7 @@ TBXPushSettingsViewController::cellForRowAtIndexPath(TBXTableView *, const TBXIn
     }
     TBXSwitchTableViewCell *cell = m_cells[row];
     const QVariantMap &entry = m_switches.at(row);
-    cell->setTitle(
-        TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
+    cell->setTitle(TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
     cell->switchControl()->setChecked(entry.value(kValue).toBool());
     return cell;
 }

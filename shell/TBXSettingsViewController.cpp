@@ -5,6 +5,7 @@
 #include "TBXAboutViewController.h"
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
+#include "TBXAppearance.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
 #include "TBXPalette.h"
@@ -78,7 +79,8 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
         TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
             QStringLiteral("TBXSettingsMenuCell"), indexPath);
         const QVariantMap entry = m_submenus.value(indexPath.row());
-        cell->textLabel()->setText(TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
+        cell->textLabel()->setText(
+            TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
         cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         const qreal ratio = devicePixelRatioF();
         QImage icon = TBXImages::imageNamed(entry.value(kIcon).toString())
@@ -94,10 +96,7 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
         QStringLiteral("TBXSettingsLogoutCell"), indexPath);
     cell->textLabel()->setText(logoutTitle());
     cell->textLabel()->setAlignment(Qt::AlignCenter);
-    QPalette palette = cell->textLabel()->palette();
-    palette.setColor(QPalette::WindowText, TBXPalette::tbx_lipstickRed());
-    palette.setColor(QPalette::Text, TBXPalette::tbx_lipstickRed());
-    cell->textLabel()->setPalette(palette);
+    TBXAppearance::setTextColor(cell->textLabel(), TBXPalette::tbx_lipstickRed());
     cell->setAccessibleName(cell->textLabel()->text());
     return cell;
 }

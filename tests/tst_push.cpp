@@ -432,6 +432,7 @@ void TestPush::sendMessageCommand()
         = connectedClient({{"schoolid", "1001"}, {"userid", "demo"}, {"pushEnabled", true}});
     QVERIFY(client);
     QSignalSpy received(client.get(), &TBXPushClient::didReceiveRemoteNotification);
+    QSignalSpy sent(m_service.get(), &TBXPushService::notificationSent);
     const qsizetype before
         = demo.store()->select("SELECT msgid FROM messages WHERE userid = 'demo'").size();
 
@@ -441,18 +442,21 @@ void TestPush::sendMessageCommand()
                   QStringList{"--data", data.path(), "send-message"} + arguments);
     QVERIFY(process.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 15000);
-    QCOMPARE(process.exitCode(), exitCode);
+    const QByteArray output = process.readAll();
+    QVERIFY2(process.exitCode() == exitCode, output.constData());
     const qsizetype after
         = demo.store()->select("SELECT msgid FROM messages WHERE userid = 'demo'").size();
     QCOMPARE(after - before, exitCode == 0 ? 1 : 0);
     if (pushes) {
-        QVERIFY(received.wait(5000));
+        QCOMPARE(sent.count(), 1);
+        // It may have arrived while the command ran.
+        QTRY_VERIFY2(!received.isEmpty(), output.constData());
         QCOMPARE(received.first().first().toMap().value("aps").toMap().value("alert").toString(),
                  arguments.value(arguments.indexOf("--subject") + 1));
     } else {
         // Sentinel: a push sent now arrives first if nothing came before.
         m_service->pushToMember("1001", "demo", {{"alert", "sentinel"}});
-        QVERIFY(received.wait(5000));
+        QTRY_VERIFY(!received.isEmpty());
         QCOMPARE(received.first().first().toMap().value("aps").toMap().value("alert").toString(),
                  QStringLiteral("sentinel"));
     }

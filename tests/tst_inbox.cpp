@@ -1,0 +1,428 @@
+// test-libs: tbx_shell tbx_server
+// The Inbox tab against a fixture school server: the list, the badge, the
+// unread marker, deletion (with the mend: a refused or failed deletion puts
+// the message back), the message screen on phone and tablet, and the read
+// marks kept per member.
+#include "TBXAlertController.h"
+#include "TBXAppContext.h"
+#include "TBXAppDelegate.h"
+#include "TBXBarButtonItem.h"
+#include "TBXEmptyViewController.h"
+#include "TBXFixtureServer.h"
+#include "TBXInboxRootViewController.h"
+#include "TBXInboxStorage.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXMessage.h"
+#include "TBXMessageCell.h"
+#include "TBXMessageDetailCell.h"
+#include "TBXMessageDetailHeaderCell.h"
+#include "TBXMessageViewController.h"
+#include "TBXNavigationController.h"
+#include "TBXNavigationItem.h"
+#include "TBXSchool.h"
+#include "TBXSession.h"
+#include "TBXStackedPagesController.h"
+#include "TBXStorage.h"
+#include "TBXTabBarItem.h"
+#include "TBXTitledEmptyView.h"
+#include "TBXUser.h"
+#include "TBXWindow.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+QByteArray messagesJson(int count, bool pushFirst = false)
+{
+    QByteArray json = "{\"messages\":[";
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            json += ',';
+        json += QStringLiteral(
+                    "{\"msgid\":%1,\"subject\":\"Subject %1\",\"message\":\"Body %1 see "
+                    "https://example.org/a.\",\"msgdate\":\"2015-07-01\",\"msgtime\":\"09:15\","
+                    "\"pushmsg\":%2}")
+                    .arg(100 + i)
+                    .arg(pushFirst && i == 0 ? "true" : "false")
+                    .toUtf8();
+    }
+    return json + "]}";
+}
+const QByteArray kDeleted = R"({"success":true,"msg":"Verwijderd","msg_en":"Deleted"})";
+const QByteArray kRefused = R"({"success":false,"msg":"Bestaat niet","msg_en":"Does not exist"})";
+} // namespace
+
+class TestInbox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void noMessagesAndNoBadge();
+    void openingAnUnreadMessage();
+    void openingAReadMessageChangesNothing();
+    void swipeDeleteKeepsTheBadgeUntilTheNextFetch();
+    void refusedOrFailedDeletionPutsTheMessageBack_data();
+    void refusedOrFailedDeletionPutsTheMessageBack();
+    void tabletDeleteFromTheMessageScreen();
+    void phoneMessageScreen();
+    void refreshAfterAFailedFetch();
+    void bodyLinks_data();
+    void bodyLinks();
+    void readMarksBelongToOneMember_data();
+    void readMarksBelongToOneMember();
+
+private:
+    TBXInboxRootViewController *showInbox(bool pad);
+    TBXMessageCell *cellAt(int row);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TBXFixtureServer *m_server = nullptr;
+    TBXWindow *m_window = nullptr;
+    QPointer<TBXInboxRootViewController> m_inbox;
+};
+
+void TestInbox::init()
+{
+    TBXAppContext::shared().reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    TBXStorage::setDocumentsDirectory(m_dir->path());
+    m_server = new TBXFixtureServer(this);
+    QVERIFY(m_server->start());
+    auto school = std::make_shared<TBXSchool>();
+    school->setSchoolid("7");
+    school->setName("School");
+    school->setPlace("Utrecht");
+    school->setResidence("Utrecht");
+    school->setCountry("NL");
+    school->setUrl(m_server->url());
+    auto user = std::make_shared<TBXUser>();
+    user->setUserid("jan");
+    user->setAuth("TOKEN");
+    user->setName("Jansen");
+    user->setEmail("jan@example.org");
+    TBXSession::currentSession()->setSchool(school);
+    TBXSession::currentSession()->setUser(user);
+    TBXSession::currentSession()->store();
+    m_window = new TBXWindow;
+    m_window->resize(1024, 768);
+    m_window->show();
+}
+
+void TestInbox::cleanup()
+{
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
+    delete m_window;
+    m_window = nullptr;
+    delete m_server;
+    TBXAppContext::shared().reset();
+    TBXStorage::setDocumentsDirectory({});
+    m_dir.reset();
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+}
+
+TBXInboxRootViewController *TestInbox::showInbox(bool pad)
+{
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    m_inbox = new TBXInboxRootViewController(TBXInboxRootViewController::defaultAttributes());
+    TBXScreen *stack = pad ? static_cast<TBXScreen *>(new TBXStackedPagesController(m_inbox))
+                           : static_cast<TBXScreen *>(new TBXNavigationController(m_inbox));
+    m_window->setRootViewController(stack);
+    return m_inbox;
+}
+
+TBXMessageCell *TestInbox::cellAt(int row)
+{
+    return qobject_cast<TBXMessageCell *>(
+        m_inbox->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, row)));
+}
+
+void TestInbox::noMessagesAndNoBadge()
+{
+    m_server->setReply("getMessages", 200, R"({"messages":[]})");
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QSignalSpy badge(inbox, &TBXInboxRootViewController::badgeUpdated);
+    QTRY_COMPARE(badge.count(), 1);
+    QCOMPARE(badge.first().first().toInt(), 0);
+    QCOMPARE(inbox->messageView()->text(), QStringLiteral("No Messages"));
+    QVERIFY(!inbox->messageView()->isError());
+    QVERIFY(inbox->tableView()->isEmptyViewVisible());
+    QCOMPARE(inbox->tabBarItem()->badgeValue(), QString());
+    const auto request = m_server->requestsFor("getMessages").first();
+    QCOMPARE(request.value("id"), QStringLiteral("jan"));
+    QCOMPARE(request.value("auth"), QStringLiteral("TOKEN"));
+}
+
+void TestInbox::openingAnUnreadMessage()
+{
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("3"));
+    QTRY_VERIFY(cellAt(0));
+    TBXMessageCell *cell = cellAt(0);
+    QCOMPARE(cell->title(), QStringLiteral("Subject 100"));
+    QVERIFY(cell->unread());
+    QVERIFY(cell->unreadView()->isVisibleTo(cell));
+    QVERIFY(cell->accessibilityText().startsWith(QStringLiteral("Subject 100, ")));
+    QVERIFY(cell->accessibilityText().endsWith(QStringLiteral(", unread")));
+
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 0));
+    // The badge follows at once (counted off the main thread); the marker fades.
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("2"));
+    QVERIFY(cell->isFading());
+    QTRY_VERIFY(!cell->isFading());
+    QVERIFY(!cell->unreadView()->isVisibleTo(cell));
+    QCOMPARE(cell->markerOpacity(), 1.0);
+    QVERIFY(!cell->accessibilityText().contains(QStringLiteral("unread")));
+    QCOMPARE(TBXStorage::sharedStorage()->inbox()->readMessages(),
+             (QHash<QString, bool>{{"100", true}}));
+    QVERIFY(TBXStorage::sharedStorage()->needsSave());
+    auto *navigation = inbox->navigationController();
+    QTRY_COMPARE(navigation->viewControllers().size(), 2);
+    QVERIFY(qobject_cast<TBXMessageViewController *>(navigation->viewControllers().last()));
+}
+
+void TestInbox::openingAReadMessageChangesNothing()
+{
+    TBXStorage::sharedStorage()->inbox()->setRead("101", true);
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("2"));
+    QSignalSpy badge(inbox, &TBXInboxRootViewController::badgeUpdated);
+    const QHash<QString, bool> before = TBXStorage::sharedStorage()->inbox()->readMessages();
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 1));
+    QCOMPARE(TBXStorage::sharedStorage()->inbox()->readMessages(), before);
+    QCOMPARE(inbox->pendingBadgeCounts(), 0);
+    QCOMPARE(badge.count(), 0);
+    QCOMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("2"));
+}
+
+void TestInbox::swipeDeleteKeepsTheBadgeUntilTheNextFetch()
+{
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    m_server->setReply("deleteMessage", 200, kDeleted);
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("3"));
+    QSignalSpy finished(inbox, &TBXInboxRootViewController::deletionFinished);
+    inbox->commitDeleteForRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 0));
+    QCOMPARE(inbox->messageList().size(), 2);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("100"));
+    QCOMPARE(inbox->messageList().size(), 2);
+    QCOMPARE(inbox->tableView()->numberOfRowsInSection(0), 2);
+    QCOMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("3"));
+    QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+
+    m_server->setReply("getMessages", 200, messagesJson(2));
+    inbox->reloadData();
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("2"));
+}
+
+void TestInbox::refusedOrFailedDeletionPutsTheMessageBack_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("refused by the server") << 200 << kRefused << false;
+    QTest::newRow("server error") << 500 << QByteArray("oops") << true;
+    QTest::newRow("reply that does not map") << 200 << QByteArray("{}") << true;
+}
+
+void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, alert);
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    m_server->setReply("deleteMessage", status, body);
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QTRY_COMPARE(inbox->messageList().size(), 3);
+    QSignalSpy finished(inbox, &TBXInboxRootViewController::deletionFinished);
+    inbox->commitDeleteForRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 1));
+    QCOMPARE(inbox->messageList().size(), 2);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(inbox->messageList().size(), 3);
+    QCOMPARE(inbox->messageList().at(1)->msgid(), 101);
+    QCOMPARE(inbox->tableView()->numberOfRowsInSection(0), 3);
+    QVERIFY2(TBXAlertController::visibleAlerts().size() == (alert ? 1 : 0),
+             TBXAlertController::currentAlert()
+                 ? qPrintable(TBXAlertController::currentAlert()->message())
+                 : "no alert");
+    if (alert) {
+        QCOMPARE(TBXAlertController::currentAlert()->title(),
+                 QStringLiteral("Failed to remove message"));
+        QCOMPARE(TBXAlertController::currentAlert()->actionTitles(), QStringList{"OK"});
+    }
+}
+
+void TestInbox::tabletDeleteFromTheMessageScreen()
+{
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    m_server->setReply("deleteMessage", 200, kDeleted);
+    TBXInboxRootViewController *inbox = showInbox(true);
+    auto *pages = inbox->stackedPagesController();
+    QTRY_COMPARE(inbox->messageList().size(), 3);
+    QTRY_COMPARE(pages->viewControllers().size(), 2);
+    QCOMPARE(pages->viewControllers().at(1), inbox->noSelectionViewController());
+    QCOMPARE(inbox->noSelectionViewController()->title(), QStringLiteral("No Message Selected"));
+
+    inbox->tableView()->selectRowAtIndexPath(TBXIndexPath(0, 2), false);
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 2));
+    QTRY_VERIFY(qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1)));
+    auto *screen = qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1));
+    screen->loadViewIfNeeded();
+    QVERIFY(screen->headerCell()->deleteButton()->isVisibleTo(screen->headerCell()));
+    QVERIFY(!screen->navigationItem()->rightBarButtonItem());
+
+    const qsizetype fetches = m_server->requestsFor("getMessages").size();
+    m_server->setReply("getMessages", 200, messagesJson(2));
+    screen->headerCell()->deleteButton()->click();
+    QTRY_COMPARE(pages->viewControllers().value(1), inbox->noSelectionViewController());
+    QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
+    QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("102"));
+    QTRY_COMPARE(inbox->messageList().size(), 2);
+}
+
+void TestInbox::phoneMessageScreen()
+{
+    m_server->setReply("getMessages", 200, messagesJson(1));
+    m_server->setReply("deleteMessage", 500, "down");
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QTRY_COMPARE(inbox->messageList().size(), 1);
+    m_window->resize(375, 667);
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 0));
+    auto *navigation = inbox->navigationController();
+    QTRY_COMPARE(navigation->viewControllers().size(), 2);
+    auto *screen = qobject_cast<TBXMessageViewController *>(navigation->viewControllers().last());
+    QTRY_VERIFY(screen->isAppeared());
+    QCOMPARE(screen->headerCell()->title(), QStringLiteral("Subject 100"));
+    QVERIFY(!screen->headerCell()->date().isEmpty());
+    QVERIFY(!screen->headerCell()->deleteButton()->isVisibleTo(screen->headerCell()));
+    QVERIFY(screen->navigationItem()->rightBarButtonItem());
+    QCOMPARE(screen->navigationItem()->rightBarButtonItem()->title(), QStringLiteral("Delete"));
+
+    // The two rows fill the screen, also after turning it.
+    const int before = screen->bodyHeight();
+    QCOMPARE(screen->headerHeight() + screen->bodyHeight(),
+             screen->height() - screen->topLayoutGuide());
+    m_window->resize(667, 375);
+    QTRY_VERIFY(screen->bodyHeight() != before);
+    QCOMPARE(screen->headerHeight() + screen->bodyHeight(),
+             std::max(screen->height() - screen->topLayoutGuide(), screen->headerHeight() + 88));
+
+    // A failed deletion keeps the screen and says so.
+    screen->navigationItem()->rightBarButtonItem()->trigger();
+    QTRY_VERIFY(TBXAlertController::currentAlert());
+    QCOMPARE(TBXAlertController::currentAlert()->title(),
+             QStringLiteral("Failed to remove message"));
+    QCOMPARE(navigation->viewControllers().size(), 2);
+}
+
+void TestInbox::refreshAfterAFailedFetch()
+{
+    m_server->setReply("getMessages", 500, "down");
+    TBXInboxRootViewController *inbox = showInbox(false);
+    QTRY_VERIFY(inbox->messageView()->isError());
+    QVERIFY(!inbox->messageView()->text().isEmpty());
+    QVERIFY(!inbox->tableView()->isRefreshing());
+    m_server->setReply("getMessages", 200, messagesJson(2));
+    inbox->refresh();
+    QTRY_COMPARE(inbox->messageList().size(), 2);
+    QCOMPARE(m_server->requestsFor("getMessages").size(), 2);
+    QVERIFY(!inbox->messageView()->isError());
+}
+
+void TestInbox::bodyLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("none") << "Just text <b>not bold</b>" << QStringList();
+    QTest::newRow("web address with a full stop after it")
+        << "See https://example.org/a?b=1&c=2." << QStringList{"https://example.org/a?b=1&c=2"};
+    QTest::newRow("www and e-mail") << "Visit www.bieb.nl or mail info@bieb.nl!"
+                                    << QStringList{"https://www.bieb.nl", "mailto:info@bieb.nl"};
+    QTest::newRow("in brackets") << "(http://x.nl/p)" << QStringList{"http://x.nl/p"};
+}
+
+void TestInbox::bodyLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, links);
+    TBXMessageDetailCell cell;
+    cell.resize(320, 200);
+    cell.setContents(text);
+    QCOMPARE(cell.textView()->toPlainText(), text);
+    QStringList found;
+    for (QTextBlock block = cell.textView()->document()->begin(); block.isValid();
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor())
+                found << format.anchorHref();
+        }
+    }
+    QCOMPARE(found, links);
+    QVERIFY(cell.textView()->isReadOnly());
+    // Links are reachable by keyboard.
+    if (!links.isEmpty()) {
+        cell.show();
+        cell.textView()->setFocus();
+        QTest::keyClick(cell.textView(), Qt::Key_Tab);
+        QVERIFY(cell.textView()->textCursor().hasSelection());
+        QVERIFY(cell.textView()->textCursor().charFormat().isAnchor());
+    }
+}
+
+void TestInbox::readMarksBelongToOneMember_data()
+{
+    QTest::addColumn<QString>("schoolid");
+    QTest::addColumn<QString>("userid");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("same member, same school") << "7"
+                                              << "jan" << true;
+    QTest::newRow("another member") << "7"
+                                    << "piet" << false;
+    QTest::newRow("same user name at another school") << "8"
+                                                      << "jan" << false;
+}
+
+void TestInbox::readMarksBelongToOneMember()
+{
+    QFETCH(QString, schoolid);
+    QFETCH(QString, userid);
+    QFETCH(bool, kept);
+    TBXStorage::sharedStorage()->inbox()->setRead("100", true);
+    TBXStorage::sharedStorage()->save();
+    TBXSession::currentSession()->end();
+    QVERIFY(!TBXStorage::isOnDisk());
+
+    auto school = std::make_shared<TBXSchool>(*TBXSession::currentSession()->school());
+    school->setSchoolid(schoolid);
+    auto user = std::make_shared<TBXUser>(*TBXSession::currentSession()->user());
+    user->setUserid(userid);
+    TBXSession::currentSession()->setSchool(school);
+    TBXSession::currentSession()->setUser(user);
+    TBXSession::currentSession()->store();
+    QCOMPARE(TBXStorage::sharedStorage()->inbox()->isRead("100"), kept);
+    // The file keeps its form: "readMessages" is there, empty or not.
+    QFile file(TBXStorage::storagePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains(kept ? R"("readMessages":{"100":true})" : R"("readMessages":{})"));
+}
+
+int main(int argc, char *argv[])
+{
+    TBXAppDelegate app(argc, argv);
+    TestInbox test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_inbox.moc"
