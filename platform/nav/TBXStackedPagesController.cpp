@@ -88,9 +88,15 @@ bool TBXStackedPagesController::pushViewController(TBXScreen *screen,
         return changed;
     }
     if (isPushing()) {
-        if (!screen->parent())
-            screen->deleteLater();
-        return false;
+        // A second tap while a page slides in is ignored; a page that the
+        // program puts in place without animation (a placeholder after a
+        // deletion) waits for nobody: the slide ends at once.
+        if (animated) {
+            if (!screen->parent())
+                screen->deleteLater();
+            return false;
+        }
+        m_slide->setCurrentTime(m_slide->duration());
     }
     removeAbove(index, false, screen);
 

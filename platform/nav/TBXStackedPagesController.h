@@ -31,8 +31,9 @@ public:
     // a screen inside it); null `from` puts it after the last page. A screen
     // that is already a page further right moves there: it is not deleted
     // with the pages it leaves. False when the push is ignored: the screen is
-    // already at or left of that place, or the previous push is still
-    // sliding in (an ignored screen without a parent is deleted later). A
+    // already at or left of that place, or it is animated while the previous
+    // push is still sliding in (an ignored screen without a parent is
+    // deleted later; a push without animation ends that slide instead). A
     // screen that is the page right of `from` already stays, and the pages
     // beyond it go.
     bool pushViewController(TBXScreen *screen, TBXScreen *from, bool animated);
