@@ -16,9 +16,9 @@
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
-#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QPointer>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("TBXMessageCell");
@@ -100,27 +100,27 @@ void TBXInboxRootViewController::updateBadges()
         return;
     ++m_pendingCounts;
     const quint64 generation = ++m_countGeneration;
-    QPointer<TBXInboxRootViewController> self(this);
-    QThreadPool::globalInstance()->start([self, list, generation] {
+    // The watcher belongs to this screen: a count that ends after the screen
+    // is gone reaches nobody. The pool thread touches only the list.
+    auto *watcher = new QFutureWatcher<int>(this);
+    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        --m_pendingCounts;
+        // A count started later wins over an earlier one that finished
+        // after it.
+        if (generation != m_countGeneration)
+            return;
+        const int unread = watcher->result();
+        tabBarItem()->setBadgeValue(unread > 0 ? QString::asprintf("%u", unsigned(unread))
+                                               : QString());
+        emit badgeUpdated(unread);
+    });
+    watcher->setFuture(QtConcurrent::run([list] {
         int unread = 0;
         int push = 0;
         list->calculateNumberOfUnreadMessages(unread, push);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, unread, generation] {
-                if (!self)
-                    return;
-                --self->m_pendingCounts;
-                // A count started later wins over an earlier one that
-                // finished after it.
-                if (generation != self->m_countGeneration)
-                    return;
-                self->tabBarItem()->setBadgeValue(
-                    unread > 0 ? QString::asprintf("%u", unsigned(unread)) : QString());
-                emit self->badgeUpdated(unread);
-            },
-            Qt::QueuedConnection);
-    });
+        return unread;
+    }));
 }
 
 int TBXInboxRootViewController::numberOfRowsInSection(TBXTableView *, int)

@@ -35,10 +35,9 @@ private:
 
 void TestAboutWeb::initTestCase()
 {
-#ifdef TBX_SANITIZE_BUILD
+#if defined(__SANITIZE_ADDRESS__)
     QSKIP("The web engine's bundled Chromium is not built for AddressSanitizer and aborts under "
-          "it; the "
-          "about screen's rows and the plain web view are still covered by the other suites.");
+          "it; the about screen's rows and the plain web view are covered by tst_push_app.");
 #endif
     QString error;
     QVERIFY2(m_demo.start(m_data.path(), 0, &error), qPrintable(error));

@@ -174,6 +174,37 @@
     </message>
 </context>
 <context>
+    <name>inbox</name>
+    <message>
+        <source>No Message Selected</source>
+        <translation>No Message Selected</translation>
+    </message>
+    <message>
+        <source>No Messages</source>
+        <translation>No Messages</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Failed to remove message</source>
+        <translation>Failed to remove message</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>unread</source>
+        <translation>unread</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
     <name>shell</name>
     <message>
         <source>OK</source>
@@ -302,6 +333,38 @@
     <message>
         <source>•••••</source>
         <translation>•••••</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Show Manual</source>
+        <translation>Show Manual</translation>
+    </message>
+    <message>
+        <source>Show Licenses</source>
+        <translation>Show Licenses</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Push Notifications</source>
+        <translation>Push Notifications</translation>
+    </message>
+    <message>
+        <source>Log Out %@</source>
+        <translation>Log Out %@</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Log Out</translation>
     </message>
 </context>
 <context>

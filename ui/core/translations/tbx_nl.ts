@@ -174,6 +174,37 @@
     </message>
 </context>
 <context>
+    <name>inbox</name>
+    <message>
+        <source>No Message Selected</source>
+        <translation>Geen bericht geselecteerd</translation>
+    </message>
+    <message>
+        <source>No Messages</source>
+        <translation>Geen berichten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Verwijderen</translation>
+    </message>
+    <message>
+        <source>Failed to remove message</source>
+        <translation>Bericht verwijderen mislukt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>unread</source>
+        <translation>ongelezen</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Bericht</translation>
+    </message>
+</context>
+<context>
     <name>shell</name>
     <message>
         <source>OK</source>
@@ -302,6 +333,38 @@
     <message>
         <source>•••••</source>
         <translation>•••••</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Over</translation>
+    </message>
+    <message>
+        <source>Show Manual</source>
+        <translation>Handleiding tonen</translation>
+    </message>
+    <message>
+        <source>Show Licenses</source>
+        <translation>Licenties tonen</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versie</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Push Notifications</source>
+        <translation>Pushmeldingen</translation>
+    </message>
+    <message>
+        <source>Log Out %@</source>
+        <translation>%@ afmelden</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>Afmelden</translation>
     </message>
 </context>
 <context>
