@@ -53,6 +53,14 @@ void announceNameChanged(QObject *object)
     QAccessible::updateAccessibility(&event);
 }
 
+void announceDescriptionChanged(QObject *object)
+{
+    if (!QAccessible::isActive() || !object)
+        return;
+    QAccessibleEvent event(object, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 void announceValueChanged(QObject *object, const QVariant &value)
 {
     if (!QAccessible::isActive() || !object)

@@ -25,6 +25,7 @@ QString nearestName(const QWidget *widget);
 
 // Change notices; nothing happens while no assistive technology listens.
 void announceNameChanged(QObject *object);
+void announceDescriptionChanged(QObject *object);
 void announceValueChanged(QObject *object, const QVariant &value);
 void announceStateChanged(QObject *object, QAccessible::State changed);
 void announceSelection(QAccessibleInterface *item);

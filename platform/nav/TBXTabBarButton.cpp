@@ -25,7 +25,7 @@ public:
     {
         auto *button = static_cast<TBXTabBarButton *>(widget());
         if (t == QAccessible::Description && !button->badgeText().isEmpty())
-            return button->badgeText();
+            return button->badgeDescription();
         return TBXAccessibleButton::text(t);
     }
 
@@ -56,6 +56,12 @@ TBXTabBarButton::TBXTabBarButton(TBXTabBarItem *item, QWidget *parent, bool isTa
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     connect(item, &TBXTabBarItem::changed, this, [this] {
+        // A new badge is heard ("2 unread messages") without moving focus.
+        const QString description = badgeDescription();
+        if (description != m_announcedBadge) {
+            m_announcedBadge = description;
+            TBXAccessibility::announceDescriptionChanged(this);
+        }
         setAccessibleName(m_item ? m_item->title() : QString());
         setText(m_item ? m_item->title() : QString());
         setEnabled(m_item && m_item->isEnabled());
@@ -88,6 +94,11 @@ void TBXTabBarButton::keyPressEvent(QKeyEvent *event)
 QString TBXTabBarButton::badgeText() const
 {
     return m_item ? m_item->badgeValue() : QString();
+}
+
+QString TBXTabBarButton::badgeDescription() const
+{
+    return m_item ? m_item->badgeDescription() : QString();
 }
 
 QRect TBXTabBarButton::iconRect() const

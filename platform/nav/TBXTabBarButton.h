@@ -21,6 +21,8 @@ public:
     // Area of the image in this button's coordinates.
     QRect iconRect() const;
     QString badgeText() const;
+    // What assistive technology reads for the badge.
+    QString badgeDescription() const;
 
     QSize sizeHint() const override;
 
@@ -30,6 +32,7 @@ protected:
 
 private:
     QPointer<TBXTabBarItem> m_item;
+    QString m_announcedBadge;
     bool m_selected = false;
     bool m_tab = true;
 };

@@ -34,11 +34,13 @@ void TBXTabBarItem::setSelectedImage(const QIcon &image)
     emit changed();
 }
 
-void TBXTabBarItem::setBadgeValue(const QString &value)
+void TBXTabBarItem::setBadgeValue(const QString &value, const QString &description)
 {
-    if (m_badgeValue == value)
+    const QString shownDescription = value.isEmpty() ? QString() : description;
+    if (m_badgeValue == value && m_badgeDescription == shownDescription)
         return;
     m_badgeValue = value;
+    m_badgeDescription = shownDescription;
     emit changed();
 }
 

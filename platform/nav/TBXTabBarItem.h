@@ -24,7 +24,13 @@ public:
     QIcon selectedImage() const { return m_selectedImage.isNull() ? m_image : m_selectedImage; }
     void setSelectedImage(const QIcon &image);
     QString badgeValue() const { return m_badgeValue; }
-    void setBadgeValue(const QString &value);
+    // `description` is what assistive technology reads for the badge ("3
+    // unread messages"); without one it reads the value.
+    void setBadgeValue(const QString &value, const QString &description = QString());
+    QString badgeDescription() const
+    {
+        return m_badgeDescription.isEmpty() ? m_badgeValue : m_badgeDescription;
+    }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
@@ -36,5 +42,6 @@ private:
     QIcon m_image;
     QIcon m_selectedImage;
     QString m_badgeValue;
+    QString m_badgeDescription;
     bool m_enabled = true;
 };
