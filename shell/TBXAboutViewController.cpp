@@ -103,7 +103,7 @@ void TBXAboutViewController::showPage(int row)
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     TBXWebView *web = TBXWebView::create(screen);
-    web->setAccessibleName(screen->title());
+    web->setPageName(screen->title());
     layout->addWidget(web);
     m_webView = web;
     if (page.contains(kUrl)) {

@@ -40,6 +40,11 @@ public:
         m_browser->setHtml(html);
         QTimer::singleShot(0, this, [this] { emit loadFinished(true); });
     }
+    void setPageName(const QString &name) override
+    {
+        TBXWebView::setPageName(name);
+        m_browser->setAccessibleName(name);
+    }
     QUrl url() const override { return m_url; }
     void toPlainText(std::function<void(const QString &)> callback) const override
     {

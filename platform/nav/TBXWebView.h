@@ -26,6 +26,9 @@ public:
     virtual void loadUrl(const QUrl &url) = 0;
     virtual void loadHtml(const QString &html, const QUrl &baseUrl) = 0;
     virtual QUrl url() const = 0;
+    // The name assistive technology reads for the page (its title); the
+    // view that shows the page carries it too.
+    virtual void setPageName(const QString &name) { setAccessibleName(name); }
     // The page's text as shown (for tests and assistive technology).
     virtual void toPlainText(std::function<void(const QString &)> callback) const = 0;
 

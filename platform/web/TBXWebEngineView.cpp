@@ -35,6 +35,12 @@ void TBXWebEngineView::loadHtml(const QString &html, const QUrl &baseUrl)
     m_view->setHtml(html, baseUrl);
 }
 
+void TBXWebEngineView::setPageName(const QString &name)
+{
+    TBXWebView::setPageName(name);
+    m_view->setAccessibleName(name);
+}
+
 QUrl TBXWebEngineView::url() const
 {
     return m_view->url();

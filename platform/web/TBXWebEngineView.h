@@ -18,6 +18,7 @@ public:
     void loadUrl(const QUrl &url) override;
     void loadHtml(const QString &html, const QUrl &baseUrl) override;
     QUrl url() const override;
+    void setPageName(const QString &name) override;
     void toPlainText(std::function<void(const QString &)> callback) const override;
 
     QWebEngineView *view() const { return m_view; }
