@@ -111,8 +111,10 @@ void TBXInboxRootViewController::updateBadges()
         if (generation != m_countGeneration)
             return;
         const int unread = watcher->result();
-        tabBarItem()->setBadgeValue(unread > 0 ? QString::asprintf("%u", unsigned(unread))
-                                               : QString());
+        const QString description = unread == 1 ? TBXTr("inbox", "1 unread message")
+                                                : TBXTr("inbox", "%1 unread messages").arg(unread);
+        tabBarItem()->setBadgeValue(
+            unread > 0 ? QString::asprintf("%u", unsigned(unread)) : QString(), description);
         emit badgeUpdated(unread);
     });
     watcher->setFuture(QtConcurrent::run([list] {

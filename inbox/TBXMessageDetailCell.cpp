@@ -24,6 +24,8 @@ TBXMessageDetailCell::TBXMessageDetailCell(QWidget *parent)
     m_textView->setAutoFillBackground(false);
     m_textView->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     m_textView->setAccessibleName(TBXTr("inbox", "Message"));
+    // The row is named as its text area: the body is read from there.
+    setAccessibleName(m_textView->accessibleName());
 }
 
 void TBXMessageDetailCell::setContents(const QString &contents)

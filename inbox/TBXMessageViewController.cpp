@@ -84,9 +84,10 @@ int TBXMessageViewController::headerHeight() const
 {
     if (!m_headerCell)
         return 0;
-    return m_headerCell->heightForWidth(
-               const_cast<TBXMessageViewController *>(this)->tableView()->viewport()->width())
-           + 1;
+    // The table fills the screen and does not scroll: the screen's own width
+    // is the rows' width, also while the table has not followed a resize yet
+    // (its viewport's width is then out of date, and the header too high).
+    return m_headerCell->heightForWidth(width()) + 1;
 }
 
 int TBXMessageViewController::bodyHeight() const

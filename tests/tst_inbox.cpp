@@ -3,6 +3,7 @@
 // unread marker, deletion (with the mend: a refused or failed deletion puts
 // the message back), the message screen on phone and tablet, and the read
 // marks kept per member.
+#include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
@@ -23,12 +24,14 @@
 #include "TBXSession.h"
 #include "TBXStackedPagesController.h"
 #include "TBXStorage.h"
+#include "TBXTabBarButton.h"
 #include "TBXTabBarItem.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUser.h"
 #include "TBXWindow.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -53,6 +56,17 @@ QByteArray messagesJson(int count, bool pushFirst = false)
     }
     return json + "]}";
 }
+// The names of the list rows under `root`, in order.
+QStringList rowNames(QWidget *root)
+{
+    QStringList names;
+    for (const TBXAccessibilityWalk::Element &e : TBXAccessibilityWalk::elements(root)) {
+        if (e.role == QAccessible::ListItem)
+            names << e.name;
+    }
+    return names;
+}
+
 const QByteArray kDeleted = R"({"success":true,"msg":"Verwijderd","msg_en":"Deleted"})";
 const QByteArray kRefused = R"({"success":false,"msg":"Bestaat niet","msg_en":"Does not exist"})";
 } // namespace
@@ -61,6 +75,7 @@ class TestInbox : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -77,6 +92,9 @@ private slots:
     void bodyLinks();
     void readMarksBelongToOneMember_data();
     void readMarksBelongToOneMember();
+    void screensAreNamedAndReachable_data();
+    void screensAreNamedAndReachable();
+    void badgeIsAnnounced();
 
 private:
     TBXInboxRootViewController *showInbox(bool pad);
@@ -87,6 +105,11 @@ private:
     TBXWindow *m_window = nullptr;
     QPointer<TBXInboxRootViewController> m_inbox;
 };
+
+void TestInbox::initTestCase()
+{
+    QAccessible::setActive(true);
+}
 
 void TestInbox::init()
 {
@@ -416,6 +439,96 @@ void TestInbox::readMarksBelongToOneMember()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
     QVERIFY(saved.contains(kept ? R"("readMessages":{"100":true})" : R"("readMessages":{})"));
+}
+
+void TestInbox::screensAreNamedAndReachable_data()
+{
+    QTest::addColumn<bool>("pad");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+// The list and a message as assistive technology and the keyboard meet
+// them; with TBX_SCREENSHOT_DIR set, both are saved there.
+void TestInbox::screensAreNamedAndReachable()
+{
+    QFETCH(bool, pad);
+    TBXStorage::sharedStorage()->inbox()->setRead("101", true);
+    m_server->setReply("getMessages", 200, messagesJson(3, true));
+    m_window->resize(pad ? QSize(1024, 768) : QSize(375, 667));
+    TBXInboxRootViewController *inbox = showInbox(pad);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("2"));
+    const QString dir = qEnvironmentVariable("TBX_SCREENSHOT_DIR");
+    auto save = [&](const QString &name) {
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(50);
+        QVERIFY(m_window->grab().save(
+            dir + QStringLiteral("/%1-%2.png").arg(pad ? "tablet" : "phone", name)));
+    };
+
+    // Each row says its subject, its date and whether it is unread.
+    const QString date = cellAt(0)->date();
+    QVERIFY(!date.isEmpty());
+    QTRY_COMPARE(rowNames(m_window),
+                 (QStringList{"Subject 100, " + date + ", unread",
+                              "Subject 101, " + date,
+                              "Subject 102, " + date + ", unread"}));
+    TBX_VERIFY_ACCESSIBLE(m_window);
+    TBX_VERIFY_TAB_REACHES_ALL(m_window);
+    save("inbox");
+
+    if (pad)
+        inbox->tableView()->selectRowAtIndexPath(TBXIndexPath(0, 0), false);
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 0));
+    TBXMessageViewController *screen = nullptr;
+    QTRY_VERIFY((screen = m_window->findChild<TBXMessageViewController *>())
+                && screen->isVisible());
+    QTRY_VERIFY(!cellAt(0)->isFading());
+    QTRY_COMPARE(cellAt(0)->accessibleName(), "Subject 100, " + date);
+    // The header row is as high as its subject and date need, no higher.
+    TBXMessageDetailHeaderCell *header = screen->headerCell();
+    QTRY_COMPARE(header->height(), header->heightForWidth(header->width()) + 1);
+    TBX_VERIFY_ACCESSIBLE(m_window);
+    // In the body, Tab goes to its link and then on out of the body: the
+    // keyboard is not caught there.
+    QTextBrowser *body = screen->messageCell()->textView();
+    body->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(body, Qt::Key_Tab);
+    QVERIFY(body->hasFocus());
+    QCOMPARE(body->textCursor().charFormat().anchorHref(), QStringLiteral("https://example.org/a"));
+    QTest::keyClick(body, Qt::Key_Tab);
+    QTRY_VERIFY(!body->hasFocus());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window);
+    const QList<QWidget *> cycle = TBXAccessibilityWalk::tabCycle(m_window);
+    QVERIFY2(cycle.contains(body), qPrintable(TBXAccessibilityWalk::dump(m_window)));
+    save("message");
+}
+
+// The tab's badge tells assistive technology what it counts.
+void TestInbox::badgeIsAnnounced()
+{
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    TBXInboxRootViewController *inbox = showInbox(false);
+    auto *button = new TBXTabBarButton(inbox->tabBarItem(), m_window, true);
+    QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(button);
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QStringLiteral("3"));
+    QCOMPARE(tab->text(QAccessible::Name), QStringLiteral("Inbox"));
+    QCOMPARE(tab->text(QAccessible::Description), QStringLiteral("3 unread messages"));
+
+    const QStringList after{"2 unread messages", "1 unread message"};
+    for (int row : {0, 1}) {
+        inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, row));
+        QTRY_COMPARE(tab->text(QAccessible::Description), after.at(row));
+        inbox->navigationController()->popViewController(false);
+    }
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 2));
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QString());
+    QCOMPARE(tab->text(QAccessible::Description), QString());
 }
 
 int main(int argc, char *argv[])

@@ -203,6 +203,14 @@
         <source>Message</source>
         <translation>Message</translation>
     </message>
+    <message>
+        <source>1 unread message</source>
+        <translation>1 unread message</translation>
+    </message>
+    <message>
+        <source>%1 unread messages</source>
+        <translation>%1 unread messages</translation>
+    </message>
 </context>
 <context>
     <name>shell</name>

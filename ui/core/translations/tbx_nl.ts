@@ -203,6 +203,14 @@
         <source>Message</source>
         <translation>Bericht</translation>
     </message>
+    <message>
+        <source>1 unread message</source>
+        <translation>1 ongelezen bericht</translation>
+    </message>
+    <message>
+        <source>%1 unread messages</source>
+        <translation>%1 ongelezen berichten</translation>
+    </message>
 </context>
 <context>
     <name>shell</name>
