@@ -26,27 +26,6 @@ const QByteArray kActionOk
 const QByteArray kActionRefused
     = R"({"msg":"Niet verlengd","msg_en":"Not renewed","success":false})";
 
-// One command of this area: how to start it, and what it must send.
-struct CommandCase
-{
-    const char *name;
-    QString command;
-    bool member; // carries the member credentials
-    QMap<QString, QString> ownParameters;
-    QByteArray reply;
-    // Starts the command; done(ok) receives whether a record arrived.
-    std::function<void(std::function<void(bool, const TBXError &)>)> start;
-};
-
-template<class T>
-std::function<void(std::shared_ptr<T>, const TBXError &)>
-adapt(std::function<void(bool, const TBXError &)> done)
-{
-    return [done](std::shared_ptr<T> r, const TBXError &e) {
-        done(r != nullptr, e);
-    };
-}
-
 const QList<CommandCase> &commandCases()
 {
     static const QList<CommandCase> cases = {
@@ -118,21 +97,6 @@ const QList<CommandCase> &commandCases()
     return cases;
 }
 
-bool waitDone(const std::function<void(std::function<void(bool, const TBXError &)>)> &start,
-              bool *gotRecord,
-              TBXError *error)
-{
-    auto calls = std::make_shared<int>(0);
-    start([=](bool ok, const TBXError &e) {
-        *gotRecord = ok;
-        *error = e;
-        ++*calls;
-    });
-    const bool finished = QTest::qWaitFor([calls] { return *calls > 0; }, 15000);
-    QCoreApplication::processEvents();
-    return finished && *calls == 1;
-}
-
 } // namespace
 
 class TestRecordsCatalogue : public QObject
@@ -189,9 +153,7 @@ void TestRecordsCatalogue::cleanup()
 
 void TestRecordsCatalogue::commandSendsItsParameters_data()
 {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < commandCases().size(); ++i)
-        QTest::newRow(commandCases().at(i).name) << i;
+    addCaseRows(commandCases());
 }
 
 void TestRecordsCatalogue::commandSendsItsParameters()
@@ -227,27 +189,13 @@ void TestRecordsCatalogue::commandSendsItsParameters()
 
 void TestRecordsCatalogue::memberCommandWithoutMemberSendsNothing_data()
 {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < commandCases().size(); ++i) {
-        if (commandCases().at(i).member)
-            QTest::newRow(commandCases().at(i).name) << i;
-    }
+    addCaseRows(commandCases(), true);
 }
 
 void TestRecordsCatalogue::memberCommandWithoutMemberSendsNothing()
 {
     QFETCH(int, index);
-    const CommandCase &c = commandCases().at(index);
-    m_server->setReply(c.command, 200, c.reply);
-    TBXSession::currentSession()->setUser(nullptr);
-
-    bool gotRecord = true;
-    TBXError error;
-    QVERIFY(waitDone(c.start, &gotRecord, &error));
-    QVERIFY(!gotRecord);
-    QCOMPARE(error.code(), TBXError::Code::NotSignedIn);
-    QVERIFY(!error.description().isEmpty());
-    QVERIFY(m_server->requests().isEmpty());
+    verifySendsNothingWithoutMember(*m_server, commandCases().at(index));
 }
 
 void TestRecordsCatalogue::credentialsAreReadWhenTheCommandIsCalled()

@@ -10,6 +10,7 @@
 #include "TBXFixtureServer.h"
 #include "TBXJSONMapper.h"
 #include "TBXSchool.h"
+#include "TBXSentinel.h"
 #include "TBXSession.h"
 #include "TBXUser.h"
 
@@ -110,6 +111,70 @@ inline QMap<QString, QString> queryOf(const TBXFixtureServer::Request &request)
         out.insert(pair.first, pair.second);
     }
     return out;
+}
+
+// One command of an area: how to start it, and what it must send.
+using Done = std::function<void(bool, const TBXError &)>;
+
+struct CommandCase
+{
+    const char *name;
+    QString command;
+    bool member; // carries the member credentials
+    QMap<QString, QString> ownParameters;
+    QByteArray reply;
+    // Starts the command; done(ok) receives whether a record arrived.
+    std::function<void(Done)> start;
+};
+
+template<class T>
+std::function<void(std::shared_ptr<T>, const TBXError &)> adapt(Done done)
+{
+    return [done](std::shared_ptr<T> r, const TBXError &e) {
+        done(r != nullptr, e);
+    };
+}
+
+// Starts a case and waits for its one completion; false when none came or
+// more than one.
+inline bool waitDone(const std::function<void(Done)> &start, bool *gotRecord, TBXError *error)
+{
+    auto calls = std::make_shared<int>(0);
+    start([=](bool ok, const TBXError &e) {
+        *gotRecord = ok;
+        *error = e;
+        ++*calls;
+    });
+    const bool finished = QTest::qWaitFor([calls] { return *calls > 0; }, 15000);
+    QCoreApplication::processEvents();
+    return finished && *calls == 1;
+}
+
+// Adds one data row per case (only the member commands with membersOnly).
+inline void addCaseRows(const QList<CommandCase> &cases, bool membersOnly = false)
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cases.size(); ++i) {
+        if (!membersOnly || cases.at(i).member)
+            QTest::newRow(cases.at(i).name) << i;
+    }
+}
+
+// A member command started while nobody is signed in fails with
+// NotSignedIn and sends nothing (proven by a sentinel request sent after it).
+inline void verifySendsNothingWithoutMember(TBXFixtureServer &server, const CommandCase &c)
+{
+    server.setReply(c.command, 200, c.reply);
+    TBXSession::currentSession()->setUser(nullptr);
+
+    bool gotRecord = true;
+    TBXError error;
+    QVERIFY(waitDone(c.start, &gotRecord, &error));
+    QVERIFY(!gotRecord);
+    QCOMPARE(error.code(), TBXError::Code::NotSignedIn);
+    QVERIFY(!error.description().isEmpty());
+    QVERIFY(TestSupport::sentinelArrived(server));
+    QVERIFY(TestSupport::requestsBesideSentinels(server).isEmpty());
 }
 
 } // namespace RecordsTest

@@ -19,26 +19,6 @@ namespace {
 
 const QByteArray kActionOk = R"({"msg":"Gelukt","msg_en":"Done","success":true})";
 
-using Done = std::function<void(bool, const TBXError &)>;
-
-template<class T>
-std::function<void(std::shared_ptr<T>, const TBXError &)> adapt(Done done)
-{
-    return [done](std::shared_ptr<T> r, const TBXError &e) {
-        done(r != nullptr, e);
-    };
-}
-
-struct CommandCase
-{
-    const char *name;
-    QString command;
-    bool member;
-    QMap<QString, QString> ownParameters;
-    QByteArray reply;
-    std::function<void(Done)> start;
-};
-
 const QList<CommandCase> &commandCases()
 {
     static const QList<CommandCase> cases = {
@@ -133,19 +113,6 @@ const QList<CommandCase> &commandCases()
     return cases;
 }
 
-bool waitDone(const std::function<void(Done)> &start, bool *gotRecord, TBXError *error)
-{
-    auto calls = std::make_shared<int>(0);
-    start([=](bool ok, const TBXError &e) {
-        *gotRecord = ok;
-        *error = e;
-        ++*calls;
-    });
-    const bool finished = QTest::qWaitFor([calls] { return *calls > 0; }, 15000);
-    QCoreApplication::processEvents();
-    return finished && *calls == 1;
-}
-
 } // namespace
 
 class TestRecordsDiscovery : public QObject
@@ -194,9 +161,7 @@ void TestRecordsDiscovery::cleanup()
 
 void TestRecordsDiscovery::commandSendsItsParameters_data()
 {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < commandCases().size(); ++i)
-        QTest::newRow(commandCases().at(i).name) << i;
+    addCaseRows(commandCases());
 }
 
 void TestRecordsDiscovery::commandSendsItsParameters()
@@ -225,26 +190,13 @@ void TestRecordsDiscovery::commandSendsItsParameters()
 
 void TestRecordsDiscovery::memberCommandWithoutMemberSendsNothing_data()
 {
-    QTest::addColumn<int>("index");
-    for (int i = 0; i < commandCases().size(); ++i) {
-        if (commandCases().at(i).member)
-            QTest::newRow(commandCases().at(i).name) << i;
-    }
+    addCaseRows(commandCases(), true);
 }
 
 void TestRecordsDiscovery::memberCommandWithoutMemberSendsNothing()
 {
     QFETCH(int, index);
-    const CommandCase &c = commandCases().at(index);
-    m_server->setReply(c.command, 200, c.reply);
-    TBXSession::currentSession()->setUser(nullptr);
-
-    bool gotRecord = true;
-    TBXError error;
-    QVERIFY(waitDone(c.start, &gotRecord, &error));
-    QVERIFY(!gotRecord);
-    QCOMPARE(error.code(), TBXError::Code::NotSignedIn);
-    QVERIFY(m_server->requests().isEmpty());
+    verifySendsNothingWithoutMember(*m_server, commandCases().at(index));
 }
 
 void TestRecordsDiscovery::searchTextIsPercentEncoded_data()

@@ -5,6 +5,7 @@
 #include "TBXRecord.h"
 #include "TBXSchool.h"
 #include "TBXSchoolList.h"
+#include "TBXSentinel.h"
 #include "TBXSession.h"
 #include "TBXSettings.h"
 #include "TBXURLEncoding.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-const char settingsJSON[] = R"({"allow_writereviews":true,"allow_showreviewer":false,"allow_extend":1,
+const char settingsJSON[]
+    = R"({"allow_writereviews":true,"allow_showreviewer":false,"allow_extend":1,
 "allow_extendifoverdue":"0","allow_reservation":"yes","reserve_onlyborroweditems":false,
 "libraryname":"Bibliotheek Midden","allow_publiclibrary":true})";
 
@@ -109,13 +111,20 @@ void TestRequests::buildsURLs_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain host") << "http://school.example" << "http://school.example/getFee.ashx";
-    QTest::newRow("host with path") << "http://school.example/app/" << "http://school.example/getFee.ashx";
-    QTest::newRow("deep path") << "https://school.example/sub/dir/" << "https://school.example/getFee.ashx";
-    QTest::newRow("path without slash") << "http://school.example/app" << "http://school.example/getFee.ashx";
-    QTest::newRow("port kept") << "http://127.0.0.1:8481/x/y?z=1" << "http://127.0.0.1:8481/getFee.ashx";
-    QTest::newRow("query and fragment dropped") << "http://h.example/p?q=1#frag" << "http://h.example/getFee.ashx";
-    QTest::newRow("user info kept") << "http://u:p@h.example/p" << "http://u:p@h.example/getFee.ashx";
+    QTest::newRow("plain host") << "http://school.example"
+                                << "http://school.example/getFee.ashx";
+    QTest::newRow("host with path") << "http://school.example/app/"
+                                    << "http://school.example/getFee.ashx";
+    QTest::newRow("deep path") << "https://school.example/sub/dir/"
+                               << "https://school.example/getFee.ashx";
+    QTest::newRow("path without slash") << "http://school.example/app"
+                                        << "http://school.example/getFee.ashx";
+    QTest::newRow("port kept") << "http://127.0.0.1:8481/x/y?z=1"
+                               << "http://127.0.0.1:8481/getFee.ashx";
+    QTest::newRow("query and fragment dropped") << "http://h.example/p?q=1#frag"
+                                                << "http://h.example/getFee.ashx";
+    QTest::newRow("user info kept") << "http://u:p@h.example/p"
+                                    << "http://u:p@h.example/getFee.ashx";
 }
 
 void TestRequests::buildsURLs()
@@ -124,7 +133,8 @@ void TestRequests::buildsURLs()
     QFETCH(QString, expected);
     QCOMPARE(TBXRecord::getUrlWithHost(host, "getFee", {}).toString(QUrl::FullyEncoded), expected);
     // The command keeps its letter case; parameters follow the path.
-    const QUrl withQuery = TBXRecord::getUrlWithHost(host, "getFee", {{"id", "jan"}, {"auth", "T0K"}});
+    const QUrl withQuery
+        = TBXRecord::getUrlWithHost(host, "getFee", {{"id", "jan"}, {"auth", "T0K"}});
     QCOMPARE(withQuery.toString(QUrl::RemoveQuery | QUrl::FullyEncoded), expected);
     const QStringList pairs = withQuery.query(QUrl::FullyEncoded).split('&');
     QCOMPARE(QSet<QString>(pairs.begin(), pairs.end()), (QSet<QString>{"id=jan", "auth=T0K"}));
@@ -155,23 +165,31 @@ void TestRequests::encodesQueryValues_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("example") << "Jan & Piet/2" << "Jan%20%26%20Piet%2F2";
+    QTest::newRow("example") << "Jan & Piet/2"
+                             << "Jan%20%26%20Piet%2F2";
     QTest::newRow("non-ASCII") << QString::fromUtf8("café") << "caf%C3%A9";
-    QTest::newRow("unreserved unchanged") << "AZaz09-._" << "AZaz09-._";
-    QTest::newRow("tilde escaped") << "~" << "%7E";
-    QTest::newRow("space never plus") << "a b" << "a%20b";
-    QTest::newRow("plus") << "+" << "%2B";
-    QTest::newRow("percent") << "100%" << "100%25";
+    QTest::newRow("unreserved unchanged") << "AZaz09-._"
+                                          << "AZaz09-._";
+    QTest::newRow("tilde escaped") << "~"
+                                   << "%7E";
+    QTest::newRow("space never plus") << "a b"
+                                      << "a%20b";
+    QTest::newRow("plus") << "+"
+                          << "%2B";
+    QTest::newRow("percent") << "100%"
+                             << "100%25";
     QTest::newRow("control") << QString("a\nb\t") << "a%0Ab%09";
     QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x93\x9A") << "%F0%9F%93%9A";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "";
 
     // Every ASCII punctuation mark except - . _ is escaped.
     const QByteArray punctuation("!\"#$%&'()*+,/:;<=>?@[\\]^`{|}~");
     for (const char c : punctuation) {
         QTest::addRow("punctuation %c", c)
-            << QString(QLatin1Char(c)) << QString::asprintf("%%%02X", static_cast<unsigned char>(c));
+            << QString(QLatin1Char(c))
+            << QString::asprintf("%%%02X", static_cast<unsigned char>(c));
     }
 }
 
@@ -186,7 +204,8 @@ void TestRequests::serverReceivesEncodedValues()
 {
     m_server->setReply("search", 200, R"({"items":[]})");
     const QString hostile = QString::fromUtf8("Jan & Piet/2 = café?#");
-    TBXRecord::getModelFromURLWithCommand<TBXSchoolList>("search", {{"titel", hostile}}, [](auto, auto) {});
+    TBXRecord::getModelFromURLWithCommand<TBXSchoolList>(
+        "search", {{"titel", hostile}}, [](auto, auto) {});
     QTRY_COMPARE(m_server->requestsFor("search").size(), 1);
     const auto request = m_server->requestsFor("search").first();
     QCOMPARE(request.rawValue("titel"), QByteArray("Jan%20%26%20Piet%2F2%20%3D%20caf%C3%A9%3F%23"));
@@ -220,7 +239,11 @@ void TestRequests::mapsReplyOnMainThreadAfterReturn()
     QVERIFY(outcome.onMainThread);
     QVERIFY(outcome.record);
     QVERIFY(outcome.error.isNull());
-    QTest::qWait(50);
+    // A later request's completion is handed back after any second call of
+    // the first one would have been.
+    Outcome<TBXSettings> sentinel;
+    TBXSettings::getWithCompletion(capture(sentinel));
+    QTRY_COMPARE(sentinel.calls, 1);
     QCOMPARE(outcome.calls, 1);
 }
 
@@ -231,25 +254,33 @@ void TestRequests::failures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("description"); // empty: not checked word for word
 
-    const QString bad = QStringLiteral("Bad network response. Probably the JSON URL is unreachable.");
-    QTest::newRow("500 with JSON body") << 500 << QByteArray(settingsJSON) << int(TBXError::Code::BadResponse) << bad;
+    const QString bad
+        = QStringLiteral("Bad network response. Probably the JSON URL is unreachable.");
+    QTest::newRow("500 with JSON body")
+        << 500 << QByteArray(settingsJSON) << int(TBXError::Code::BadResponse) << bad;
     QTest::newRow("404") << 404 << QByteArray() << int(TBXError::Code::BadResponse) << bad;
-    QTest::newRow("401 with JSON") << 401 << QByteArray(R"({"msg":"x"})") << int(TBXError::Code::BadResponse) << bad;
+    QTest::newRow("401 with JSON")
+        << 401 << QByteArray(R"({"msg":"x"})") << int(TBXError::Code::BadResponse) << bad;
     QTest::newRow("204 empty") << 204 << QByteArray() << int(TBXError::Code::BadResponse) << bad;
     QTest::newRow("200 empty") << 200 << QByteArray() << int(TBXError::Code::BadResponse) << bad;
-    QTest::newRow("not JSON") << 200 << QByteArray("<html/>") << int(TBXError::Code::JSONSyntax) << QString();
+    QTest::newRow("not JSON") << 200 << QByteArray("<html/>") << int(TBXError::Code::JSONSyntax)
+                              << QString();
     QTest::newRow("missing key") << 200 << QByteArray(R"({"allow_writereviews":true})")
                                  << int(TBXError::Code::MissingKey)
-                                 << "Invalid JSON data. Required JSON keys are missing from the input. Check the error user information.";
+                                 << "Invalid JSON data. Required JSON keys are missing from the "
+                                    "input. Check the error user information.";
     QByteArray withNull(settingsJSON);
     withNull.replace("\"Bibliotheek Midden\"", "null");
-    QTest::newRow("null value") << 200 << withNull << int(TBXError::Code::NullValue)
-                                << "Invalid JSON data: Value of required model key libraryname is null";
+    QTest::newRow("null value")
+        << 200 << withNull << int(TBXError::Code::NullValue)
+        << "Invalid JSON data: Value of required model key libraryname is null";
     QByteArray wrongType(settingsJSON);
     wrongType.replace("\"Bibliotheek Midden\"", "[]");
     QTest::newRow("wrong type") << 200 << wrongType << int(TBXError::Code::TypeMismatch)
-                                << "Invalid JSON data. The JSON type mismatches the expected type. Check the error user information.";
-    QTest::newRow("array for object") << 200 << QByteArray(" []") << int(TBXError::Code::InvalidData) << QString();
+                                << "Invalid JSON data. The JSON type mismatches the expected type. "
+                                   "Check the error user information.";
+    QTest::newRow("array for object")
+        << 200 << QByteArray(" []") << int(TBXError::Code::InvalidData) << QString();
 }
 
 void TestRequests::failures()
@@ -272,9 +303,10 @@ void TestRequests::failures()
 void TestRequests::bareArrayReplyMapsOntoItems()
 {
     qputenv("TBX_DIRECTORY_URL", m_server->url().toString().toUtf8());
-    m_server->setReply("getSchools",
-                       200,
-                       R"([{"schoolid":"1","name":"A","place":"P","residence":"R","country":"NL","url":"http://a.example"},
+    m_server->setReply(
+        "getSchools",
+        200,
+        R"([{"schoolid":"1","name":"A","place":"P","residence":"R","country":"NL","url":"http://a.example"},
                            {"schoolid":"2","name":"B","place":"P"}])");
     Outcome<TBXSchoolList> outcome;
     TBXSchoolList::getWithCompletion(capture(outcome));
@@ -349,15 +381,16 @@ void TestRequests::memberCommandWithoutMemberSendsNothing()
     QTRY_COMPARE(outcome.calls, 1);
     QCOMPARE(outcome.error.code(), TBXError::Code::NotSignedIn);
     QCOMPARE(outcome.error.description(), QStringLiteral("No member is signed in."));
-    QTest::qWait(50);
-    QVERIFY(m_server->requests().isEmpty());
+    QVERIFY(TestSupport::sentinelArrived(*m_server));
+    QVERIFY(TestSupport::requestsBesideSentinels(*m_server).isEmpty());
 }
 
 void TestRequests::memberCommandReadsCredentialsAtCallTime()
 {
     m_server->setReply("getFee", 200, "{}");
     signIn("jan de vries", "tok&en=1");
-    TBXRecord::getMemberModelWithCommand<TBXSettings>("getFee", {{"extra", "x"}}, [](auto, auto) {});
+    TBXRecord::getMemberModelWithCommand<TBXSettings>(
+        "getFee", {{"extra", "x"}}, [](auto, auto) {});
     signIn("piet", "other");
     TBXRecord::getMemberModelWithCommand<TBXSettings>("getFee", {}, [](auto, auto) {});
     QTRY_COMPARE(m_server->requestsFor("getFee").size(), 2);

@@ -24,7 +24,7 @@ public:
     QString yearofissue() const { return m_yearofissue; }
     QString isbn() const { return m_isbn; }
     // The copy's e-book; empty when the server sent none or an empty text.
-    QUrl pdf() const { return m_pdf.isEmpty() ? QUrl() : m_pdf; }
+    QUrl pdf() const { return m_pdf; }
     QString location() const { return m_location; }
     // As received: unlike TBXAvailabilityItem there is no fallback name.
     QString residence() const { return m_residence; }
