@@ -1,5 +1,6 @@
 #include "TBXSearchRootViewController.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAppearance.h"
 #include "TBXDefaultCell.h"
 #include "TBXItemViewController.h"
@@ -13,6 +14,7 @@
 #include "TBXSearchResult.h"
 #include "TBXSearchResults.h"
 #include "TBXSettings.h"
+#include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
 #include <QLabel>
@@ -145,17 +147,45 @@ void TBXSearchRootViewController::searchForText(const QString &text, const QStri
     QPointer<TBXSearchRootViewController> self(this);
     TBXSearchResults::getWithParameters(
         {{scope, text}},
-        [self, serial](std::shared_ptr<TBXSearchResults> results, const TBXError &) {
+        [self, serial, text](std::shared_ptr<TBXSearchResults> results, const TBXError &) {
             // A reply to a search that a newer one replaced would put older
             // hits over newer ones.
             if (!self || serial != self->m_searchSerial)
                 return;
+            const bool failed = !results;
             self->m_searchResults = std::move(results);
             const bool hits = self->m_searchResults && !self->m_searchResults->items().isEmpty();
             self->tableView()->setSeparatorStyle(hits ? TBXTableView::SeparatorStyle::SingleLine
                                                       : TBXTableView::SeparatorStyle::None);
             self->tableView()->reloadData();
+            self->showOutcome(hits ? QString() : text, failed);
         });
+}
+
+QWidget *TBXSearchRootViewController::outcomeView() const
+{
+    return m_outcomeView;
+}
+
+// A search without hits says so under the rows (the public library's row
+// stays above it); a failed one says it could not be done. No alert: the
+// member simply searches again.
+void TBXSearchRootViewController::showOutcome(const QString &text, bool failed)
+{
+    if (text.isEmpty()) {
+        tableView()->setTableFooterView(nullptr);
+        return;
+    }
+    auto *note = new TBXTitledEmptyView;
+    note->setObjectName(QStringLiteral("searchOutcome"));
+    note->setText(failed ? TBXTr("discovery", "The search could not be done. Please try again.")
+                         : TBXTr("discovery", "Nothing found for \u201C%1\u201D").arg(text));
+    note->setError(failed);
+    note->setFixedHeight(110);
+    note->setAccessibleName(note->text());
+    tableView()->setTableFooterView(note);
+    m_outcomeView = note;
+    TBXAccessibility::announceNameChanged(note);
 }
 
 void TBXSearchRootViewController::openPublicLibrarySearch()

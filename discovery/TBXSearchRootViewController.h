@@ -47,6 +47,9 @@ public:
     void searchBarMustUpdateResults(TBXSearchBar *searchBar);
     void searchForText(const QString &text, const QString &scope);
     void openPublicLibrarySearch();
+    // The line under the rows after a search that found nothing or failed
+    // (null while there are hits or before the first search).
+    QWidget *outcomeView() const;
 
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;
     TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
@@ -60,6 +63,7 @@ protected:
 private:
     std::shared_ptr<TBXSearchResult> hitAtRow(int row) const;
     void openHit(const std::shared_ptr<TBXSearchResult> &hit);
+    void showOutcome(const QString &text, bool failed);
 
     QPointer<TBXSearchBar> m_searchController;
     QHash<QString, QString> m_scopes;
@@ -68,4 +72,5 @@ private:
     QPointer<TBXDefaultCell> m_obCell;
     // Replies of searches started before the latest one are dropped.
     quint64 m_searchSerial = 0;
+    QPointer<QWidget> m_outcomeView;
 };

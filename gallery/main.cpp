@@ -1,7 +1,9 @@
 // The gallery: every shared row, control and cover of the toolkit on one
-// screen, for looking at them. `--screenshot FILE` saves a PNG and quits.
+// screen, for looking at them. `--screenshot FILE.png` saves a PNG and quits;
+// `--screenshot DIR` walks the app's screens instead (TBXScreenWalk).
 
 #include "TBXActionButton.h"
+#include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXDefaultCell.h"
@@ -14,6 +16,7 @@
 #include "TBXListItemCell.h"
 #include "TBXPalette.h"
 #include "TBXRightValueCell.h"
+#include "TBXScreenWalk.h"
 #include "TBXStarRatingControl.h"
 #include "TBXStarRatingView.h"
 #include "TBXSubtitleCell.h"
@@ -35,6 +38,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -159,14 +164,47 @@ QLabel *caption(const QString &text)
 
 } // namespace
 
+// The value of --screenshot when it names a folder (anything but a .png file).
+QString walkDirectory(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        QString argument = QString::fromLocal8Bit(argv[i]);
+        QString value;
+        if (argument.startsWith(QLatin1String("--screenshot=")))
+            value = argument.mid(int(qstrlen("--screenshot=")));
+        else if (argument == QLatin1String("--screenshot") && i + 1 < argc)
+            value = QString::fromLocal8Bit(argv[i + 1]);
+        if (!value.isEmpty())
+            return value.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QString() : value;
+    }
+    return QString();
+}
+
 int main(int argc, char *argv[])
 {
+    const QString directory = walkDirectory(argc, argv);
+    if (!directory.isEmpty()) {
+        // The screens, drawn off screen unless a platform is asked for.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        TBXAppDelegate app(argc, argv);
+        TBXScreenWalk walk(directory);
+        const bool ok = walk.run(&app);
+        for (const QString &file : walk.savedFiles())
+            std::printf("%s\n", qPrintable(file));
+        return ok ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                  QStringLiteral("Save the gallery to FILE and quit."),
-                                  QStringLiteral("FILE"));
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral(
+            "Save the gallery to FILE (a .png) and quit; with a folder DIR instead, walk "
+            "the app's screens on phone and tablet against a stand-in server and save "
+            "each into DIR."),
+        QStringLiteral("FILE|DIR"));
     parser.addOption(screenshot);
     QCommandLineOption part(QStringLiteral("part"),
                             QStringLiteral("With --screenshot: save only PART (books, details, "

@@ -255,16 +255,6 @@ void TestCatalogue::demoMemberItemsTab()
         }
     }
     QCOMPARE(ready, 1);
-    // With TBX_SCREENSHOT_DIR set, the tab is saved at phone and tablet size.
-    const QString dir = qEnvironmentVariable("TBX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        for (const QSize size : {QSize(375, 667), QSize(1024, 768)}) {
-            m_window->resize(size);
-            QTest::qWait(1500);
-            QVERIFY(m_window->grab().save(
-                QStringLiteral("%1/items-%2.png").arg(dir).arg(size.width())));
-        }
-    }
     QVERIFY(root->isHistoryRow({1, 5}));
     QCOMPARE(root->cellForRowAtIndexPath(table, {1, 5})->textLabel()->text(),
              QStringLiteral("History"));

@@ -1,6 +1,7 @@
 // test-libs: tbx_discovery tbx_server
 // The Search tab (school and public library) and the Featured tab against a
 // stand-in server that records what it is asked.
+#include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXBookListViewController.h"
@@ -120,6 +121,7 @@ private slots:
     void publicLibraryRowFollowsTheSetting();
     void hitsSeparatorsAndStars();
     void staleSearchRepliesAreDropped();
+    void returnInTheFieldSearchesAndOpensNoRow();
     void searchTabIsAccessible();
 
     // Public library.
@@ -140,9 +142,6 @@ private slots:
     void featuredItemOpensDetailWithReserve();
     void reservationFromAHitOrAShelf_data();
     void reservationFromAHitOrAShelf();
-
-    // With TBX_SCREENSHOT_DIR set: pictures of both tabs on phone and tablet.
-    void screenshots();
 
 private:
     void showInNavigation(TBXScreen *root, QSize size = QSize(375, 667));
@@ -343,16 +342,52 @@ void TestDiscover::hitsSeparatorsAndStars()
     QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
     QTRY_COMPARE(table->numberOfRowsInSection(0), 0);
     QCOMPARE(table->separatorStyle(), TBXTableView::SeparatorStyle::None);
+    // ... and a line that says nothing was found, for the eye and the ear.
+    auto *outcome = qobject_cast<TBXTitledEmptyView *>(root->outcomeView());
+    QVERIFY(outcome);
+    QVERIFY(outcome->isVisible());
+    QVERIFY(!outcome->isError());
+    QCOMPARE(outcome->text(), QStringLiteral("Nothing found for \u201Ckat\u201D"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(outcome)->text(QAccessible::Name),
+             outcome->text());
 
     // A failed search shows no hits and no alert.
     m_server->setReply(QStringLiteral("search"), 200, searchReply("Kat", 2));
     QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
     QTRY_COMPARE(table->numberOfRowsInSection(0), 2);
+    QVERIFY(!root->outcomeView()); // hits: no line under them
     m_server->setReply(QStringLiteral("search"), 500, QByteArray());
     QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
     QTRY_COMPARE(table->numberOfRowsInSection(0), 0);
     QVERIFY(!root->searchResults());
     QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+    outcome = qobject_cast<TBXTitledEmptyView *>(root->outcomeView());
+    QVERIFY(outcome);
+    QVERIFY(outcome->isError());
+    QCOMPARE(outcome->text(), QStringLiteral("The search could not be done. Please try again."));
+}
+
+void TestDiscover::returnInTheFieldSearchesAndOpensNoRow()
+{
+    // The list had the keyboard on the public library's row; then the member
+    // types in the field and presses Return: a search, not that row.
+    setSettings(true);
+    m_server->setReply(QStringLiteral("search"), 200, searchReply("Kat", 2));
+    auto *root = new TBXSearchRootViewController(TBXSearchRootViewController::defaultAttributes());
+    showInNavigation(root);
+    QApplication::setActiveWindow(m_navigation.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_navigation.get()));
+    TBXTableView *table = root->tableView();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
+    QLineEdit *field = root->searchController()->searchField();
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, QStringLiteral("kat"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(table->numberOfRowsInSection(0), 3);
+    QCOMPARE(m_navigation->topViewController(), root);
+    QCOMPARE(m_server->requestsFor(QStringLiteral("search")).size(), 1);
 }
 
 void TestDiscover::staleSearchRepliesAreDropped()
@@ -399,6 +434,13 @@ void TestDiscover::searchTabIsAccessible()
         QVERIFY(button->state().checkable);
         QCOMPARE(bool(button->state().checked), i == 0);
     }
+    // At phone width the four scopes fit: the last ends where the field ends.
+    TBXSearchBar *bar = root->searchController();
+    QWidget *last = bar->scopeButtons().last();
+    const int end = last->mapTo(bar, QPoint(last->width(), 0)).x();
+    QVERIFY2(
+        end <= bar->searchField()->geometry().right() + 1,
+        qPrintable(QStringLiteral("%1 > %2").arg(end).arg(bar->searchField()->geometry().right())));
     QAccessibleInterface *ob = QAccessible::queryAccessibleInterface(root->obCell());
     QCOMPARE(ob->role(), QAccessible::ListItem);
     QCOMPARE(ob->text(QAccessible::Name), QStringLiteral("Search 'kat' in Bieb"));
@@ -406,6 +448,12 @@ void TestDiscover::searchTabIsAccessible()
         root->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 2)));
     QCOMPARE(hit->text(QAccessible::Name),
              QStringLiteral("Kat 1, Jan van der Berg, 2 of 5 stars, 4 ratings"));
+
+    // Everything is named, and Tab reaches the field, the scopes and the list.
+    QApplication::setActiveWindow(m_navigation.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_navigation.get()));
+    TBX_VERIFY_ACCESSIBLE(m_navigation.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_navigation.get());
 }
 
 // --- public library ----------------------------------------------------------
@@ -801,44 +849,6 @@ void TestDiscover::reservationFromAHitOrAShelf()
             QCOMPARE(detail->actionButtonTitle(), title);
     }
     QCOMPARE(bool(detail->actionBlock()), actionKept);
-}
-
-void TestDiscover::screenshots()
-{
-    const QString dir = qEnvironmentVariable("TBX_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("TBX_SCREENSHOT_DIR not set");
-    setSettings(true, QStringLiteral("Bibliotheek Utrecht"));
-    m_server->setReply(
-        QStringLiteral("search"), 200, searchReply("De ontdekking van de hemel", 6, 7, 2));
-    QJsonArray lists;
-    for (int s = 0; s < 4; ++s) {
-        QJsonArray items;
-        for (int i = 0; i < 9 - s * 3; ++i)
-            items.append(book(QStringLiteral("Het gouden ei"), s * 10 + i));
-        lists.append(
-            QJsonObject{{"title", QStringLiteral("Plank %1").arg(s + 1)}, {"items", items}});
-    }
-    m_server->setReply(
-        QStringLiteral("getFeatured"), 200, QJsonDocument(QJsonObject{{"lists", lists}}).toJson());
-    for (const QSize size : {QSize(375, 667), QSize(768, 1024)}) {
-        const QString kind
-            = size.width() < 500 ? QStringLiteral("phone") : QStringLiteral("tablet");
-        auto *root
-            = new TBXSearchRootViewController(TBXSearchRootViewController::defaultAttributes());
-        showInNavigation(root, size);
-        root->searchController()->setText(QStringLiteral("hemel"));
-        QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
-        QTRY_COMPARE(root->tableView()->numberOfRowsInSection(0), 7);
-        QTest::qWait(300); // covers drawn off the main thread
-        m_navigation->grab().save(dir + QStringLiteral("/search-%1.png").arg(kind));
-        auto *featured
-            = new TBXFeaturedRootViewController(TBXFeaturedRootViewController::defaultAttributes());
-        showInNavigation(featured, size);
-        QTRY_COMPARE(featured->collectionTableView()->tableView()->numberOfRowsInSection(0), 4);
-        QTest::qWait(300);
-        m_navigation->grab().save(dir + QStringLiteral("/featured-%1.png").arg(kind));
-    }
 }
 
 QTEST_MAIN(TestDiscover)

@@ -105,6 +105,7 @@ private slots:
     void buttonsPressByKey();
     void escapeGoesBack();
     void tabsArePageTabsWithSelection();
+    void focusRingOnlyForTheKeyboard();
     void alertTakesAndReturnsFocus_data();
     void alertTakesAndReturnsFocus();
     void alertReadsAsAlert();
@@ -255,6 +256,33 @@ void TestNavA11y::tabsArePageTabsWithSelection()
     QCOMPARE(iface(bar)->role(), QAccessible::PageTabList);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
     TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+}
+
+// A pointer or a finger sees no focus ring on the focused tab; the keyboard
+// does, from its first key on.
+void TestNavA11y::focusRingOnlyForTheKeyboard()
+{
+    auto *tabs = new TBXTabBarController;
+    QList<TBXScreen *> screens;
+    for (const char *title : {"Featured", "Items"}) {
+        auto *s = new FieldScreen(QString::fromLatin1(title));
+        s->tabBarItem()->setTitle(QString::fromLatin1(title));
+        screens.append(new TBXNavigationController(s));
+    }
+    tabs->setViewControllers(screens);
+    m_window->setRootViewController(tabs);
+    activate();
+    TBXTabBarButton *button = tabs->tabBar()->buttonAt(1);
+    const QImage unfocused = button->grab().toImage();
+    QTest::mouseClick(tabs->tabBar()->buttonAt(0), Qt::LeftButton);
+    button->setFocus(Qt::OtherFocusReason);
+    QVERIFY(button->hasFocus());
+    QCOMPARE(button->grab().toImage(), unfocused);
+    QTest::keyClick(button, Qt::Key_Shift);
+    QVERIFY(button->grab().toImage() != unfocused);
+    QTest::mouseClick(tabs->tabBar()->buttonAt(0), Qt::LeftButton);
+    button->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(button->grab().toImage(), unfocused);
 }
 
 void TestNavA11y::alertTakesAndReturnsFocus_data()

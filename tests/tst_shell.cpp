@@ -63,7 +63,6 @@ private slots:
     void bundledImagesExist_data();
     void bundledImagesExist();
     void dutchTableAndMissingKeys();
-    void screenshots();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -363,75 +362,6 @@ void TestShell::dutchTableAndMissingKeys()
     QCOMPARE(TBXTr("shell", "Next"), QStringLiteral("Next"));
     QTranslator english;
     QVERIFY(english.load(":/i18n/tbx_en.qm"));
-}
-
-// Walks the sign-in flow and the main area on both layouts and saves each
-// screen; with TBX_SCREENSHOT_DIR set the pictures are kept there.
-void TestShell::screenshots()
-{
-    TBXFixtureServer server;
-    QVERIFY(server.start());
-    const QString url = server.url().toString();
-    server.setReply(
-        "getSchools",
-        200,
-        QStringLiteral(
-            R"([{"schoolid":"1","name":"Het Baken","place":"Almere","residence":"Almere","country":"NL","url":"%1"},
-{"schoolid":"2","name":"De Regenboog","place":"Utrecht","residence":"Utrecht","country":"NL","url":"%1"}])")
-            .arg(url)
-            .toUtf8());
-    qputenv("TBX_DIRECTORY_URL", url.toUtf8());
-    QTemporaryDir temporary;
-    QString dir = qEnvironmentVariable("TBX_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        dir = temporary.path();
-    QDir().mkpath(dir);
-    auto app = TBXAppDelegate::shared();
-    app->start();
-    for (bool pad : {false, true}) {
-        const QString kind = pad ? "tablet" : "phone";
-        TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
-        app->window()->resize(pad ? QSize(1024, 768) : QSize(375, 667));
-        auto save = [&](const QString &name) {
-            QTest::qWait(60);
-            QVERIFY(app->window()->grab().save(dir + "/" + kind + "-" + name + ".png"));
-        };
-        app->showLogin();
-        TBXSchoolSelectViewController *picker = nullptr;
-        TBXNavigationController *navigation = nullptr;
-        if (pad) {
-            auto *area = qobject_cast<TBXFullScreenPadNavigationController *>(app->root());
-            navigation = area->navigation();
-        } else {
-            navigation = qobject_cast<TBXNavigationController *>(app->root());
-        }
-        picker = qobject_cast<TBXSchoolSelectViewController *>(navigation->rootViewController());
-        QTRY_VERIFY(picker->hasSchools());
-        save("1-organisation");
-        picker->next();
-        save("2-method");
-        auto *login = new TBXLoginViewController;
-        navigation->pushViewController(login, false);
-        login->findChild<TBXTextFieldCell *>("userName")->setText("demo");
-        save("3-login");
-        auto *registration = new TBXRegisterViewController;
-        navigation->pushViewController(registration, false);
-        auto *password = registration->findChild<TBXTextFieldCell *>("password");
-        auto *surname = registration->findChild<TBXTextFieldCell *>("surname");
-        password->setText("abcd");
-        surname->setText("Jansen");
-        password->textField()->setFocus();
-        surname->textField()->setFocus();
-        save("4-register");
-        app->showApp();
-        save("5-main");
-        if (pad) {
-            auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
-            emit side->extraItemSelected(0, side->buttonForExtraItem(0));
-            save("6-settings");
-        }
-    }
-    qputenv("TBX_DIRECTORY_URL", "http://127.0.0.1:9");
 }
 
 int main(int argc, char *argv[])

@@ -1,10 +1,71 @@
 #include "TBXKeyboard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
+namespace {
+
+// Watches the application's input for what the member uses last.
+class InputWatch : public QObject
+{
+public:
+    explicit InputWatch(QObject *parent)
+        : QObject(parent)
+    {}
+
+    bool keyboard = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            setKeyboard(true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            setKeyboard(false);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void setKeyboard(bool on)
+    {
+        if (keyboard == on)
+            return;
+        keyboard = on;
+        // The control with focus shows or drops its ring.
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->update();
+    }
+};
+
+InputWatch *inputWatch()
+{
+    static QPointer<InputWatch> watch;
+    if (!watch && qApp) {
+        watch = new InputWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+    return watch;
+}
+
+} // namespace
+
 namespace TBXKeyboard {
+
+bool focusRingsShown()
+{
+    const InputWatch *watch = inputWatch();
+    return watch && watch->keyboard;
+}
 
 bool isReturnKey(const QKeyEvent *event)
 {
@@ -21,7 +82,7 @@ bool isActivationKey(const QKeyEvent *event)
 
 void paintFocusRing(QPainter &painter, const QWidget *widget, const QRectF &rect, qreal radius)
 {
-    if (!widget || !widget->hasFocus())
+    if (!widget || !widget->hasFocus() || !focusRingsShown())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -2013,6 +2013,13 @@ void TBXTableView::scrollContentsBy(int, int)
 
 void TBXTableView::keyPressEvent(QKeyEvent *event)
 {
+    // A key a child passed on (a search field in the header ends editing on
+    // Return and lets the key go) is not the list's: it would open the row
+    // that last had the keyboard.
+    if (!hasFocus()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     d->ensureModel();
     d->keyboardFocus = true;
     switch (event->key()) {

@@ -3,6 +3,7 @@
 #include "TBXNavAppearance.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -26,6 +27,11 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
 
     m_field = new QLineEdit(this);
     m_field->setClearButtonEnabled(true);
+    // The field's clear button is a tool button of its own: it says what it does.
+    for (QToolButton *clear : m_field->findChildren<QToolButton *>()) {
+        clear->setAccessibleName(QCoreApplication::translate("TBXSearchBar", "Clear text"));
+        clear->setFocusPolicy(Qt::NoFocus);
+    }
     m_field->setFont(TBXNavAppearance::font(15));
     m_field->setMinimumHeight(kFieldRowHeight - 14);
     m_field->setStyleSheet(
@@ -103,7 +109,11 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
         button->setAutoExclusive(true);
         button->setFocusPolicy(Qt::StrongFocus);
         button->setFont(TBXNavAppearance::font(13));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // The buttons share the row's width equally, whatever their titles
+        // ask for: a long title elides rather than pushing the last button
+        // out of the row.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        button->setMinimumWidth(0);
         const QString radius = titles.size() == 1       ? QStringLiteral("6px")
                                : i == 0                 ? QStringLiteral("6px 0 0 6px")
                                : i == titles.size() - 1 ? QStringLiteral("0 6px 6px 0")

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>TBXSearchBar</name>
+    <message>
+        <source>Clear text</source>
+        <translation>Clear text</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
@@ -171,6 +178,14 @@
     <message>
         <source>Search &apos;%1&apos; in public library</source>
         <translation>Search &apos;%1&apos; in public library</translation>
+    </message>
+    <message>
+        <source>The search could not be done. Please try again.</source>
+        <translation>The search could not be done. Please try again.</translation>
+    </message>
+    <message>
+        <source>Nothing found for “%1”</source>
+        <translation>Nothing found for “%1”</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>TBXSearchBar</name>
+    <message>
+        <source>Clear text</source>
+        <translation>Tekst wissen</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
@@ -171,6 +178,14 @@
     <message>
         <source>Search &apos;%1&apos; in public library</source>
         <translation>Zoek &apos;%1&apos; in de openbare bibliotheek</translation>
+    </message>
+    <message>
+        <source>The search could not be done. Please try again.</source>
+        <translation>Het zoeken is niet gelukt. Probeer het opnieuw.</translation>
+    </message>
+    <message>
+        <source>Nothing found for “%1”</source>
+        <translation>Niets gevonden voor “%1”</translation>
     </message>
 </context>
 <context>

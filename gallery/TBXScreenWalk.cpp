@@ -1,0 +1,315 @@
+#include "TBXScreenWalk.h"
+
+#include "TBXAppDelegate.h"
+#include "TBXCoverImageView.h"
+#include "TBXFullScreenPadNavigationController.h"
+#include "TBXIndexPath.h"
+#include "TBXInterfaceIdiom.h"
+#include "TBXLoginViewController.h"
+#include "TBXNavigationController.h"
+#include "TBXPasswordViewController.h"
+#include "TBXRegisterViewController.h"
+#include "TBXSchoolSelectViewController.h"
+#include "TBXSearchBar.h"
+#include "TBXSearchRootViewController.h"
+#include "TBXSideTabBarController.h"
+#include "TBXTabBarController.h"
+#include "TBXTableView.h"
+#include "TBXTableViewController.h"
+#include "TBXTextFieldCell.h"
+#include "TBXWindow.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QThreadPool>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSchools = 8; // the stand-in server's schools, on the ports after its own
+
+const QSize kPhoneSize(375, 667);
+const QSize kTabletSize(1024, 768);
+
+// A port with the next kSchools ports free as well.
+int freePortRange()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return 0;
+        const int base = probe.serverPort();
+        if (base + kSchools > 65535)
+            continue;
+        bool free = true;
+        for (int i = 1; i <= kSchools && free; ++i) {
+            QTcpServer next;
+            free = next.listen(QHostAddress::LocalHost, quint16(base + i));
+        }
+        if (free)
+            return base;
+    }
+    return 0;
+}
+
+TBXNavigationController *signInNavigation(TBXAppDelegate *app)
+{
+    if (auto *area = qobject_cast<TBXFullScreenPadNavigationController *>(app->root()))
+        return area->navigation();
+    return qobject_cast<TBXNavigationController *>(app->root());
+}
+
+TBXTabBarController *tabs(TBXAppDelegate *app)
+{
+    return qobject_cast<TBXTabBarController *>(app->root());
+}
+
+TBXTableView *tableOf(TBXScreen *screen)
+{
+    auto *controller = qobject_cast<TBXTableViewController *>(screen);
+    return controller ? controller->tableView() : nullptr;
+}
+
+} // namespace
+
+TBXScreenWalk::TBXScreenWalk(const QString &directory)
+    : m_directory(directory)
+{}
+
+TBXScreenWalk::~TBXScreenWalk()
+{
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+}
+
+bool TBXScreenWalk::fail(const QString &why)
+{
+    std::fprintf(stderr, "tbx-gallery: %s: %s\n", qPrintable(m_kind), qPrintable(why));
+    return false;
+}
+
+bool TBXScreenWalk::waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void TBXScreenWalk::settle(TBXAppDelegate *app)
+{
+    QImage last;
+    QDeadlineTimer deadline(4000);
+    while (!deadline.hasExpired()) {
+        TBXCoverImageView::coverDrawingPool()->waitForDone(200);
+        QDeadlineTimer turn(150);
+        while (!turn.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QImage now = app->window()->grab().toImage();
+        if (now == last)
+            return;
+        last = now;
+    }
+}
+
+bool TBXScreenWalk::save(TBXAppDelegate *app, const QString &name)
+{
+    settle(app);
+    const QString file = m_directory.filePath(m_kind + QLatin1Char('-') + name + ".png");
+    if (!app->window()->grab().save(file))
+        return fail(QStringLiteral("cannot write %1").arg(file));
+    m_saved.append(file);
+    return true;
+}
+
+bool TBXScreenWalk::startServer()
+{
+    if (!m_data.isValid())
+        return fail(QStringLiteral("no temporary folder"));
+    m_port = freePortRange();
+    if (m_port == 0)
+        return fail(QStringLiteral("no free ports for the stand-in server"));
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tbx-server");
+    // Its request log would drown the list of pictures.
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.start(program,
+                   {QStringLiteral("--data"),
+                    m_data.filePath(QStringLiteral("server")),
+                    QStringLiteral("--port"),
+                    QString::number(m_port)});
+    if (!m_server.waitForStarted(5000))
+        return fail(QStringLiteral("cannot start %1").arg(program));
+    // The last school's port answers once everything listens.
+    const bool up = waitFor(
+        [this] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(m_port + kSchools));
+            return probe.waitForConnected(100);
+        },
+        20000);
+    return up || fail(QStringLiteral("the stand-in server did not come up"));
+}
+
+bool TBXScreenWalk::run(TBXAppDelegate *app)
+{
+    m_kind = QStringLiteral("setup");
+    if (!m_directory.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot make %1").arg(m_directory.path()));
+    if (!startServer())
+        return false;
+    qputenv("TBX_DIRECTORY_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
+    qputenv("TBX_DATA_DIR", QFile::encodeName(m_data.filePath(QStringLiteral("client"))));
+    app->start();
+    bool ok = true;
+    for (bool pad : {false, true})
+        ok = walkLayout(app, pad) && ok;
+    return ok;
+}
+
+bool TBXScreenWalk::walkLayout(TBXAppDelegate *app, bool pad)
+{
+    m_kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    app->window()->resize(pad ? kTabletSize : kPhoneSize);
+    if (tabs(app))
+        app->logOut();
+    else
+        app->showLogin();
+    return signIn(app, pad) && walkTabs(app, pad);
+}
+
+bool TBXScreenWalk::signIn(TBXAppDelegate *app, bool pad)
+{
+    Q_UNUSED(pad)
+    TBXNavigationController *navigation = signInNavigation(app);
+    auto *picker
+        = navigation
+              ? qobject_cast<TBXSchoolSelectViewController *>(navigation->rootViewController())
+              : nullptr;
+    if (!picker)
+        return fail(QStringLiteral("no organisation picker"));
+    if (!waitFor([picker] { return picker->hasSchools(); }))
+        return fail(QStringLiteral("the schools never loaded"));
+    if (!save(app, QStringLiteral("01-organisation")))
+        return false;
+    picker->next();
+    if (!save(app, QStringLiteral("02-method")))
+        return false;
+
+    auto *password = new TBXPasswordViewController;
+    navigation->pushViewController(password, false);
+    if (!save(app, QStringLiteral("03-password")))
+        return false;
+    navigation->popViewController(false);
+
+    auto *registration = new TBXRegisterViewController;
+    navigation->pushViewController(registration, false);
+    if (auto *surname = registration->findChild<TBXTextFieldCell *>(QStringLiteral("surname")))
+        surname->setText(QStringLiteral("Jansen"));
+    if (!save(app, QStringLiteral("04-register")))
+        return false;
+    navigation->popViewController(false);
+
+    auto *login = new TBXLoginViewController;
+    navigation->pushViewController(login, false);
+    auto *userName = login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"));
+    auto *secret = login->findChild<TBXTextFieldCell *>(QStringLiteral("password"));
+    if (!userName || !secret)
+        return fail(QStringLiteral("the login form has no fields"));
+    userName->setText(QStringLiteral("demo"));
+    if (!save(app, QStringLiteral("05-login")))
+        return false;
+    secret->setText(QStringLiteral("demo"));
+    login->logIn();
+    if (!waitFor([app] { return tabs(app) != nullptr; }, 20000))
+        return fail(QStringLiteral("the demo member could not sign in"));
+    return true;
+}
+
+bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
+{
+    static const char *const names[]
+        = {"10-featured", "11-items", "12-search", "13-inbox", "14-user"};
+    for (int i = 0; i < 5; ++i) {
+        TBXTabBarController *bar = tabs(app);
+        if (!bar)
+            return fail(QStringLiteral("the main area went away"));
+        bar->setSelectedIndex(i);
+        if (!save(app, QLatin1String(names[i])))
+            return false;
+    }
+
+    // A loan's detail screen, from the first row of the Items tab.
+    tabs(app)->setSelectedIndex(1);
+    TBXScreen *items = app->rootViewControllerForTabAtIndex(1);
+    TBXTableView *itemsTable = tableOf(items);
+    if (itemsTable && waitFor([itemsTable] {
+            return itemsTable->numberOfSections() > 0 && itemsTable->numberOfRowsInSection(0) > 0;
+        })) {
+        TBXNavigationController *navigation = items->navigationController();
+        itemsTable->activateRowAtIndexPath(TBXIndexPath(0, 0));
+        if (navigation
+            && waitFor([navigation, items] { return navigation->topViewController() != items; })) {
+            if (!save(app, QStringLiteral("20-loan-detail")))
+                return false;
+            navigation->popToRootViewController(false);
+        }
+    } else {
+        fail(QStringLiteral("the Items tab showed no loans"));
+    }
+
+    // Search hits for a title the demo catalogue holds.
+    tabs(app)->setSelectedIndex(2);
+    auto *search
+        = qobject_cast<TBXSearchRootViewController *>(app->rootViewControllerForTabAtIndex(2));
+    if (search) {
+        search->searchController()->setText(QStringLiteral("havelaar"));
+        QLineEdit *field = search->searchController()->searchField();
+        field->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &press);
+        TBXTableView *table = search->tableView();
+        waitFor([table] {
+            return table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0;
+        });
+        if (!save(app, QStringLiteral("21-search-hits")))
+            return false;
+    }
+
+    // Settings: the phone reaches it from the User tab, the tablet from the
+    // side bar.
+    if (pad) {
+        auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
+        if (side) {
+            emit side->extraItemSelected(0, side->buttonForExtraItem(0));
+            if (!save(app, QStringLiteral("30-settings")))
+                return false;
+        }
+    } else {
+        tabs(app)->setSelectedIndex(4);
+        TBXScreen *user = app->rootViewControllerForTabAtIndex(4);
+        if (TBXNavigationController *navigation = user ? user->navigationController() : nullptr) {
+            navigation->pushViewController(app->createSettingsViewController(), false);
+            if (!save(app, QStringLiteral("30-settings")))
+                return false;
+            navigation->popToRootViewController(false);
+        }
+    }
+    return true;
+}
