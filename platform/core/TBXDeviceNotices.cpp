@@ -87,9 +87,10 @@ void TBXDeviceNotices::armClockWatch()
     }
     // An absolute timer that never expires; setting the clock cancels it,
     // which makes the descriptor readable with ECANCELED.
-    itimerspec spec{};
-    spec.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
-    if (::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr)
+    itimerspec farExpiry{};
+    farExpiry.it_value.tv_sec = std::numeric_limits<time_t>::max() / 2;
+    if (::timerfd_settime(
+            m_timerFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farExpiry, nullptr)
         != 0) {
         m_clockNotifier->setEnabled(false);
         ::close(m_timerFd);
