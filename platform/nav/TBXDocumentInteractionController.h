@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QString>
 
-class TBXAlertController;
+#include "TBXAlertController.h"
 
 // Hands a local file to other applications: an "Open with" sheet listing the
 // applications that the desktop has registered for the file's type, with

@@ -1,0 +1,286 @@
+// bench-libs: tbx_catalogue tbx_server
+// bench-detail: opening the item detail screen of a title with 3 places and
+// 8 copies, at phone size, offscreen, against a stand-in school server that
+// runs in the same process on a thread of its own (so its work is not
+// counted as the screen's).
+//
+// Figures, medians over the runs (the worst frame is the worst of all runs):
+//   detail_main_thread_ms   main-thread CPU time from pushViewController until
+//                           the e-book group is shown and painted: building,
+//                           filling and laying out the screen, without the
+//                           time spent waiting for the network;
+//   detail_worst_frame_ms   the longest stretch of main-thread CPU between two
+//                           turns of the event loop (sampled every 2 ms)
+//                           while the screen loads and the e-book search runs;
+//   detail_first_content_ms wall time from pushViewController to the first
+//                           paint that shows the filled Details segment.
+
+#include "TBXAppContext.h"
+#include "TBXApplicationRegistry.h"
+#include "TBXGenericListBook.h"
+#include "TBXHttpListener.h"
+#include "TBXItemViewController.h"
+#include "TBXJSONMapper.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationController.h"
+#include "TBXPalette.h"
+#include "TBXSchool.h"
+#include "TBXSession.h"
+#include "TBXTableView.h"
+#include "TBXWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 15;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QJsonObject element()
+{
+    return {{"title", "Het verdriet van België"},
+            {"author", "Claus, Hugo"},
+            {"category", "Roman"},
+            {"sisocode", "853.9"},
+            {"material", "boek"},
+            {"level", "bovenbouw"},
+            {"genre", "oorlogsroman"},
+            {"firstyear", "1983"},
+            {"summary",
+             "Louis Seynaeve groeit op in West-Vlaanderen in de jaren voor en tijdens de Tweede "
+             "Wereldoorlog, tussen een moeder die collaboreert en een vader die drukker is. Een "
+             "roman over verraad, taal en het worden van een schrijver."},
+            {"cover", ""},
+            {"cover_url", ""},
+            {"stars", 38},
+            {"num_ratings", 9}};
+}
+
+// The replies of the stand-in school, by path and identifier.
+QHash<QString, QByteArray> replies()
+{
+    QHash<QString, QByteArray> out;
+    const QStringList places = {"Centrale bibliotheek", "Mediatheek Noord", ""};
+    QJsonArray copies;
+    for (int i = 0; i < 8; ++i) {
+        const QString id = QString("it-%1").arg(i);
+        copies.append(QJsonObject{{"itemid", id},
+                                  {"residence", places.at(i % 3)},
+                                  {"location", i % 2 ? "Kast 3" : ""},
+                                  {"available", i % 3 != 1},
+                                  {"copynr", i + 1}});
+        QJsonObject item = element();
+        for (const char *k : {"publisher",
+                              "place",
+                              "series",
+                              "part",
+                              "edition",
+                              "collation",
+                              "yearofissue",
+                              "isbn",
+                              "location",
+                              "residence"})
+            item.insert(k, "");
+        item.insert("itemid", id);
+        item.insert("bookid", "100");
+        item.insert("pdf", i < 3 ? QString("http://files.example/e/%1.pdf").arg(i % 2) : QString());
+        out.insert("/getItem.ashx|" + id, QJsonDocument(item).toJson(QJsonDocument::Compact));
+    }
+    QJsonObject book = element();
+    book.insert("bookid", "100");
+    book.insert("country", "BE");
+    book.insert("availability", copies);
+    out.insert("/getBook.ashx|100", QJsonDocument(book).toJson(QJsonDocument::Compact));
+    QJsonArray reviews;
+    for (int i = 0; i < 6; ++i)
+        reviews.append(QJsonObject{{"isreviewer", i == 2},
+                                   {"name", QString("Lezer %1").arg(i)},
+                                   {"reviewdate", "2026-10-0" + QString::number(i + 1)},
+                                   {"stars", 1 + i % 5},
+                                   {"review", "Een indrukwekkend boek dat je niet snel vergeet."}});
+    out.insert("/getReviews.ashx|100",
+               QJsonDocument(QJsonObject{{"bookid", "100"}, {"reviews", reviews}})
+                   .toJson(QJsonDocument::Compact));
+    return out;
+}
+
+class ServerThread : public QThread
+{
+public:
+    std::atomic<int> port{0};
+
+protected:
+    void run() override
+    {
+        const QHash<QString, QByteArray> answers = replies();
+        TBXHttpListener listener;
+        listener.setHandler(
+            [&answers](const TBXHttpListener::Request &request, TBXHttpListener::Respond respond) {
+                const QUrl url(QString::fromUtf8(request.target));
+                const QUrlQuery query(url);
+                QString key = url.path();
+                for (const char *name : {"bookid", "itemid"}) {
+                    if (query.hasQueryItem(name))
+                        key += "|" + query.queryItemValue(name);
+                }
+                TBXHttpListener::Response response;
+                response.body = answers.value(key);
+                response.status = response.body.isEmpty() ? 404 : 200;
+                respond(response);
+            });
+        if (!listener.listen())
+            return;
+        port = listener.port();
+        exec();
+    }
+};
+
+// Marks the first paint of the table after the Details segment was filled.
+class PaintWatch : public QObject
+{
+public:
+    std::function<void()> onPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && onPaint)
+            onPaint();
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TBXNavAppearance::setAnimationDuration(0);
+
+    ServerThread server;
+    server.start();
+    while (server.port == 0)
+        QThread::msleep(1);
+    auto school = std::make_shared<TBXSchool>();
+    school->setUrl(QUrl(QString("http://127.0.0.1:%1").arg(server.port.load())));
+    TBXSession::currentSession()->setSchool(school);
+
+    TBXWindow window;
+    window.resize(375, 667);
+    auto *nav = new TBXNavigationController(new TBXScreen);
+    window.setRootViewController(nav);
+    window.show();
+    QCoreApplication::processEvents();
+
+    TBXError error;
+    const auto row = TBXJSONMapper::modelOfClass<TBXGenericListBook>(
+        QJsonObject{{"title", "Het verdriet van België"},
+                    {"author", "Claus, Hugo"},
+                    {"cover_url", ""},
+                    {"bookid", "100"}},
+        error);
+
+    std::vector<double> mainThread, firstContent, worstFrames;
+    for (int run = 0; run < kRuns + 1; ++run) { // the first run warms caches
+        QElapsedTimer wall;
+        double worst = 0;
+        double lastTick = threadCpuMs();
+        QTimer sampler;
+        sampler.setTimerType(Qt::PreciseTimer);
+        sampler.setInterval(2);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const double now = threadCpuMs();
+            worst = std::max(worst, now - lastTick);
+            lastTick = now;
+        });
+
+        const double cpuStart = threadCpuMs();
+        wall.start();
+        lastTick = cpuStart;
+        sampler.start();
+        auto *screen = new TBXItemViewController;
+        screen->setGenericListItem(row);
+        screen->setActionButtonTitle("Reserve");
+        screen->setActionButtonColor(TBXPalette::tbx_magenta());
+        nav->pushViewController(screen, true);
+        screen->loadDataForBookid("100");
+
+        double contentMs = -1;
+        bool searchDone = false;
+        bool donePainted = false;
+        PaintWatch watch;
+        watch.onPaint = [&] {
+            if (contentMs < 0 && screen->book())
+                contentMs = double(wall.nsecsElapsed()) / 1e6;
+            if (searchDone)
+                donePainted = true;
+        };
+        screen->tableView()->viewport()->installEventFilter(&watch);
+        QObject::connect(
+            screen, &TBXItemViewController::ebookSearchFinished, [&] { searchDone = true; });
+        QElapsedTimer limit;
+        limit.start();
+        while (!(searchDone && donePainted && contentMs >= 0) && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        sampler.stop();
+        const double cpu = threadCpuMs() - cpuStart;
+        worst = std::max(worst, threadCpuMs() - lastTick);
+        if (!searchDone) {
+            std::fprintf(stderr, "bench-detail: the screen did not finish loading\n");
+            return 1;
+        }
+        screen->tableView()->viewport()->removeEventFilter(&watch);
+        if (run > 0) {
+            mainThread.push_back(cpu);
+            firstContent.push_back(contentMs);
+            worstFrames.push_back(worst);
+        }
+        nav->popViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    server.quit();
+    server.wait();
+
+    std::printf(
+        "detail_main_thread_ms=%.2f detail_worst_frame_ms=%.2f detail_first_content_ms=%.2f\n",
+        median(mainThread),
+        *std::max_element(worstFrames.begin(), worstFrames.end()),
+        median(firstContent));
+    std::printf(
+        "(%d runs; median worst frame %.2f ms; goal: main thread under 30 ms, no frame over "
+        "16 ms)\n",
+        kRuns,
+        median(worstFrames));
+    return 0;
+}

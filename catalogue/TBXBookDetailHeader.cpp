@@ -1,0 +1,241 @@
+#include "TBXBookDetailHeader.h"
+
+#include "TBXAppearance.h"
+#include "TBXCoverImageView.h"
+#include "TBXFonts.h"
+#include "TBXLocalization.h"
+#include "TBXStarRatingView.h"
+#include "TBXTextMetrics.h"
+#include "TBXTransform.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMargin = 15;
+constexpr int kCoverWidth = 80;
+constexpr int kCoverHeight = 120;
+constexpr int kCoverGap = 14;
+constexpr int kLineGap = 4;
+constexpr int kButtonGap = 10;
+constexpr int kTitleMaxLines = 4;
+constexpr int kAuthorMaxLines = 3;
+
+QColor secondaryTextColor()
+{
+    return TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText);
+}
+
+QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TBXAppearance::setTextColor(label, color);
+    return label;
+}
+} // namespace
+
+struct TBXBookDetailHeader::Metrics
+{
+    int textLeft;
+    int textWidth;
+    int title;
+    int author;
+    int accessory;
+    int rating;
+    QSize button;
+    int height;
+};
+
+TBXBookDetailHeader::TBXBookDetailHeader(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    m_coverView = new TBXCoverImageView(this);
+    m_titleLabel = makeLabel(this, TBXFonts::boldSystemFont(18), Qt::black, true);
+    m_authorLabel = makeLabel(this, TBXFonts::systemFont(15), secondaryTextColor(), true);
+    m_accessoryLabel = makeLabel(this, TBXFonts::systemFont(13), secondaryTextColor(), true);
+    m_accessoryLabel->hide();
+    m_starView = new TBXStarRatingView(this);
+    m_starView->setFont(TBXFonts::systemFont(15));
+    m_numRatingsLabel = makeLabel(this, TBXFonts::systemFont(13), secondaryTextColor(), false);
+    m_noRatingsLabel = makeLabel(this, TBXFonts::systemFont(13), secondaryTextColor(), false);
+    m_noRatingsLabel->setText(TBXTr("catalogue", "No Ratings"));
+    m_actionButton = new TBXActionButton(this);
+    setNumRatings(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+TBXBookDetailHeader::~TBXBookDetailHeader() = default;
+
+void TBXBookDetailHeader::setTitle(const QString &title)
+{
+    m_title = TBXTransform::stringByTrimmingWhitespace(title);
+    m_titleLabel->setText(m_title);
+    updateAccessibleNames();
+    layoutContent();
+}
+
+void TBXBookDetailHeader::setAuthor(const QString &author)
+{
+    m_author = TBXTransform::stringByReformattingAuthorString(
+        TBXTransform::stringByTrimmingWhitespace(author));
+    m_authorLabel->setText(m_author);
+    updateAccessibleNames();
+    layoutContent();
+}
+
+void TBXBookDetailHeader::setCover(const TBXGenericListItem *cover)
+{
+    m_coverView->setGenericItem(cover);
+}
+
+void TBXBookDetailHeader::setStarRating(float starRating)
+{
+    m_starRating = starRating;
+    m_starView->setRating(starRating);
+    updateAccessibleNames();
+}
+
+void TBXBookDetailHeader::setNumRatings(quint32 numRatings)
+{
+    m_numRatings = numRatings;
+    // A fixed format, not looked up.
+    m_numRatingsLabel->setText(QStringLiteral("(%1)").arg(numRatings));
+    const bool rated = numRatings > 0;
+    m_numRatingsLabel->setVisible(rated);
+    m_starView->setVisible(rated);
+    m_noRatingsLabel->setVisible(!rated);
+    updateAccessibleNames();
+    layoutContent();
+}
+
+void TBXBookDetailHeader::setActionButtonColor(const QColor &color)
+{
+    m_actionButton->setTintColor(color);
+}
+
+void TBXBookDetailHeader::setActionButtonTitle(const QString &title)
+{
+    m_actionButton->setTitle(title);
+    m_actionButton->setAccessibleName(title);
+    layoutContent();
+}
+
+void TBXBookDetailHeader::setActionButtonColor(const QColor &color,
+                                               const QString &title,
+                                               bool animated)
+{
+    m_actionButton->setColor(color, title, animated);
+    m_actionButton->setAccessibleName(title);
+    layoutContent();
+}
+
+void TBXBookDetailHeader::setActionBlock(TBXActionButton::ActionBlock actionBlock)
+{
+    m_actionButton->setActionBlock(std::move(actionBlock));
+}
+
+void TBXBookDetailHeader::setAccessoryText(const QString &text)
+{
+    m_accessoryLabel->setText(text);
+    m_accessoryLabel->setVisible(!text.isEmpty());
+    updateAccessibleNames();
+    layoutContent();
+    emit heightChanged();
+}
+
+void TBXBookDetailHeader::setAccessoryColor(const QColor &color)
+{
+    TBXAppearance::setTextColor(m_accessoryLabel, color.isValid() ? color : secondaryTextColor());
+}
+
+TBXBookDetailHeader::Metrics TBXBookDetailHeader::metricsForWidth(int width) const
+{
+    Metrics m{};
+    m.textLeft = kMargin + kCoverWidth + kCoverGap;
+    m.textWidth = std::max(0, width - m.textLeft - kMargin);
+    m.title
+        = int(std::ceil(std::max(TBXTextMetrics::lineHeight(m_titleLabel->font()),
+                                 TBXTextMetrics::wrappedHeight(
+                                     m_titleLabel->font(), m_title, m.textWidth, kTitleMaxLines))));
+    m.author = int(std::ceil(TBXTextMetrics::wrappedHeight(
+        m_authorLabel->font(), m_author, m.textWidth, kAuthorMaxLines)));
+    m.accessory = m_accessoryLabel->text().isEmpty()
+                      ? 0
+                      : int(std::ceil(TBXTextMetrics::wrappedHeight(
+                          m_accessoryLabel->font(), m_accessoryLabel->text(), m.textWidth, 2)));
+    m.rating = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
+    m.button = m_actionButton->sizeHint();
+    int text = kMargin + m.title + kLineGap + m.author + kLineGap;
+    if (m.accessory > 0)
+        text += m.accessory + kLineGap;
+    text += m.rating + kButtonGap + m.button.height() + kMargin;
+    m.height = std::max(kMargin + kCoverHeight + kMargin, text);
+    return m;
+}
+
+int TBXBookDetailHeader::heightForWidth(int width) const
+{
+    return metricsForWidth(width).height;
+}
+
+QSize TBXBookDetailHeader::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 375;
+    return {w, heightForWidth(w)};
+}
+
+void TBXBookDetailHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void TBXBookDetailHeader::layoutContent()
+{
+    // The title and author wrap at their own current width after every pass.
+    const Metrics m = metricsForWidth(width());
+    m_coverView->setGeometry(kMargin, kMargin, kCoverWidth, kCoverHeight);
+    int y = kMargin;
+    m_titleLabel->setGeometry(m.textLeft, y, m.textWidth, m.title);
+    y += m.title + kLineGap;
+    m_authorLabel->setGeometry(m.textLeft, y, m.textWidth, m.author);
+    y += m.author + kLineGap;
+    if (m.accessory > 0) {
+        m_accessoryLabel->setGeometry(m.textLeft, y, m.textWidth, m.accessory);
+        y += m.accessory + kLineGap;
+    }
+    const int starWidth
+        = int(std::ceil(TBXTextMetrics::lineWidth(m_starView->font(), m_starView->text()))) + 2;
+    m_starView->setGeometry(m.textLeft, y, starWidth, m.rating);
+    const int countLeft = m_numRatings > 0 ? m.textLeft + starWidth + 6 : m.textLeft;
+    m_numRatingsLabel->setGeometry(
+        countLeft, y, std::max(0, m.textWidth - starWidth - 6), m.rating);
+    m_noRatingsLabel->setGeometry(m.textLeft, y, m.textWidth, m.rating);
+    y += m.rating + kButtonGap;
+    m_actionButton->setGeometry(m.textLeft, y, m.button.width(), m.button.height());
+}
+
+void TBXBookDetailHeader::updateAccessibleNames()
+{
+    m_coverView->setAccessibleName(TBXTr("catalogue", "Cover of %1").arg(m_title));
+    m_starView->setAccessibleName(m_numRatings > 0
+                                      ? TBXTr("catalogue", "%1 of 5 stars, %2 ratings")
+                                            .arg(int(std::lround(std::max(0.f, m_starRating))))
+                                            .arg(m_numRatings)
+                                      : TBXTr("catalogue", "No Ratings"));
+    QStringList parts;
+    for (const QString &part : {m_title, m_author, m_accessoryLabel->text()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    setAccessibleName(parts.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,163 @@
+#include "TBXReviewCell.h"
+
+#include "TBXAppearance.h"
+#include "TBXFonts.h"
+#include "TBXFormatting.h"
+#include "TBXLocalization.h"
+#include "TBXStarRatingView.h"
+#include "TBXTextMetrics.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kMarginTop = 10;
+constexpr int kMarginBottom = 10;
+constexpr int kIndexWidth = 28;
+constexpr int kLineGap = 4;
+
+QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
+{
+    auto *label = new QLabel(parent);
+    // Review texts and names come from other members: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TBXAppearance::setTextColor(label, color);
+    return label;
+}
+} // namespace
+
+TBXReviewCell::TBXReviewCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXReviewCell::TBXReviewCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXReviewCell::~TBXReviewCell() = default;
+
+void TBXReviewCell::build()
+{
+    QWidget *content = contentView();
+    m_indexLabel = makeLabel(content, TBXFonts::boldSystemFont(15), Qt::black, false);
+    m_starView = new TBXStarRatingView(content);
+    m_starView->setFont(TBXFonts::systemFont(13));
+    m_authorDateLabel = makeLabel(content,
+                                  TBXFonts::systemFont(12),
+                                  TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText),
+                                  true);
+    m_reviewLabel = makeLabel(content, TBXFonts::systemFont(14), Qt::black, true);
+    setSelectionStyle(SelectionStyle::None);
+    content->installEventFilter(this);
+    layoutContent();
+}
+
+void TBXReviewCell::setIndex(uint index)
+{
+    m_index = index;
+    m_indexLabel->setText(QStringLiteral("%1.").arg(index));
+}
+
+void TBXReviewCell::setStarRating(float starRating)
+{
+    m_starRating = starRating;
+    m_starView->setRating(starRating);
+}
+
+void TBXReviewCell::setAuthor(const QString &author)
+{
+    m_author = author;
+    updateAuthorDateLabel();
+}
+
+void TBXReviewCell::setDate(const QDateTime &date)
+{
+    m_date = date;
+    updateAuthorDateLabel();
+}
+
+void TBXReviewCell::setText(const QString &text)
+{
+    m_text = text;
+    m_reviewLabel->setText(text);
+    updateGeometry();
+    layoutContent();
+}
+
+void TBXReviewCell::updateAuthorDateLabel()
+{
+    const QString date
+        = m_date.isValid() ? TBXFormatting::dutchDateFormatter().stringFromDate(m_date) : QString();
+    m_authorDateLabel->setText(TBXTr("reviews", "by %1 — %2").arg(m_author, date));
+    updateGeometry();
+    layoutContent();
+}
+
+int TBXReviewCell::textLeft() const
+{
+    return kMarginLeft + kIndexWidth;
+}
+
+int TBXReviewCell::heightForWidth(int width) const
+{
+    const qreal textWidth = std::max(0, width - textLeft() - kMarginRight);
+    const qreal stars = TBXTextMetrics::lineHeight(m_starView->font());
+    const qreal byline
+        = std::max(TBXTextMetrics::lineHeight(m_authorDateLabel->font()),
+                   TBXTextMetrics::wrappedHeight(
+                       m_authorDateLabel->font(), m_authorDateLabel->text(), textWidth));
+    const qreal review = TBXTextMetrics::wrappedHeight(m_reviewLabel->font(), m_text, textWidth);
+    return kMarginTop + int(std::ceil(stars)) + kLineGap + int(std::ceil(byline))
+           + (review > 0 ? kLineGap + int(std::ceil(review)) : 0) + kMarginBottom;
+}
+
+QString TBXReviewCell::accessibilityText() const
+{
+    QStringList parts;
+    parts << m_indexLabel->text()
+          << TBXTr("reviews", "%1 of 5 stars").arg(int(std::lround(std::max(0.f, m_starRating))))
+          << m_authorDateLabel->text();
+    if (!m_text.isEmpty())
+        parts << m_text;
+    return parts.join(QStringLiteral(", "));
+}
+
+bool TBXReviewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXReviewCell::layoutContent()
+{
+    // The labels wrap at their own current width after every layout pass.
+    const int width = contentView()->width();
+    const int left = textLeft();
+    const int textWidth = std::max(0, width - left - kMarginRight);
+    int y = kMarginTop;
+    const int stars = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
+    m_indexLabel->setGeometry(kMarginLeft, y, kIndexWidth, stars + 2);
+    m_starView->setGeometry(left, y, textWidth, stars);
+    y += stars + kLineGap;
+    const int byline = int(
+        std::ceil(std::max(TBXTextMetrics::lineHeight(m_authorDateLabel->font()),
+                           TBXTextMetrics::wrappedHeight(
+                               m_authorDateLabel->font(), m_authorDateLabel->text(), textWidth))));
+    m_authorDateLabel->setGeometry(left, y, textWidth, byline);
+    y += byline + kLineGap;
+    m_reviewLabel->setGeometry(
+        left, y, textWidth, std::max(0, contentView()->height() - y - kMarginBottom));
+}

@@ -1,0 +1,151 @@
+#include "TBXReviewsTopCell.h"
+
+#include "TBXActionButton.h"
+#include "TBXAppearance.h"
+#include "TBXFonts.h"
+#include "TBXLocalization.h"
+#include "TBXPalette.h"
+#include "TBXStarRatingView.h"
+#include "TBXTextMetrics.h"
+#include "TBXTransform.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+constexpr int kMarginLeft = 15;
+constexpr int kMarginRight = 15;
+constexpr int kMarginTop = 12;
+constexpr int kGap = 8;
+
+QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TBXAppearance::setTextColor(label, color);
+    return label;
+}
+} // namespace
+
+TBXReviewsTopCell::TBXReviewsTopCell(QWidget *parent)
+    : TBXTableViewCell(parent)
+{
+    build();
+}
+
+TBXReviewsTopCell::TBXReviewsTopCell(CellStyle style,
+                                     const QString &reuseIdentifier,
+                                     QWidget *parent)
+    : TBXTableViewCell(style, reuseIdentifier, parent)
+{
+    build();
+}
+
+TBXReviewsTopCell::~TBXReviewsTopCell() = default;
+
+void TBXReviewsTopCell::build()
+{
+    QWidget *content = contentView();
+    m_titleLabel = makeLabel(content, TBXFonts::boldSystemFont(17), Qt::black);
+    m_starView = new TBXStarRatingView(content);
+    m_starView->setFont(TBXFonts::systemFont(15));
+    m_numRatingsLabel = makeLabel(content,
+                                  TBXFonts::systemFont(13),
+                                  TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    m_noRatingsLabel = makeLabel(content,
+                                 TBXFonts::systemFont(13),
+                                 TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    m_noRatingsLabel->setText(TBXTr("reviews", "No Ratings"));
+    m_actionButton = new TBXActionButton(content);
+    m_actionButton->setTintColor(TBXPalette::tbx_magenta());
+    // Shown once there are ratings (setNumRatings).
+    m_starView->hide();
+    m_numRatingsLabel->hide();
+    setSelectionStyle(SelectionStyle::None);
+    content->installEventFilter(this);
+    layoutContent();
+}
+
+void TBXReviewsTopCell::setTitle(const QString &title)
+{
+    m_title = TBXTransform::stringByTrimmingWhitespace(title);
+    m_titleLabel->setText(m_title);
+    layoutContent();
+}
+
+void TBXReviewsTopCell::setStarRating(float starRating)
+{
+    m_starRating = starRating;
+    m_starView->setRating(starRating);
+}
+
+void TBXReviewsTopCell::setNumRatings(quint32 numRatings)
+{
+    m_numRatings = numRatings;
+    const bool rated = numRatings > 0;
+    m_noRatingsLabel->setVisible(!rated);
+    m_numRatingsLabel->setVisible(rated);
+    m_starView->setVisible(rated);
+    m_numRatingsLabel->setText(
+        QStringLiteral("%1 %2")
+            .arg(numRatings)
+            .arg(numRatings == 1 ? TBXTr("reviews", "Rating") : TBXTr("reviews", "Ratings")));
+    layoutContent();
+}
+
+void TBXReviewsTopCell::setActionButtonTitle(const QString &title)
+{
+    m_actionButton->setTitle(title);
+    m_actionButton->setAccessibleName(title);
+    layoutContent();
+}
+
+int TBXReviewsTopCell::heightForWidth(int width) const
+{
+    Q_UNUSED(width)
+    const qreal title = TBXTextMetrics::lineHeight(m_titleLabel->font());
+    const qreal stars = TBXTextMetrics::lineHeight(m_starView->font());
+    return kMarginTop + int(std::ceil(title)) + kGap + int(std::ceil(stars)) + kGap
+           + m_actionButton->sizeHint().height() + kMarginTop;
+}
+
+QString TBXReviewsTopCell::accessibilityText() const
+{
+    const QString ratings
+        = m_numRatings > 0 ? TBXTr("reviews", "%1 of 5 stars").arg(int(std::lround(m_starRating)))
+                                 + QStringLiteral(", ") + m_numRatingsLabel->text()
+                           : m_noRatingsLabel->text();
+    return m_title + QStringLiteral(", ") + ratings;
+}
+
+bool TBXReviewsTopCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutContent();
+    return TBXTableViewCell::eventFilter(watched, event);
+}
+
+void TBXReviewsTopCell::layoutContent()
+{
+    const int width = std::max(0, contentView()->width() - kMarginLeft - kMarginRight);
+    int y = kMarginTop;
+    const int title = int(std::ceil(TBXTextMetrics::lineHeight(m_titleLabel->font())));
+    m_titleLabel->setGeometry(kMarginLeft, y, width, title);
+    y += title + kGap;
+    const int stars = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
+    const int starWidth
+        = int(std::ceil(TBXTextMetrics::lineWidth(m_starView->font(), m_starView->text()))) + 2;
+    m_starView->setGeometry(kMarginLeft, y, starWidth, stars);
+    const int countLeft = !m_starView->isHidden() ? kMarginLeft + starWidth + kGap : kMarginLeft;
+    m_numRatingsLabel->setGeometry(
+        countLeft, y, std::max(0, width - countLeft + kMarginLeft), stars);
+    m_noRatingsLabel->setGeometry(kMarginLeft, y, width, stars);
+    y += stars + kGap;
+    const QSize button = m_actionButton->sizeHint();
+    m_actionButton->setGeometry(kMarginLeft, y, button.width(), button.height());
+}
