@@ -136,6 +136,10 @@ void TBXItemViewController::setActionButtonColor(const QColor &color,
                                                  const QString &title,
                                                  bool animated)
 {
+    // Kept as the current colour and title too: the action flows read the
+    // button's state back through actionButtonTitle().
+    m_actionButtonColor = color;
+    m_actionButtonTitle = title;
     if (m_header)
         m_header->setActionButtonColor(color, title, animated);
 }

@@ -62,8 +62,7 @@ public:
     void setActionButtonColor(const QColor &color);
     QString actionButtonTitle() const { return m_actionButtonTitle; }
     void setActionButtonTitle(const QString &title);
-    // Changes colour and title together, cross-fading when animated; neither
-    // is stored.
+    // Changes colour and title together, cross-fading when animated.
     void setActionButtonColor(const QColor &color, const QString &title, bool animated);
 
     // The status line under the title (a due date, "Available for pick-up");
