@@ -97,6 +97,14 @@ const QByteArray kOneLoan
 const QByteArray kTwoReservations
     = R"({"items":[{"title":"Kaas","author":"Elsschot, Willem","cover_url":"","bookid":"B3","resdate":"2026-02-01","available":true,"status":"klaar","resid":"R1"},
 {"title":"Lijmen","author":"Elsschot, Willem","cover_url":"","bookid":"B4","resdate":"2026-02-02","available":false,"status":"wachtend","resid":"R2"}]})";
+// What the detail screens that the rows open load: a title without copies,
+// a copy without an e-book, no reviews. (A screen whose load fails closes
+// itself, and a test would then read a screen that is gone.)
+const QByteArray kBook
+    = R"({"title":"Kaas","author":"Elsschot, Willem","category":"Roman","sisocode":"853","material":"boek","level":"","genre":"","firstyear":"1933","summary":"","cover":"","cover_url":"","stars":0,"num_ratings":0,"bookid":"B3","country":"NL","availability":[]})";
+const QByteArray kItem
+    = R"({"title":"Max Havelaar","author":"Multatuli","category":"Roman","sisocode":"853","material":"boek","level":"","genre":"","firstyear":"1860","summary":"","cover":"","cover_url":"","stars":0,"num_ratings":0,"itemid":"I7","bookid":"B7","publisher":"","place":"","series":"","part":"","edition":"","collation":"","yearofissue":"","isbn":"","pdf":"","location":"","residence":""})";
+const QByteArray kNoReviews = R"({"bookid":"B3","reviews":[]})";
 const QByteArray kAccepted
     = R"({"msg":"Gelukt","msg_en":"Done","success":true,"duedate":"2026-03-24"})";
 const QByteArray kRefused = R"({"msg":"Niet gelukt","msg_en":"Not possible","success":false})";
@@ -161,6 +169,9 @@ void TestCatalogue::init()
     QVERIFY(m_fixture->start());
     m_fixture->setReply("getBorrowed", 200, kOneLoan);
     m_fixture->setReply("getReservations", 200, kTwoReservations);
+    m_fixture->setReply("getBook", 200, kBook);
+    m_fixture->setReply("getItem", 200, kItem);
+    m_fixture->setReply("getReviews", 200, kNoReviews);
     useSchool(m_fixture->url());
     signIn("demo", "secret-token");
     m_window = std::make_unique<TBXWindow>();
@@ -460,6 +471,12 @@ void TestCatalogue::flowButtonStates()
         m_navigation->pushViewController(detail, false);
     }
     QVERIFY(detail);
+    // The screen stays open through the flow: read through a guard, so that
+    // a screen that closed fails here instead of being read after it is gone.
+    const QPointer<TBXItemViewController> open(detail);
+    const auto title = [&open] {
+        return open ? open->actionButtonTitle() : QStringLiteral("(screen closed)");
+    };
     m_fixture->setReply(flow, status, reply, 200);
     const int listLoads = m_fixture->requestsFor("getBorrowed").size();
     QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
@@ -468,7 +485,8 @@ void TestCatalogue::flowButtonStates()
     QCOMPARE(detail->actionButtonTitle(), progressTitle);
     // Not disabled while the request runs.
     QVERIFY(detail->actionButton()->isEnabled());
-    QTRY_COMPARE(detail->actionButtonTitle(), finalTitle);
+    QTRY_COMPARE(title(), finalTitle);
+    QVERIFY(open);
     QCOMPARE(detail->actionButtonColor(), finalColor);
     QCOMPARE(detail->actionButton()->title(), finalTitle);
     QCOMPARE(bool(detail->actionBlock()), actionKept);
@@ -516,22 +534,25 @@ void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
     showItemsTab();
     TBXItemViewController *detail = openRow({1, 0});
     QCOMPARE(detail->accessoryColor(), TBXPalette::tbx_lipstickRed());
+    const QPointer<TBXItemViewController> open(detail);
+    const auto title = [&open] {
+        return open ? open->actionButtonTitle() : QStringLiteral("(screen closed)");
+    };
     m_fixture->setReply("extend", 200, kAccepted);
     press(detail);
-    QTRY_COMPARE(detail->actionButtonTitle(), QStringLiteral("Renewed"));
+    QTRY_COMPARE(title(), QStringLiteral("Renewed"));
     // The new due date, no longer overdue.
     const QDateTime newDue(QDate(2026, 3, 24), QTime(0, 0), QTimeZone("CET"));
     QCOMPARE(detail->accessoryText(), TBXCirculation::dueDateText(newDue));
     QCOMPARE(detail->accessoryColor(), TBXCirculation::grey());
-    QTRY_COMPARE_WITH_TIMEOUT(detail->actionButtonTitle(),
-                              QStringLiteral("Renew"),
-                              TBXRenewalFlow::renewedResetMilliseconds() + 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        title(), QStringLiteral("Renew"), TBXRenewalFlow::renewedResetMilliseconds() + 3000);
     QCOMPARE(detail->actionButtonColor(), TBXPalette::tbx_green());
 
     // Renewed with no date: the status line empties, in grey.
     m_fixture->setReply("extend", 200, R"({"msg":"Gelukt","msg_en":"Done","success":true})");
     press(detail);
-    QTRY_COMPARE(detail->actionButtonTitle(), QStringLiteral("Renewed"));
+    QTRY_COMPARE(title(), QStringLiteral("Renewed"));
     QCOMPARE(detail->accessoryText(), QString());
     QCOMPARE(detail->accessoryColor(), TBXCirculation::grey());
     QCOMPARE(m_fixture->requestsFor("extend").size(), 2);

@@ -3,6 +3,7 @@
 // and per copy: every opener's configuration, the Details and Reviews
 // segments, availability per place and the copies at one place, the e-book
 // search, opening an e-book (downloaded once, safely) and the failures.
+#include "TBXAccessibilityWalk.h"
 #include "TBXActionButton.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
@@ -44,6 +45,7 @@
 #include "TBXWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1010,57 +1012,97 @@ void TestDetail::ebookFileNamesStayInside()
     QCOMPARE(file, name);
 }
 
+// What assistive technology and the keyboard get of the screen, segment by
+// segment, and of the copies at one place.
 void TestDetail::accessibility()
 {
+    using namespace TBXAccessibilityWalk;
     m_server->setJSON("/getBook.ashx|2",
                       book("2",
                            {copy("a", "Centrale bibliotheek", true, 1),
-                            copy("b", "Centrale bibliotheek", false, 2),
+                            copy("b", "Centrale bibliotheek", false, 2, {}, "2026-12-24"),
                             copy("c", "Centrale bibliotheek", false, 3)}));
     m_server->setJSON("/getItem.ashx|a", item("a", "2", m_server->url() + "/files/boek.pdf"));
-    m_server->setJSON("/getReviews.ashx|2", {{"bookid", "2"}, {"reviews", QJsonArray()}});
+    m_server->setJSON(
+        "/getReviews.ashx|2",
+        {{"bookid", "2"},
+         {"reviews",
+          QJsonArray{review("Anna", 4, "Mooi."), review("Jan Lezer", 5, "Prachtig.", true)}}});
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     TBXItemViewController *screen = openBook("2");
     QSignalSpy searched(screen, &TBXItemViewController::ebookSearchFinished);
     QTRY_COMPARE(searched.count(), 1);
+    QTRY_COMPARE(screen->reviews().size(), 2);
 
-    // Every actionable thing on the screen has a role and a name.
+    // Details: every control named, Tab reaches each.
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
     QStringList names;
-    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
-        if (!node || node->state().invisible)
-            return;
-        const QString name = node->text(QAccessible::Name);
-        const QAccessible::Role role = node->role();
-        if (role == QAccessible::Button || role == QAccessible::PushButton
-            || role == QAccessible::ListItem || role == QAccessible::CheckBox
-            || role == QAccessible::RadioButton) {
-            QVERIFY2(!name.trimmed().isEmpty(),
-                     qPrintable(QString("unnamed role %1").arg(int(role))));
-        }
-        names << name;
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i));
-    };
-    walk(QAccessible::queryAccessibleInterface(screen));
-    QVERIFY2(names.contains("Centrale bibliotheek, 1 of 3 available"),
-             qPrintable(names.join(" | ")));
-    QVERIFY(names.contains("Reserve"));
-    QVERIFY(names.contains("Details"));
-    QVERIFY(names.contains("Reviews"));
-    QVERIFY(names.contains("E-book boek.pdf"));
-    QVERIFY(names.contains("De kleine Johannes, Frederik van Eeden"));
+    QHash<QString, QAccessible::Role> roles;
+    for (const Element &e : elements(m_window.get())) {
+        names << e.name;
+        roles.insert(e.name, e.role);
+    }
+    const QString tree = dump(m_window.get());
+    // The header says what the book is; the place row, the e-book row and the
+    // button what they do.
+    QVERIFY2(names.contains("De kleine Johannes, Frederik van Eeden"), qPrintable(tree));
+    QVERIFY2(names.contains("Centrale bibliotheek, 1 of 3 available"), qPrintable(tree));
+    QVERIFY2(names.contains("E-book boek.pdf"), qPrintable(tree));
+    QCOMPARE(roles.value("Reserve"), QAccessible::PushButton);
+    QCOMPARE(roles.value("Details"), QAccessible::PageTab);
+    QCOMPARE(roles.value("Reviews"), QAccessible::PageTab);
+    QAbstractButton *details = screen->segmentedView()->segmentControl()->segmentButton(0);
+    QAbstractButton *reviews = screen->segmentedView()->segmentControl()->segmentButton(1);
+    QVERIFY(QAccessible::queryAccessibleInterface(details)->state().selected);
+    QVERIFY(!QAccessible::queryAccessibleInterface(reviews)->state().selected);
 
     // The action button's name follows its title.
     screen->setActionButtonColor(TBXPalette::tbx_green(), "Reserved", false);
     QCOMPARE(QAccessible::queryAccessibleInterface(screen->actionButton())->text(QAccessible::Name),
              QString("Reserved"));
-    // The segments are keyboard-operable: arrow right picks "Reviews".
-    QAbstractButton *details = screen->segmentedView()->segmentControl()->segmentButton(0);
+
+    // Arrow right on the segments picks "Reviews": focus and the selected
+    // state move with it (what a screen reader reads out; the announcement
+    // itself needs a live accessibility bridge, which an offscreen run lacks).
+    QSignalSpy toggled(reviews, &QAbstractButton::toggled);
     details->setFocus();
     QTest::keyClick(details, Qt::Key_Right);
+    QCOMPARE(toggled.count(), 1);
+    QVERIFY(reviews->hasFocus());
+    QVERIFY(QAccessible::queryAccessibleInterface(reviews)->state().selected);
+    QVERIFY(QAccessible::queryAccessibleInterface(reviews)->state().focused);
+    QVERIFY(!QAccessible::queryAccessibleInterface(details)->state().selected);
     QTRY_VERIFY(!screen->isShowingDetails());
-    QTRY_COMPARE(screen->tableView()->numberOfRowsInSection(0), 1);
-    // Space on a focused row is how the keyboard opens a place: tested through
-    // activateRowAtIndexPath in placeRowOpensItsCopies.
+    QTRY_COMPARE(screen->tableView()->numberOfRowsInSection(0), 3);
+
+    // Reviews: the top row's button and the review rows, own review first.
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+    names.clear();
+    for (const Element &e : elements(m_window.get()))
+        names << e.name;
+    QVERIFY2(names.contains("Change your Review"), qPrintable(dump(m_window.get())));
+    const QString own = screen->reviews().value(0)->accessibilityText();
+    QVERIFY2(own.startsWith("1., 5 of 5 stars, by Jan Lezer"), qPrintable(own));
+    QVERIFY2(names.contains(own), qPrintable(dump(m_window.get())));
+
+    // The copies at one place: each row says its number and state.
+    QTest::keyClick(reviews, Qt::Key_Left);
+    QTRY_VERIFY(screen->isShowingDetails());
+    QTRY_COMPARE(screen->tableView()->numberOfRowsInSection(0), int(screen->details().size()));
+    screen->tableView()->activateRowAtIndexPath({0, 3});
+    auto *copies = qobject_cast<TBXAvailabilityViewController *>(m_nav->topViewController());
+    QVERIFY(copies);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+    names.clear();
+    for (const Element &e : elements(copies))
+        names << e.name;
+    QVERIFY2(names.contains("Copy 1, Available"), qPrintable(dump(copies)));
+    QVERIFY2(names.contains("Copy 3, Will not be loaned"), qPrintable(dump(copies)));
 }
 
 void TestDetail::segmentsAndRowHeights()

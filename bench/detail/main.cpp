@@ -14,22 +14,35 @@
 //                           while the screen loads and the e-book search runs;
 //   detail_first_content_ms wall time from pushViewController to the first
 //                           paint that shows the filled Details segment.
+//
+// `bench-detail --screenshot DIR` measures nothing: it saves PNGs of the
+// screen (Details top and bottom, Reviews, the copies at one place) at phone
+// size and on a tablet's stacked pages into DIR, for looking at them.
 
 #include "TBXAppContext.h"
 #include "TBXApplicationRegistry.h"
+#include "TBXAvailabilityViewController.h"
+#include "TBXBookDetailSegmentHeader.h"
 #include "TBXGenericListBook.h"
 #include "TBXHttpListener.h"
+#include "TBXInterfaceIdiom.h"
 #include "TBXItemViewController.h"
 #include "TBXJSONMapper.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXPalette.h"
 #include "TBXSchool.h"
+#include "TBXSegmentedControl.h"
 #include "TBXSession.h"
+#include "TBXStackedPagesController.h"
 #include "TBXTableView.h"
+#include "TBXTitledEmptyView.h"
+#include "TBXViewController.h"
 #include "TBXWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QJsonArray>
@@ -43,6 +56,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -178,6 +192,83 @@ protected:
     }
 };
 
+// Runs the event loop until `done` or a few seconds passed.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+    return done();
+}
+
+bool save(QWidget *window, const QString &dir, const QString &name)
+{
+    QCoreApplication::processEvents();
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+    const bool saved = window->grab().save(file);
+    std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(file));
+    return saved;
+}
+
+// The screen at one device kind: Details (top, then scrolled to the end),
+// Reviews, and the copies at the first place.
+bool screenshots(const std::shared_ptr<TBXGenericListBook> &row, bool pad, const QString &dir)
+{
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    const QString kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
+    TBXWindow window;
+    auto *root = new TBXScreen;
+    root->setTitle(QStringLiteral("Search"));
+    TBXStackedPagesController *pages = nullptr;
+    TBXNavigationController *nav = nullptr;
+    if (pad) {
+        window.resize(1024, 768);
+        nav = new TBXNavigationController(root);
+        pages = new TBXStackedPagesController(nav);
+        window.setRootViewController(pages);
+    } else {
+        window.resize(375, 667);
+        nav = new TBXNavigationController(root);
+        window.setRootViewController(nav);
+    }
+    window.show();
+    QCoreApplication::processEvents();
+
+    auto *screen = new TBXItemViewController;
+    screen->setGenericListItem(row);
+    screen->setActionButtonTitle(QStringLiteral("Reserve"));
+    screen->setActionButtonColor(TBXPalette::tbx_magenta());
+    TBXViewController::pushViewController(root, screen, true);
+    screen->loadDataForBookid(QStringLiteral("100"));
+    bool searched = false;
+    QObject::connect(
+        screen, &TBXItemViewController::ebookSearchFinished, [&searched] { searched = true; });
+    if (!waitFor([&] { return searched && !screen->reviews().isEmpty(); }))
+        return false;
+    // Let the pushes' slides finish.
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 600; });
+    bool ok = save(&window, dir, QStringLiteral("detail-%1-details").arg(kind));
+    TBXTableView *table = screen->tableView();
+    table->scrollToRowAtIndexPath(
+        {0, table->numberOfRowsInSection(0) - 1}, TBXTableView::ScrollPosition::Bottom, false);
+    ok = save(&window, dir, QStringLiteral("detail-%1-details-end").arg(kind)) && ok;
+    table->setContentOffset(0);
+    screen->segmentedView()->segmentControl()->segmentButton(1)->click();
+    waitFor([&] { return !screen->isShowingDetails(); });
+    ok = save(&window, dir, QStringLiteral("detail-%1-reviews").arg(kind)) && ok;
+    screen->segmentedView()->segmentControl()->segmentButton(0)->click();
+    waitFor([&] { return screen->isShowingDetails(); });
+    table->activateRowAtIndexPath({0, 3});
+    settle.restart();
+    waitFor([&] { return settle.elapsed() > 600; });
+    ok = save(&window, dir, QStringLiteral("detail-%1-copies").arg(kind)) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -195,13 +286,6 @@ int main(int argc, char **argv)
     school->setUrl(QUrl(QString("http://127.0.0.1:%1").arg(server.port.load())));
     TBXSession::currentSession()->setSchool(school);
 
-    TBXWindow window;
-    window.resize(375, 667);
-    auto *nav = new TBXNavigationController(new TBXScreen);
-    window.setRootViewController(nav);
-    window.show();
-    QCoreApplication::processEvents();
-
     TBXError error;
     const auto row = TBXJSONMapper::modelOfClass<TBXGenericListBook>(
         QJsonObject{{"title", "Het verdriet van België"},
@@ -209,6 +293,24 @@ int main(int argc, char **argv)
                     {"cover_url", ""},
                     {"bookid", "100"}},
         error);
+
+    const QStringList args = app.arguments();
+    const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
+    if (shot > 0) {
+        const QString dir = args.value(shot + 1, QStringLiteral("."));
+        QDir().mkpath(dir);
+        const bool ok = screenshots(row, false, dir) && screenshots(row, true, dir);
+        server.quit();
+        server.wait();
+        return ok ? 0 : 1;
+    }
+
+    TBXWindow window;
+    window.resize(375, 667);
+    auto *nav = new TBXNavigationController(new TBXScreen);
+    window.setRootViewController(nav);
+    window.show();
+    QCoreApplication::processEvents();
 
     std::vector<double> mainThread, firstContent, worstFrames;
     for (int run = 0; run < kRuns + 1; ++run) { // the first run warms caches

@@ -1,98 +1,19 @@
 #include "TBXSegmentedControl.h"
 
-#include <QAbstractButton>
+#include "TBXAccessibility.h"
+#include "TBXSegmentButton.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
 constexpr int kHeight = 29;
-constexpr qreal kRadius = 4;
 
-class Segment : public QAbstractButton
+QAccessibleInterface *controlAccessible(QObject *object)
 {
-public:
-    Segment(const QString &title, bool first, bool last, TBXSegmentedControl *control)
-        : QAbstractButton(control)
-        , m_first(first)
-        , m_last(last)
-        , m_control(control)
-    {
-        setText(title);
-        setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QFont f = font();
-        f.setPixelSize(13);
-        setFont(f);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(text()) + 24, kHeight};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor tint = m_control->tintColor();
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        // Rounded only on the outer ends of the whole control.
-        const qreal left = m_first ? kRadius : 0;
-        const qreal right = m_last ? kRadius : 0;
-        path.moveTo(r.left() + left, r.top());
-        path.lineTo(r.right() - right, r.top());
-        if (right > 0)
-            path.arcTo(QRectF(r.right() - 2 * right, r.top(), 2 * right, 2 * right), 90, -90);
-        path.lineTo(r.right(), r.bottom() - right);
-        if (right > 0)
-            path.arcTo(QRectF(r.right() - 2 * right, r.bottom() - 2 * right, 2 * right, 2 * right),
-                       0,
-                       -90);
-        path.lineTo(r.left() + left, r.bottom());
-        if (left > 0)
-            path.arcTo(QRectF(r.left(), r.bottom() - 2 * left, 2 * left, 2 * left), 270, -90);
-        path.lineTo(r.left(), r.top() + left);
-        if (left > 0)
-            path.arcTo(QRectF(r.left(), r.top(), 2 * left, 2 * left), 180, -90);
-        path.closeSubpath();
-        p.fillPath(path, isChecked() ? tint : (isDown() ? tint.lighter(185) : QColor(Qt::white)));
-        p.setPen(QPen(tint, 1));
-        p.drawPath(path);
-        if (hasFocus()) {
-            p.setPen(QPen(tint.darker(130), 2, Qt::DotLine));
-            p.drawRect(rect().adjusted(3, 3, -4, -4));
-        }
-        p.setPen(isChecked() ? QColor(Qt::white) : tint);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        // Arrow keys choose the neighbouring segment, as a tab bar does.
-        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-            const int step = event->key() == Qt::Key_Left ? -1 : 1;
-            const int index = m_control->selectedSegmentIndex() + step;
-            if (QAbstractButton *next = m_control->segmentButton(index)) {
-                next->setFocus(Qt::TabFocusReason);
-                next->click();
-            }
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-private:
-    bool m_first;
-    bool m_last;
-    TBXSegmentedControl *m_control;
-};
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::PageTabList);
+}
 
 } // namespace
 
@@ -101,13 +22,21 @@ TBXSegmentedControl::TBXSegmentedControl(const QStringList &titles, QWidget *par
     , m_group(new QButtonGroup(this))
     , m_tint(0x00, 0x7A, 0xFF)
 {
+    TBXAccessibility::registerClass("TBXSegmentedControl", controlAccessible);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_group->setExclusive(true);
     for (int i = 0; i < titles.size(); ++i) {
-        auto *segment = new Segment(titles.at(i), i == 0, i == titles.size() - 1, this);
+        auto *segment = new TBXSegmentButton(titles.at(i), i == 0, i == titles.size() - 1, this);
         m_group->addButton(segment, i);
+        // Whether chosen by the member or from code, a listener hears which
+        // segment is selected now.
+        connect(segment, &QAbstractButton::toggled, this, [segment] {
+            QAccessible::State changed;
+            changed.selected = true;
+            TBXAccessibility::announceStateChanged(segment, changed);
+        });
         layout->addWidget(segment);
         m_buttons.append(segment);
     }

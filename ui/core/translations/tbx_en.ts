@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>TBXDocumentInteractionController</name>
+    <message>
+        <source>Open with</source>
+        <translation>Open with</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TBXProgressOverlay</name>
     <message>
         <source>Please wait</source>
@@ -116,6 +131,142 @@
         <source>Reserved</source>
         <translation>Reserved</translation>
     </message>
+    <message>
+        <source>Available in %1</source>
+        <translation>Available in %1</translation>
+    </message>
+    <message>
+        <source>Lend out until %1</source>
+        <translation>Lend out until %1</translation>
+    </message>
+    <message>
+        <source>Will not be loaned</source>
+        <translation>Will not be loaned</translation>
+    </message>
+    <message>
+        <source>Copy %1, %2</source>
+        <translation>Copy %1, %2</translation>
+    </message>
+    <message>
+        <source>No Ratings</source>
+        <translation>No Ratings</translation>
+    </message>
+    <message>
+        <source>Cover of %1</source>
+        <translation>Cover of %1</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, %2 ratings</source>
+        <translation>%1 of 5 stars, %2 ratings</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Reviews</source>
+        <translation>Reviews</translation>
+    </message>
+    <message>
+        <source>Book details</source>
+        <translation>Book details</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Ratings and Reviews</source>
+        <translation>Ratings and Reviews</translation>
+    </message>
+    <message>
+        <source>Write a Review</source>
+        <translation>Write a Review</translation>
+    </message>
+    <message>
+        <source>No summary available.</source>
+        <translation>No summary available.</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Published</source>
+        <translation>Published</translation>
+    </message>
+    <message>
+        <source>SISO code</source>
+        <translation>SISO code</translation>
+    </message>
+    <message>
+        <source>ISBN code</source>
+        <translation>ISBN code</translation>
+    </message>
+    <message>
+        <source>Collation</source>
+        <translation>Collation</translation>
+    </message>
+    <message>
+        <source>Error loading book</source>
+        <translation>Error loading book</translation>
+    </message>
+    <message>
+        <source>Error loading item</source>
+        <translation>Error loading item</translation>
+    </message>
+    <message>
+        <source>Error loading reviews</source>
+        <translation>Error loading reviews</translation>
+    </message>
+    <message>
+        <source>Change your Review</source>
+        <translation>Change your Review</translation>
+    </message>
+    <message>
+        <source>End of group</source>
+        <translation>End of group</translation>
+    </message>
+    <message>
+        <source>Availability</source>
+        <translation>Availability</translation>
+    </message>
+    <message>
+        <source>%1/%2 Available</source>
+        <translation>%1/%2 Available</translation>
+    </message>
+    <message>
+        <source>%1, %2 of %3 available</source>
+        <translation>%1, %2 of %3 available</translation>
+    </message>
+    <message>
+        <source>E-book %1</source>
+        <translation>E-book %1</translation>
+    </message>
+    <message>
+        <source>Failed to open e-book</source>
+        <translation>Failed to open e-book</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -225,6 +376,29 @@
     <message>
         <source>%1 unread messages</source>
         <translation>%1 unread messages</translation>
+    </message>
+</context>
+<context>
+    <name>reviews</name>
+    <message>
+        <source>by %1 — %2</source>
+        <translation>by %1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars</source>
+        <translation>%1 of 5 stars</translation>
+    </message>
+    <message>
+        <source>No Ratings</source>
+        <translation>No Ratings</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Ratings</source>
+        <translation>Ratings</translation>
     </message>
 </context>
 <context>

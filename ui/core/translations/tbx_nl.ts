@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl_NL">
 <context>
+    <name>TBXDocumentInteractionController</name>
+    <message>
+        <source>Open with</source>
+        <translation>Openen met</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Openen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+</context>
+<context>
     <name>TBXProgressOverlay</name>
     <message>
         <source>Please wait</source>
@@ -116,6 +131,142 @@
         <source>Reserved</source>
         <translation>Gereserveerd</translation>
     </message>
+    <message>
+        <source>Available in %1</source>
+        <translation>Beschikbaar in %1</translation>
+    </message>
+    <message>
+        <source>Lend out until %1</source>
+        <translation>Uitgeleend tot %1</translation>
+    </message>
+    <message>
+        <source>Will not be loaned</source>
+        <translation>Wordt niet uitgeleend</translation>
+    </message>
+    <message>
+        <source>Copy %1, %2</source>
+        <translation>Exemplaar %1, %2</translation>
+    </message>
+    <message>
+        <source>No Ratings</source>
+        <translation>Geen beoordelingen</translation>
+    </message>
+    <message>
+        <source>Cover of %1</source>
+        <translation>Omslag van %1</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, %2 ratings</source>
+        <translation>%1 van 5 sterren, %2 beoordelingen</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Reviews</source>
+        <translation>Recensies</translation>
+    </message>
+    <message>
+        <source>Book details</source>
+        <translation>Boekgegevens</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Samenvatting</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Laden...</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informatie</translation>
+    </message>
+    <message>
+        <source>Ratings and Reviews</source>
+        <translation>Beoordelingen en recensies</translation>
+    </message>
+    <message>
+        <source>Write a Review</source>
+        <translation>Schrijf een recensie</translation>
+    </message>
+    <message>
+        <source>No summary available.</source>
+        <translation>Geen samenvatting beschikbaar.</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Categorie</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Niveau</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Materiaal</translation>
+    </message>
+    <message>
+        <source>Published</source>
+        <translation>Verschenen</translation>
+    </message>
+    <message>
+        <source>SISO code</source>
+        <translation>SISO-code</translation>
+    </message>
+    <message>
+        <source>ISBN code</source>
+        <translation>ISBN-code</translation>
+    </message>
+    <message>
+        <source>Collation</source>
+        <translation>Collatie</translation>
+    </message>
+    <message>
+        <source>Error loading book</source>
+        <translation>Fout bij het laden van het boek</translation>
+    </message>
+    <message>
+        <source>Error loading item</source>
+        <translation>Fout bij het laden van het exemplaar</translation>
+    </message>
+    <message>
+        <source>Error loading reviews</source>
+        <translation>Fout bij het laden van de recensies</translation>
+    </message>
+    <message>
+        <source>Change your Review</source>
+        <translation>Wijzig je recensie</translation>
+    </message>
+    <message>
+        <source>End of group</source>
+        <translation>Einde van de groep</translation>
+    </message>
+    <message>
+        <source>Availability</source>
+        <translation>Beschikbaarheid</translation>
+    </message>
+    <message>
+        <source>%1/%2 Available</source>
+        <translation>%1/%2 beschikbaar</translation>
+    </message>
+    <message>
+        <source>%1, %2 of %3 available</source>
+        <translation>%1, %2 van %3 beschikbaar</translation>
+    </message>
+    <message>
+        <source>E-book %1</source>
+        <translation>E-book %1</translation>
+    </message>
+    <message>
+        <source>Failed to open e-book</source>
+        <translation>E-book openen mislukt</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -225,6 +376,29 @@
     <message>
         <source>%1 unread messages</source>
         <translation>%1 ongelezen berichten</translation>
+    </message>
+</context>
+<context>
+    <name>reviews</name>
+    <message>
+        <source>by %1 — %2</source>
+        <translation>door %1 — %2</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars</source>
+        <translation>%1 van 5 sterren</translation>
+    </message>
+    <message>
+        <source>No Ratings</source>
+        <translation>Geen beoordelingen</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>beoordeling</translation>
+    </message>
+    <message>
+        <source>Ratings</source>
+        <translation>beoordelingen</translation>
     </message>
 </context>
 <context>
