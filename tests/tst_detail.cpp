@@ -110,10 +110,12 @@ public:
     bool sentinel()
     {
         set("/sentinel.ashx", {200, "{}", "application/json"});
+        // Other requests of the screen (the e-book search) may still arrive
+        // after it: the sentinel's own arrival is what is waited for.
+        const int before = count("/sentinel");
         TBXRecord::getModelFromURLWithCommand<TBXBook>(
             "sentinel", {}, [](auto, const TBXError &) {});
-        return QTest::qWaitFor(
-            [this] { return m_targets.value(m_targets.size() - 1).startsWith("/sentinel"); }, 5000);
+        return QTest::qWaitFor([this, before] { return count("/sentinel") > before; }, 5000);
     }
 
 private:

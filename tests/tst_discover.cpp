@@ -813,6 +813,15 @@ void TestDiscover::reservationFromAHitOrAShelf()
             QJsonObject{{"lists", QJsonArray{QJsonObject{{"title", "Drie"}, {"items", books}}}}})
             .toJson());
     m_server->setReply(QStringLiteral("addReservation"), status, body);
+    // The detail screen loads its title and reviews (a screen whose load
+    // fails closes itself, and the test would read a screen that is gone).
+    m_server->setReply(
+        QStringLiteral("getBook"),
+        200,
+        R"({"title":"Boek","author":"Schrijver, A.","category":"","sisocode":"","material":"",)"
+        R"("level":"","genre":"","firstyear":"","summary":"","cover":"","cover_url":"","stars":0,)"
+        R"("num_ratings":0,"bookid":"b1","country":"NL","availability":[]})");
+    m_server->setReply(QStringLiteral("getReviews"), 200, R"({"bookid":"b1","reviews":[]})");
     if (fromShelf) {
         auto *root
             = new TBXFeaturedRootViewController(TBXFeaturedRootViewController::defaultAttributes());
@@ -849,6 +858,7 @@ void TestDiscover::reservationFromAHitOrAShelf()
             QCOMPARE(detail->actionButtonTitle(), title);
     }
     QCOMPARE(bool(detail->actionBlock()), actionKept);
+    QCOMPARE(m_navigation->topViewController(), detail);
 }
 
 QTEST_MAIN(TestDiscover)
