@@ -1,0 +1,3 @@
+#include "TBXBrightnessBackend.h"
+
+TBXBrightnessBackend::~TBXBrightnessBackend() = default;
