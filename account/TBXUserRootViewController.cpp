@@ -1,13 +1,409 @@
 #include "TBXUserRootViewController.h"
 
+#include "TBXApplicationHooks.h"
+#include "TBXBarButtonItem.h"
+#include "TBXBarcodeViewController.h"
+#include "TBXBrightnessBoost.h"
+#include "TBXDefaultCell.h"
+#include "TBXDetailKeyValueCell.h"
+#include "TBXError.h"
+#include "TBXFormatting.h"
+#include "TBXImageLoader.h"
+#include "TBXImageTableViewCell.h"
+#include "TBXImageTransform.h"
+#include "TBXImageView.h"
+#include "TBXImages.h"
+#include "TBXKeyValueTransform.h"
+#include "TBXLocalization.h"
+#include "TBXNavigationItem.h"
+#include "TBXSchool.h"
+#include "TBXSession.h"
+#include "TBXUser.h"
+#include "TBXUserFee.h"
+#include "TBXUserReviewsViewController.h"
+#include "TBXViewController.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+
+namespace {
+
+constexpr qreal kPhotoRowHeight = 150;
+constexpr qreal kKeyValueRowHeight = 34;
+constexpr qreal kButtonRowHeight = 44;
+constexpr qreal kPadBarcodeRowHeight = 170;
+const QMargins kPhotoInsets(0, 10, 0, 10);
+const QMargins kPadBarcodeInsets(20, 15, 20, 15);
+
+Q_LOGGING_CATEGORY(lcUser, "tbx.account")
+
+} // namespace
+
 TBXUserRootViewController::TBXUserRootViewController(const QVariantMap &attributes, QWidget *parent)
     : TBXRootTableViewController(attributes, parent)
+    , m_brightness(new TBXBrightnessBoost(this))
 {
     setTypeIdentifier(staticMetaObject.className());
 }
+
+TBXUserRootViewController::~TBXUserRootViewController() = default;
 
 QVariantMap TBXUserRootViewController::defaultAttributes()
 {
     return {{QStringLiteral("title"), QString::fromLatin1(QT_TRANSLATE_NOOP("ui", "User"))},
             {QStringLiteral("tabBarImage"), QStringLiteral("user")}};
+}
+
+QString TBXUserRootViewController::stringForCurrencyString(const QString &text)
+{
+    return TBXFormatting::stringForCurrencyString(text).value_or(QString());
+}
+
+QList<TBXDetailKeyValueCell *> TBXUserRootViewController::infoCells() const
+{
+    QList<TBXDetailKeyValueCell *> cells;
+    for (const QPointer<TBXDetailKeyValueCell> &cell : m_infoCells)
+        cells << cell.data();
+    return cells;
+}
+
+QList<TBXDetailKeyValueCell *> TBXUserRootViewController::feeCells() const
+{
+    QList<TBXDetailKeyValueCell *> cells;
+    for (const QPointer<TBXDetailKeyValueCell> &cell : m_feeCells)
+        cells << cell.data();
+    return cells;
+}
+
+void TBXUserRootViewController::viewDidLoad()
+{
+    TBXRootTableViewController::viewDidLoad();
+    buildRows();
+    if (!TBXViewController::isOnPad()) {
+        auto *gear = new TBXBarButtonItem(TBXImages::imageNamed(QStringLiteral("gear")), this);
+        gear->setTitle(TBXTr("account", "Settings"));
+        connect(gear, &TBXBarButtonItem::triggered, this, [this] { showSettings(); });
+        navigationItem()->setRightBarButtonItem(gear);
+    }
+    tableView()->reloadData();
+    reloadData();
+}
+
+void TBXUserRootViewController::buildRows()
+{
+    const std::shared_ptr<TBXSession> session = TBXSession::currentSession();
+    const std::shared_ptr<TBXUser> user = session->user();
+    const std::shared_ptr<TBXSchool> school = session->school();
+
+    m_photoCell = new TBXImageTableViewCell;
+    m_photoCell->setImageInsets(kPhotoInsets);
+    m_photoCell->fullImageView()->setContentMode(TBXImageView::ContentMode::ScaleAspectFit);
+    m_photoCell->fullImageView()->setAccessibleName(TBXTr("account", "Member photo"));
+    m_photoCell->setAccessibleName(TBXTr("account", "Member photo"));
+    m_photoCell->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
+    // The photo row's separator runs the full width.
+    m_photoCell->setSeparatorInset(QMargins());
+
+    const QList<QPair<const char *, QString>> info = {
+        {QT_TRANSLATE_NOOP("account", "ID"), user ? user->userid() : QString()},
+        {QT_TRANSLATE_NOOP("account", "Name"), user ? user->name() : QString()},
+        {QT_TRANSLATE_NOOP("account", "Organization"), school ? school->name() : QString()},
+        {QT_TRANSLATE_NOOP("account", "Email"), user ? user->email() : QString()},
+    };
+    for (const auto &[key, value] : info) {
+        auto *cell = new TBXDetailKeyValueCell;
+        cell->setKey(TBXTr("account", key));
+        cell->setValue(value);
+        cell->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
+        m_infoCells << cell;
+    }
+    for (const char *key : {QT_TRANSLATE_NOOP("account", "Overdue Fee"),
+                            QT_TRANSLATE_NOOP("account", "Remaining Fee"),
+                            QT_TRANSLATE_NOOP("account", "Charged Fee")}) {
+        auto *cell = new TBXDetailKeyValueCell;
+        cell->setKey(TBXTr("account", key));
+        cell->setValue(QString());
+        cell->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
+        m_feeCells << cell;
+    }
+    // All seven keys share the width of the widest.
+    QList<TBXDetailKeyValueCell *> keyed = infoCells() + feeCells();
+    TBXTransform::tbx_updateKeyValueKeyLabelSizeWithMinimum(keyed, 0);
+
+    m_reviewsCell = new TBXDefaultCell(QString());
+    m_reviewsCell->textLabel()->setText(TBXTr("account", "My reviews"));
+    m_reviewsCell->textLabel()->setAlignment(Qt::AlignCenter);
+
+    if (TBXViewController::isOnPad()) {
+        auto *barcode = new TBXImageTableViewCell;
+        barcode->setImageInsets(kPadBarcodeInsets);
+        barcode->fullImageView()->setContentMode(TBXImageView::ContentMode::Center);
+        barcode->fullImageView()->setAccessibleName(TBXTr("account", "Library card barcode"));
+        barcode->setAccessibleName(TBXTr("account", "Library card barcode"));
+        barcode->setAccessibleDescription(
+            TBXTr("account", "Tap the barcode to make the screen brighter."));
+        // Tapping it toggles the brightness; it shows no highlight.
+        m_barcodeCell = barcode;
+    } else {
+        auto *barcode = new TBXDefaultCell(QString());
+        barcode->textLabel()->setText(TBXTr("account", "Tap to open barcode"));
+        barcode->textLabel()->setAlignment(Qt::AlignCenter);
+        m_barcodeCell = barcode;
+    }
+}
+
+void TBXUserRootViewController::loadBarcode()
+{
+    auto *barcode = qobject_cast<TBXImageTableViewCell *>(m_barcodeCell);
+    if (!barcode || m_barcodeRequested)
+        return;
+    // Asked for at the size the row's image has once the row is laid out at
+    // the table's width (the row may still be off screen now).
+    const QSize size = barcode->fullImageView()->size();
+    if (size.isEmpty() || !barcode->fullImageView()->isVisible())
+        return;
+    m_barcodeRequested = true;
+    const QUrl url
+        = TBXSession::currentSession()->getBarcodeUrlForWidth(size.width(), size.height());
+    TBXImageLoader::instance()->load(barcode->fullImageView(), url);
+}
+
+bool TBXUserRootViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *barcode = qobject_cast<TBXImageTableViewCell *>(m_barcodeCell);
+    if (barcode && watched == barcode->fullImageView()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        loadBarcode();
+    return TBXRootTableViewController::eventFilter(watched, event);
+}
+
+void TBXUserRootViewController::reloadData()
+{
+    QPointer<TBXUserRootViewController> self(this);
+    TBXUserFee::getWithCompletion([self](std::shared_ptr<TBXUserFee> fee, const TBXError &error) {
+        if (!self)
+            return;
+        if (!fee) {
+            // The error's description names no address, so no credentials.
+            qCWarning(lcUser).noquote() << QStringLiteral("ERROR %1").arg(error.description());
+            emit self->feesLoaded(false);
+            return;
+        }
+        self->m_userFee = fee;
+        const QStringList values = {stringForCurrencyString(fee->overduefee()),
+                                    stringForCurrencyString(fee->remainingfee()),
+                                    stringForCurrencyString(fee->chargefee())};
+        for (int i = 0; i < self->m_feeCells.size() && i < values.size(); ++i) {
+            if (self->m_feeCells.at(i))
+                self->m_feeCells.at(i)->setValue(values.at(i));
+        }
+        emit self->feesLoaded(true);
+    });
+}
+
+void TBXUserRootViewController::loadPhoto()
+{
+    if (!m_photoCell)
+        return;
+    const std::shared_ptr<TBXUser> user = TBXSession::currentSession()->user();
+    if (!user)
+        return;
+    TBXImageView *view = m_photoCell->fullImageView();
+    QPointer<TBXImageView> guard(view);
+    QPointer<TBXUserRootViewController> self(this);
+    TBXImageLoader::instance()->load(
+        view, user->photoURL(), {}, [guard, self](const QImage &image) {
+            if (!guard || image.isNull())
+                return;
+            const qreal scale = TBXTransform::displayScale();
+            const QSizeF points = QSizeF(image.size()) / image.devicePixelRatio();
+            const QImage scaled = TBXTransform::scaleToSize(image, points * scale, 1);
+            guard->setImage(TBXTransform::overlayBorder(scaled));
+            if (self)
+                emit self->photoLoaded();
+        });
+}
+
+void TBXUserRootViewController::viewDidAppear(bool animated)
+{
+    TBXRootTableViewController::viewDidAppear(animated);
+    m_brightness->setListening(true);
+    loadPhoto();
+    loadBarcode();
+}
+
+void TBXUserRootViewController::viewDidDisappear(bool animated)
+{
+    TBXRootTableViewController::viewDidDisappear(animated);
+    m_brightness->setListening(false);
+    resetBrightness();
+}
+
+void TBXUserRootViewController::setFullBrightness()
+{
+    m_brightness->setFullBrightness();
+}
+
+void TBXUserRootViewController::resetBrightness()
+{
+    m_brightness->resetBrightness();
+}
+
+void TBXUserRootViewController::brightnessChanged()
+{
+    m_brightness->brightnessChanged();
+}
+
+double TBXUserRootViewController::oldBrightness() const
+{
+    return m_brightness->oldBrightness();
+}
+
+bool TBXUserRootViewController::isBright() const
+{
+    return m_brightness->isBright();
+}
+
+void TBXUserRootViewController::showSettings(QObject *)
+{
+    if (!m_settingsController) {
+        TBXApplicationHooks *hooks = TBXApplicationHooks::instance();
+        if (!hooks)
+            return;
+        m_settingsController = hooks->createSettingsViewController();
+        if (!m_settingsController)
+            return;
+        // Kept here between showings.
+        m_settingsController->setParent(this);
+        m_settingsController->hide();
+    }
+    if (m_settingsController->parentViewController())
+        return;
+    TBXViewController::pushViewController(this, m_settingsController, true);
+}
+
+void TBXUserRootViewController::openBarcode()
+{
+    if (!m_barcodeViewController) {
+        m_barcodeViewController = new TBXBarcodeViewController(this);
+        m_barcodeViewController->hide();
+    }
+    if (m_barcodeViewController->presentingViewController())
+        return;
+    presentViewController(m_barcodeViewController, true, TBXScreen::FullScreen);
+}
+
+void TBXUserRootViewController::openReviews()
+{
+    if (!m_reviewsViewController) {
+        m_reviewsViewController = new TBXUserReviewsViewController(this);
+        m_reviewsViewController->hide();
+    }
+    if (m_reviewsViewController->parentViewController())
+        return;
+    TBXViewController::pushViewController(this, m_reviewsViewController, true);
+}
+
+int TBXUserRootViewController::numberOfSections(TBXTableView *)
+{
+    return 5;
+}
+
+int TBXUserRootViewController::numberOfRowsInSection(TBXTableView *, int section)
+{
+    switch (section) {
+    case PhotoSection:
+        return m_photoCell ? 1 : 0;
+    case InfoSection:
+        return int(m_infoCells.size());
+    case FeeSection:
+        return int(m_feeCells.size());
+    case ReviewsSection:
+        return m_reviewsCell ? 1 : 0;
+    case BarcodeSection:
+        return m_barcodeCell ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+TBXTableViewCell *TBXUserRootViewController::cellForRowAtIndexPath(TBXTableView *tableView,
+                                                                   const TBXIndexPath &indexPath)
+{
+    TBXTableViewCell *cell = nullptr;
+    switch (indexPath.section()) {
+    case PhotoSection:
+        cell = m_photoCell;
+        break;
+    case InfoSection:
+        cell = m_infoCells.value(indexPath.row());
+        break;
+    case FeeSection:
+        cell = m_feeCells.value(indexPath.row());
+        break;
+    case ReviewsSection:
+        cell = m_reviewsCell;
+        break;
+    case BarcodeSection:
+        cell = m_barcodeCell;
+        break;
+    default:
+        break;
+    }
+    return cell ? cell : TBXRootTableViewController::cellForRowAtIndexPath(tableView, indexPath);
+}
+
+QString TBXUserRootViewController::titleForFooterInSection(TBXTableView *, int section)
+{
+    if (section == BarcodeSection && TBXViewController::isOnPad())
+        return TBXTr("account", "Tap the barcode to make the screen brighter.");
+    return {};
+}
+
+qreal TBXUserRootViewController::heightForRowAtIndexPath(TBXTableView *,
+                                                         const TBXIndexPath &indexPath)
+{
+    switch (indexPath.section()) {
+    case PhotoSection:
+        return kPhotoRowHeight;
+    case InfoSection:
+    case FeeSection:
+        return kKeyValueRowHeight;
+    case BarcodeSection:
+        return TBXViewController::isOnPad() ? kPadBarcodeRowHeight : kButtonRowHeight;
+    default:
+        return kButtonRowHeight;
+    }
+}
+
+bool TBXUserRootViewController::shouldHighlightRowAtIndexPath(TBXTableView *,
+                                                              const TBXIndexPath &indexPath)
+{
+    return indexPath.section() == ReviewsSection
+           || (indexPath.section() == BarcodeSection && !TBXViewController::isOnPad());
+}
+
+TBXIndexPath TBXUserRootViewController::willSelectRowAtIndexPath(TBXTableView *,
+                                                                 const TBXIndexPath &indexPath)
+{
+    if (indexPath.section() == ReviewsSection || indexPath.section() == BarcodeSection)
+        return indexPath;
+    return {};
+}
+
+void TBXUserRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
+                                                        const TBXIndexPath &indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.section() == ReviewsSection) {
+        openReviews();
+    } else if (indexPath.section() == BarcodeSection) {
+        if (!TBXViewController::isOnPad())
+            openBarcode();
+        else if (isBright())
+            resetBrightness();
+        else
+            setFullBrightness();
+    }
 }

@@ -1,4 +1,4 @@
-// test-libs: tbx_platform_core
+// test-libs: tbx_platform_core Qt6::DBus
 // The display brightness: the backlight read from a class directory laid out
 // as the kernel does, set through the login manager on a private bus (or by
 // writing the file when that is refused), changes by other means noticed, and
@@ -163,7 +163,7 @@ void TestBrightness::deviceChoice()
     QTemporaryDir root;
     for (const QString &device : devices)
         addDevice(root.path(), device);
-    TBXBacklightBackend backend(root.path(), QDBusConnection(QString()));
+    TBXBacklightBackend backend(root.path(), TBXBacklightBackend::noBus());
     QCOMPARE(backend.deviceName(), chosen);
     QCOMPARE(backend.isSupported(), !chosen.isEmpty());
     QCOMPARE(backend.brightness(), level);
@@ -185,7 +185,7 @@ void TestBrightness::setWithoutBusWritesTheFile()
     QFETCH(QByteArray, written);
     QTemporaryDir root;
     addDevice(root.path(), QStringLiteral("intel_backlight:raw:937:100"));
-    TBXBacklightBackend backend(root.path(), QDBusConnection(QString()));
+    TBXBacklightBackend backend(root.path(), TBXBacklightBackend::noBus());
     backend.setBrightness(level);
     QCOMPARE(readFile(root.filePath("intel_backlight/brightness")), written);
 }
@@ -194,7 +194,7 @@ void TestBrightness::changeByOtherMeansIsNoticedOwnChangeIsNot()
 {
     QTemporaryDir root;
     addDevice(root.path(), QStringLiteral("intel_backlight:raw:100:40"));
-    TBXBacklightBackend backend(root.path(), QDBusConnection(QString()));
+    TBXBacklightBackend backend(root.path(), TBXBacklightBackend::noBus());
     int notices = 0;
     backend.setChangeHandler([&] { ++notices; });
     backend.setWatching(true);
@@ -212,7 +212,7 @@ void TestBrightness::pollingOnlyWhileWatched()
 {
     QTemporaryDir root;
     addDevice(root.path(), QStringLiteral("intel_backlight:raw:100:40"));
-    TBXBacklightBackend backend(root.path(), QDBusConnection(QString()));
+    TBXBacklightBackend backend(root.path(), TBXBacklightBackend::noBus());
     int notices = 0;
     backend.setChangeHandler([&] { ++notices; });
 
@@ -243,8 +243,7 @@ void TestBrightness::loginManagerSetsTheLevel()
                                    QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
 
-    TBXBacklightBackend backend(root.path(),
-                                QDBusConnection::connectToBus(address, QStringLiteral("client")));
+    TBXBacklightBackend backend(root.path(), address);
     int notices = 0;
     backend.setChangeHandler([&] { ++notices; });
     backend.setWatching(true);
@@ -261,7 +260,6 @@ void TestBrightness::loginManagerSetsTheLevel()
     service.unregisterService(QStringLiteral("org.freedesktop.login1"));
     service.unregisterObject(QStringLiteral("/org/freedesktop/login1/session/auto"));
     QDBusConnection::disconnectFromBus(QStringLiteral("login1"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
 }
 
 void TestBrightness::refusedLoginManagerFallsBackToTheFile()
@@ -280,8 +278,7 @@ void TestBrightness::refusedLoginManagerFallsBackToTheFile()
                                    QDBusConnection::ExportAllSlots));
     QVERIFY(service.registerService(QStringLiteral("org.freedesktop.login1")));
 
-    TBXBacklightBackend backend(root.path(),
-                                QDBusConnection::connectToBus(address, QStringLiteral("clientb")));
+    TBXBacklightBackend backend(root.path(), address);
     backend.setBrightness(0.5);
     QTRY_COMPARE(readFile(root.filePath("intel_backlight/brightness")), QByteArray("100"));
     QCOMPARE(session.calls, QStringList{"backlight/intel_backlight=100"});
@@ -289,7 +286,6 @@ void TestBrightness::refusedLoginManagerFallsBackToTheFile()
     service.unregisterService(QStringLiteral("org.freedesktop.login1"));
     service.unregisterObject(QStringLiteral("/org/freedesktop/login1/session/auto"));
     QDBusConnection::disconnectFromBus(QStringLiteral("login1b"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("clientb"));
 }
 
 void TestBrightness::boost_data()

@@ -1,5 +1,6 @@
 #include "TBXBacklightBackend.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -40,11 +41,10 @@ int typeRank(const QString &devicePath)
 } // namespace
 
 TBXBacklightBackend::TBXBacklightBackend(const QString &classDirectory,
-                                         const QDBusConnection &bus,
+                                         const QString &busAddress,
                                          QObject *parent)
     : QObject(parent)
     , m_directory(classDirectory)
-    , m_bus(bus)
 {
     const QDir dir(classDirectory);
     QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
@@ -66,9 +66,21 @@ TBXBacklightBackend::TBXBacklightBackend(const QString &classDirectory,
     m_pollTimer->setInterval(kPollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, &TBXBacklightBackend::poll);
     m_lastRaw = readLevel();
+    if (m_device.isEmpty() || busAddress == noBus())
+        m_bus = std::make_unique<QDBusConnection>(QString());
+    else if (busAddress.isEmpty())
+        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::systemBus());
+    else
+        m_bus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(busAddress,
+                                          QStringLiteral("tbx-backlight-%1").arg(quintptr(this))));
 }
 
-TBXBacklightBackend::~TBXBacklightBackend() = default;
+TBXBacklightBackend::~TBXBacklightBackend()
+{
+    if (m_bus && m_bus->isConnected() && m_bus->name().startsWith(QLatin1String("tbx-backlight-")))
+        QDBusConnection::disconnectFromBus(m_bus->name());
+}
 
 QString TBXBacklightBackend::defaultClassDirectory()
 {
@@ -113,7 +125,7 @@ void TBXBacklightBackend::setBrightness(double level)
     const int raw = int(std::lround(std::clamp(level, 0.0, 1.0) * m_maximum));
     // Our own change is not a change "by other means".
     m_lastRaw = raw;
-    if (!m_bus.isConnected()) {
+    if (!m_bus->isConnected()) {
         setFinished(raw, writeLevel(raw));
         return;
     }
@@ -124,7 +136,7 @@ void TBXBacklightBackend::setBrightness(double level)
                                          QStringLiteral("SetBrightness"));
     call << QStringLiteral("backlight") << m_device << uint(raw);
     ++m_pendingSets;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(
         watcher, &QDBusPendingCallWatcher::finished, this, [this, raw](QDBusPendingCallWatcher *w) {
             w->deleteLater();

@@ -2,10 +2,12 @@
 
 #include "TBXBrightnessBackend.h"
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QDBusConnection;
 class QTimer;
 
 // The display's backlight as the kernel shows it under /sys/class/backlight:
@@ -19,14 +21,17 @@ class TBXBacklightBackend : public QObject, public TBXBrightnessBackend
 {
     Q_OBJECT
 public:
-    // The class directory and the bus on which the login manager answers are
-    // parameters so that tests can put a directory and a bus of their own.
+    // The class directory and the address of the bus on which the login
+    // manager answers are parameters so that tests can put their own. An
+    // empty address is the system bus; noBus() sets the level by writing the
+    // file only.
     explicit TBXBacklightBackend(const QString &classDirectory = defaultClassDirectory(),
-                                 const QDBusConnection &bus = QDBusConnection::systemBus(),
+                                 const QString &busAddress = QString(),
                                  QObject *parent = nullptr);
     ~TBXBacklightBackend() override;
 
     static QString defaultClassDirectory();
+    static QString noBus() { return QStringLiteral("none"); }
 
     bool isSupported() const override { return !m_device.isEmpty(); }
     double brightness() const override;
@@ -48,7 +53,7 @@ private:
     QString m_directory;
     QString m_device;
     int m_maximum = 0;
-    QDBusConnection m_bus;
+    std::unique_ptr<QDBusConnection> m_bus;
     int m_lastRaw = -1;
     int m_pendingSets = 0;
     QTimer *m_pollTimer = nullptr;

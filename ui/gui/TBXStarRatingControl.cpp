@@ -1,12 +1,18 @@
 #include "TBXStarRatingControl.h"
 
 #include "TBXFonts.h"
+#include "TBXLocalization.h"
 #include "TBXPalette.h"
 #include "TBXTextColor.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTouchEvent>
 
 #include <algorithm>
@@ -18,6 +24,54 @@ constexpr int kHorizontalInset = 20;
 constexpr int kVerticalInset = 5;
 const QChar kFullStar(0x2605);
 const QChar kEmptyStar(0x2606);
+
+// The stars as a slider from 1 to 5 whose value is read as "3 of 5 stars".
+class StarRatingAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit StarRatingAccessible(TBXStarRatingControl *control)
+        : QAccessibleWidget(control, QAccessible::Slider)
+    {}
+
+    TBXStarRatingControl *control() const { return static_cast<TBXStarRatingControl *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && control()->accessibleName().isEmpty())
+            return TBXTr("ui", "Star Rating");
+        if (t == QAccessible::Value)
+            return TBXStarRatingControl::accessibleValueText(control()->rating());
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return control()->rating(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        const unsigned rating = std::clamp(value.toUInt(), 1u, unsigned(kStarCount));
+        if (rating != control()->rating()) {
+            control()->setRating(rating);
+            emit control()->valueChanged(rating);
+        }
+    }
+    QVariant maximumValue() const override { return kStarCount; }
+    QVariant minimumValue() const override { return 1; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface *starAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TBXStarRatingControl") && object && object->isWidgetType())
+        return new StarRatingAccessible(static_cast<TBXStarRatingControl *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TBXStarRatingControl::TBXStarRatingControl(QWidget *parent)
@@ -36,7 +90,13 @@ TBXStarRatingControl::TBXStarRatingControl(const QRect &frame, QWidget *parent)
 
 void TBXStarRatingControl::setUp()
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(starAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     m_rating = 0;
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_starsLabel = new QLabel(this);
     m_starsLabel->setFont(TBXFonts::systemFont(50));
@@ -73,6 +133,23 @@ void TBXStarRatingControl::setRating(unsigned rating)
     m_rating = rating;
     const int full = static_cast<int>(std::min<unsigned>(rating, kStarCount));
     m_starsLabel->setText(QString(full, kFullStar) + QString(kStarCount - full, kEmptyStar));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, rating);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString TBXStarRatingControl::accessibleValueText(unsigned rating)
+{
+    return TBXTr("ui", "%1 of %2 stars").arg(rating).arg(kStarCount);
+}
+
+void TBXStarRatingControl::changeRatingByMember(unsigned rating)
+{
+    if (rating == m_rating)
+        return;
+    setRating(rating);
+    emit valueChanged(rating);
 }
 
 unsigned TBXStarRatingControl::ratingForTouch(const QPointF &point) const
@@ -89,11 +166,7 @@ unsigned TBXStarRatingControl::ratingForTouch(const QPointF &point) const
 void TBXStarRatingControl::track(const QPointF &pointInControl)
 {
     const QPointF inLabel = pointInControl - QPointF(m_starsLabel->pos());
-    const unsigned rating = ratingForTouch(inLabel);
-    if (rating != m_rating) {
-        setRating(rating);
-        emit valueChanged(rating);
-    }
+    changeRatingByMember(ratingForTouch(inLabel));
 }
 
 bool TBXStarRatingControl::event(QEvent *event)
@@ -146,4 +219,52 @@ void TBXStarRatingControl::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_mouseTracking = false;
+}
+
+void TBXStarRatingControl::keyPressEvent(QKeyEvent *event)
+{
+    const unsigned current = std::max(m_rating, 1u);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Minus:
+        changeRatingByMember(current > 1 ? current - 1 : 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Plus:
+        changeRatingByMember(std::min(current + 1, unsigned(kStarCount)));
+        break;
+    case Qt::Key_Home:
+        changeRatingByMember(1);
+        break;
+    case Qt::Key_End:
+        changeRatingByMember(kStarCount);
+        break;
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+        changeRatingByMember(unsigned(event->key() - Qt::Key_0));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TBXStarRatingControl::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus() || focusPolicy() == Qt::NoFocus)
+        return;
+    // Keyboard focus: a thin ring around the stars.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidthF(1.5);
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(m_starsLabel->geometry()).adjusted(-4, -2, 4, 2), 6, 6);
 }

@@ -5,7 +5,8 @@
 class QLabel;
 
 // Star input: the member slides a finger (or the mouse) over five stars to
-// pick a rating from 1 to 5.
+// pick a rating from 1 to 5, or moves it with the arrow keys. Assistive
+// technology meets it as a slider whose value reads "3 of 5 stars".
 class TBXStarRatingControl : public QWidget
 {
     Q_OBJECT
@@ -24,8 +25,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The spoken form of a rating: "3 of 5 stars".
+    static QString accessibleValueText(unsigned rating);
+
 signals:
-    // Sent once for every change of the rating made by a touch.
+    // Sent once for every change of the rating made by a touch or a key.
     void valueChanged(unsigned rating);
 
 protected:
@@ -34,11 +38,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void setUp();
     void layoutStars();
     void track(const QPointF &pointInControl);
+    // Sets the rating as the member's choice: tells targets and listeners.
+    void changeRatingByMember(unsigned rating);
 
     QLabel *m_starsLabel = nullptr;
     qreal m_glyphSize = 0;

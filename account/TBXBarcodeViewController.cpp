@@ -1,0 +1,170 @@
+#include "TBXBarcodeViewController.h"
+
+#include "TBXBrightnessBoost.h"
+#include "TBXImageLoader.h"
+#include "TBXImageView.h"
+#include "TBXLocalization.h"
+#include "TBXSession.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTransform>
+
+namespace {
+// The image's distance from the top, bottom, left and right edges.
+constexpr int kTop = 25;
+constexpr int kBottom = 5;
+constexpr int kSide = 30;
+} // namespace
+
+TBXBarcodeViewController::TBXBarcodeViewController(QWidget *parent)
+    : TBXScreen(parent)
+    , m_brightness(new TBXBrightnessBoost(this))
+{
+    setObjectName(QStringLiteral("TBXBarcodeViewController"));
+    setTitle(TBXTr("account", "Library card"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(TBXTr("account", "Library card"));
+    setAccessibleDescription(TBXTr("account", "Tap anywhere to close"));
+    m_barcodeView = new TBXImageView(this);
+    m_barcodeView->setContentMode(TBXImageView::ContentMode::Center);
+    m_barcodeView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_barcodeView->setAccessibleName(TBXTr("account", "Library card barcode"));
+}
+
+TBXBarcodeViewController::~TBXBarcodeViewController() = default;
+
+void TBXBarcodeViewController::viewDidLoad()
+{
+    TBXScreen::viewDidLoad();
+    reloadData();
+}
+
+void TBXBarcodeViewController::layoutBarcode()
+{
+    m_barcodeView->setGeometry(rect().adjusted(kSide, kTop, -kSide, -kBottom));
+}
+
+void TBXBarcodeViewController::reloadData()
+{
+    layoutBarcode();
+    if (m_barcodeView->width() <= 0 || m_barcodeView->height() <= 0) {
+        // Not laid out yet: ask when the screen has its size.
+        m_loadPending = true;
+        return;
+    }
+    m_loadPending = false;
+    const std::shared_ptr<TBXSession> session = TBXSession::currentSession();
+    // Made for the display turned sideways.
+    m_barcodeURL = session->getBarcodeUrlForWidth(m_barcodeView->height(), m_barcodeView->width());
+    QPointer<TBXBarcodeViewController> self(this);
+    TBXImageLoader::instance()->load(nullptr, m_barcodeURL, {}, [self](const QImage &image) {
+        if (!self || image.isNull())
+            return;
+        self->m_barcodeView->setImage(rotateUIImage(image, false));
+        emit self->barcodeLoaded();
+    });
+}
+
+void TBXBarcodeViewController::resizeEvent(QResizeEvent *event)
+{
+    TBXScreen::resizeEvent(event);
+    layoutBarcode();
+    if (m_loadPending)
+        reloadData();
+}
+
+void TBXBarcodeViewController::viewDidAppear(bool animated)
+{
+    TBXScreen::viewDidAppear(animated);
+    m_brightness->setListening(true);
+    setFullBrightness();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TBXBarcodeViewController::viewWillDisappear(bool animated)
+{
+    TBXScreen::viewWillDisappear(animated);
+    m_brightness->setListening(false);
+    resetBrightness();
+}
+
+void TBXBarcodeViewController::setFullBrightness()
+{
+    m_brightness->setFullBrightness();
+}
+
+void TBXBarcodeViewController::resetBrightness()
+{
+    m_brightness->resetBrightness();
+}
+
+void TBXBarcodeViewController::brightnessChanged()
+{
+    m_brightness->brightnessChanged();
+}
+
+double TBXBarcodeViewController::oldBrightness() const
+{
+    return m_brightness->oldBrightness();
+}
+
+bool TBXBarcodeViewController::isBright() const
+{
+    return m_brightness->isBright();
+}
+
+void TBXBarcodeViewController::handleTap()
+{
+    if (presentingViewController())
+        dismissViewController(true);
+}
+
+void TBXBarcodeViewController::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        handleTap();
+}
+
+void TBXBarcodeViewController::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        handleTap();
+        event->accept();
+        return;
+    default:
+        TBXScreen::keyPressEvent(event);
+    }
+}
+
+QImage TBXBarcodeViewController::rotateUIImage(const QImage &image, bool clockwise)
+{
+    if (image.isNull())
+        return image;
+    QImage turned(image.height(), image.width(), QImage::Format_RGB32);
+    turned.fill(Qt::white);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (clockwise) {
+        painter.translate(turned.width(), 0);
+        painter.rotate(90);
+    } else {
+        painter.translate(0, turned.height());
+        painter.rotate(-90);
+    }
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    painter.drawImage(QPoint(0, 0), source);
+    painter.end();
+    turned.setDevicePixelRatio(image.devicePixelRatio());
+    return turned;
+}

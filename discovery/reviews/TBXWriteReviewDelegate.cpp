@@ -1,0 +1,3 @@
+#include "TBXWriteReviewDelegate.h"
+
+TBXWriteReviewDelegate::~TBXWriteReviewDelegate() = default;
