@@ -21,6 +21,13 @@ void TBXImageTableViewCell::setImageInsets(const QMargins &insets)
     layoutImage();
 }
 
+void TBXImageTableViewCell::layoutAtSize(const QSize &size)
+{
+    resize(size);
+    contentView()->setGeometry(contentRect());
+    layoutImage();
+}
+
 bool TBXImageTableViewCell::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == contentView() && event->type() == QEvent::Resize)

@@ -17,6 +17,9 @@ public:
     TBXImageView *fullImageView() const { return m_fullImageView; }
     QMargins imageInsets() const { return m_insets; }
     void setImageInsets(const QMargins &insets);
+    // Lays the row and its image out at a size now, before the table shows
+    // it (a hidden row would only hear of its size when shown).
+    void layoutAtSize(const QSize &size);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

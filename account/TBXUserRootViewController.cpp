@@ -82,11 +82,13 @@ void TBXUserRootViewController::viewDidLoad()
     buildRows();
     if (!TBXViewController::isOnPad()) {
         auto *gear = new TBXBarButtonItem(TBXImages::imageNamed(QStringLiteral("gear")), this);
-        gear->setTitle(TBXTr("account", "Settings"));
+        gear->setAccessibilityLabel(TBXTr("account", "Settings"));
         connect(gear, &TBXBarButtonItem::triggered, this, [this] { showSettings(); });
         navigationItem()->setRightBarButtonItem(gear);
     }
     tableView()->reloadData();
+    if (TBXViewController::isOnPad())
+        tableView()->viewport()->installEventFilter(this);
     reloadData();
 }
 
@@ -156,12 +158,16 @@ void TBXUserRootViewController::buildRows()
 void TBXUserRootViewController::loadBarcode()
 {
     auto *barcode = qobject_cast<TBXImageTableViewCell *>(m_barcodeCell);
-    if (!barcode || m_barcodeRequested)
+    if (!barcode || m_barcodeRequested || !isViewLoaded())
         return;
     // Asked for at the size the row's image has once the row is laid out at
-    // the table's width (the row may still be off screen now).
+    // the table's width, whether or not the row is on screen yet.
+    const QRect row = tableView()->rectForRowAtIndexPath(TBXIndexPath(BarcodeSection, 0));
+    if (row.width() <= 0 || row.height() <= 0)
+        return;
+    barcode->layoutAtSize(row.size());
     const QSize size = barcode->fullImageView()->size();
-    if (size.isEmpty() || !barcode->fullImageView()->isVisible())
+    if (size.isEmpty())
         return;
     m_barcodeRequested = true;
     const QUrl url
@@ -171,9 +177,9 @@ void TBXUserRootViewController::loadBarcode()
 
 bool TBXUserRootViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *barcode = qobject_cast<TBXImageTableViewCell *>(m_barcodeCell);
-    if (barcode && watched == barcode->fullImageView()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    // The table may get its width only after the screen appeared.
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == tableView()->viewport()
+        && isAppeared())
         loadBarcode();
     return TBXRootTableViewController::eventFilter(watched, event);
 }
@@ -278,9 +284,16 @@ void TBXUserRootViewController::showSettings(QObject *)
         m_settingsController->setParent(this);
         m_settingsController->hide();
     }
-    if (m_settingsController->parentViewController())
+    if (isShowing(m_settingsController))
         return;
     TBXViewController::pushViewController(this, m_settingsController, true);
+}
+
+bool TBXUserRootViewController::isShowing(const TBXScreen *screen) const
+{
+    // Kept here between showings; a container (a navigation stack, the
+    // tablet's pages) takes it over while it shows and gives it back after.
+    return screen && screen->parentWidget() != this;
 }
 
 void TBXUserRootViewController::openBarcode()
@@ -300,7 +313,7 @@ void TBXUserRootViewController::openReviews()
         m_reviewsViewController = new TBXUserReviewsViewController(this);
         m_reviewsViewController->hide();
     }
-    if (m_reviewsViewController->parentViewController())
+    if (isShowing(m_reviewsViewController))
         return;
     TBXViewController::pushViewController(this, m_reviewsViewController, true);
 }

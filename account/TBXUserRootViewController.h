@@ -88,6 +88,8 @@ private:
     void loadBarcode();
     void openBarcode();
     void openReviews();
+    // Whether a screen kept here is now shown by a container.
+    bool isShowing(const TBXScreen *screen) const;
 
     QPointer<TBXImageTableViewCell> m_photoCell;
     QPointer<TBXTableViewCell> m_barcodeCell;

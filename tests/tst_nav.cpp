@@ -312,6 +312,11 @@ void TestNav::barButtonsShowAndTrigger()
     QCOMPARE(spy.count(), 1);
     edit->setTitle("Done");
     QCOMPARE(nav->navigationBar()->buttonForItem(edit)->text(), QString("Done"));
+    QCOMPARE(nav->navigationBar()->buttonForItem(edit)->accessibleName(), QString("Done"));
+    // An icon-only item is named by its label, and shows no text.
+    gear->setAccessibilityLabel("Settings");
+    QCOMPARE(nav->navigationBar()->buttonForItem(gear)->accessibleName(), QString("Settings"));
+    QVERIFY(nav->navigationBar()->buttonForItem(gear)->text().isEmpty());
     grab(m_window.get(), "nav-bar-buttons");
 }
 

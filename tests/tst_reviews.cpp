@@ -96,6 +96,8 @@ private slots:
     void editorLayout_data();
     void editorLayout();
     void reviewRowGrowsWithText();
+    void textHasTheKeyboardWhenOpened_data();
+    void textHasTheKeyboardWhenOpened();
     void cancel_data();
     void cancel();
     void send_data();
@@ -144,6 +146,7 @@ void TestReviews::init()
     m_window = std::make_unique<TBXWindow>();
     m_window->resize(375, 667);
     m_item = new ItemScreen;
+    m_item->setTitle(QStringLiteral("Max Havelaar"));
     auto *navigation = new TBXNavigationController(m_item);
     m_window->setRootViewController(navigation);
     m_window->show();
@@ -243,6 +246,44 @@ void TestReviews::reviewRowGrowsWithText()
     // And shrinks again.
     editor->reviewTextView()->setPlainText(QString());
     QCOMPARE(table->rectForRowAtIndexPath(reviewRow).height(), 88);
+}
+
+void TestReviews::textHasTheKeyboardWhenOpened_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("new, phone") << false << false;
+    QTest::newRow("existing, phone") << true << false;
+    QTest::newRow("existing, tablet") << true << true;
+}
+
+void TestReviews::textHasTheKeyboardWhenOpened()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, tablet);
+    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    if (tablet)
+        m_window->resize(1024, 768);
+    TBXWriteReviewViewController *editor = openEditor(existing ? ownReview(4, "Goed") : nullptr);
+    // The keyboard is up at once: the review text has the focus, its cursor at the end.
+    QTRY_VERIFY(editor->reviewTextView()->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->reviewTextView()));
+    QCOMPARE(editor->reviewTextView()->textCursor().position(),
+             editor->reviewTextView()->toPlainText().size());
+    // Typing goes into the review.
+    QTest::keyClicks(QApplication::focusWidget(), " boek");
+    QCOMPARE(editor->reviewTextView()->toPlainText(),
+             existing ? QString("Goed boek") : QString(" boek"));
+    QVERIFY(editor->hasMadeChanges());
+    // An alert over the editor gives the focus back to the text when it closes.
+    TBXAlertController::showMessage(editor, QString(), QStringLiteral("Saved."), "OK");
+    QTRY_VERIFY(!editor->reviewTextView()->hasFocus());
+    QVERIFY(TBXAlertController::currentAlert()->triggerAction("OK"));
+    QTRY_VERIFY(editor->reviewTextView()->hasFocus());
+    // Tab leaves the text (it never types a tab) for the other controls.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!editor->reviewTextView()->hasFocus());
+    QVERIFY(!editor->reviewTextView()->toPlainText().contains('\t'));
 }
 
 void TestReviews::cancel_data()
@@ -474,6 +515,7 @@ void TestReviews::myReviewsEmptyAndFailedLoad()
     QVERIFY(!screen->tableView()->isRefreshing());
     QCOMPARE(m_server->requestsFor("getUserReviews").first().value("auth"),
              QString("S3CR3T-TOKEN"));
+    grab(m_window.get(), "my-reviews-empty");
 
     m_server->setReply("getUserReviews", 500, "down");
     screen->reloadData();
@@ -506,6 +548,9 @@ void TestReviews::myReviewsRows()
     QVERIFY(table->rectForRowAtIndexPath(TBXIndexPath(0, 1)).height() >= 100);
     QVERIFY(table->tableFooterView());
     TBX_VERIFY_ACCESSIBLE(m_window.get());
+    // The rows fade in after the load.
+    for (TBXTableViewCell *row : table->visibleCells())
+        QTRY_VERIFY(!row->graphicsEffect());
     grab(m_window.get(), "my-reviews");
 }
 

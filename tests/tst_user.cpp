@@ -14,6 +14,9 @@
 #include "TBXBrightness.h"
 #include "TBXDefaultCell.h"
 #include "TBXDemoImages.h"
+#include "TBXDemoSchool.h"
+#include "TBXDemoServer.h"
+#include "TBXDemoStore.h"
 #include "TBXDetailKeyValueCell.h"
 #include "TBXFakeBrightnessBackend.h"
 #include "TBXFixtureServer.h"
@@ -84,6 +87,23 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+// What zbarimg reads from the image; a null string when zbarimg is missing.
+QString decodedBarcode(const QImage &image)
+{
+    const QString zbar = QStandardPaths::findExecutable("zbarimg");
+    if (zbar.isEmpty())
+        return {};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("barcode.png");
+    if (!image.save(file))
+        return QStringLiteral("(not saved)");
+    QProcess process;
+    process.start(zbar, {"--quiet", "--raw", file});
+    if (!process.waitForFinished(10000))
+        return QStringLiteral("(zbarimg did not finish)");
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
 class FakeHooks : public TBXApplicationHooks
 {
 public:
@@ -123,10 +143,15 @@ private slots:
     void rotateUIImage_data();
     void rotateUIImage();
     void phoneBarcodeScreenBrightness();
+    void screensOpenOnceAndAreReused_data();
+    void screensOpenOnceAndAreReused();
+    void tabletBarcodeLoads();
     void tabletBarcodeTaps_data();
     void tabletBarcodeTaps();
     void withoutBacklightEverythingWorks_data();
     void withoutBacklightEverythingWorks();
+    void standInServerCardScans_data();
+    void standInServerCardScans();
     void accessible_data();
     void accessible();
 
@@ -162,8 +187,9 @@ void TestUser::init()
         "getFee",
         200,
         R"({"chargefee":"3,00","overduefee":"EUR 0,00","remainingfee":"EUR 12,50"})");
-    m_server->setReply("getPhoto",
-                       {200, png(QImage(QSize(120, 160), QImage::Format_RGB32)), 0, "image/png"});
+    QImage photo(QSize(120, 160), QImage::Format_RGB32);
+    photo.fill(QColor(0xA0, 0xC0, 0x80));
+    m_server->setReply("getPhoto", {200, png(photo), 0, "image/png"});
     m_server->setReply("getNewBarcode",
                        {200, TBXDemoImages::barcodePng("20041234", 300, 120, 326), 0, "image/png"});
     auto school = std::make_shared<TBXSchool>();
@@ -341,7 +367,12 @@ void TestUser::identityRows()
     QVERIFY(barcode);
     QCOMPARE(barcode->textLabel()->text(), QString("Tap to open barcode"));
     QVERIFY(m_user->titleForFooterInSection(table, 4).isEmpty());
-    QVERIFY(m_user->navigationItem()->rightBarButtonItem());
+    // The gear: an icon, named for assistive technology.
+    TBXBarButtonItem *gear = m_user->navigationItem()->rightBarButtonItem();
+    QVERIFY(gear);
+    QVERIFY(!gear->icon().isNull());
+    QVERIFY(gear->title().isEmpty());
+    QCOMPARE(gear->accessibilityLabel(), QString("Settings"));
     QVERIFY(!m_user->willSelectRowAtIndexPath(table, TBXIndexPath(1, 0)).isValid());
 }
 
@@ -391,17 +422,10 @@ void TestUser::phoneBarcodeRequestAndTurn()
     const QImage shown = screen->barcodeView()->image();
     QCOMPARE(shown.size(), QSize(120, 300));
 
-    const QString zbar = QStandardPaths::findExecutable("zbarimg");
-    if (!zbar.isEmpty()) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath("barcode.png");
-        QVERIFY(shown.save(file));
-        QProcess process;
-        process.start(zbar, {"--quiet", "--raw", file});
-        QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(QString::fromLatin1(process.readAllStandardOutput()).trimmed(),
-                 QString("20041234"));
-    }
+    const QString decoded = decodedBarcode(shown);
+    if (decoded.isNull())
+        QSKIP("zbarimg is not installed (scripts/install-deps installs it)");
+    QCOMPARE(decoded, QString("20041234"));
     delete screen;
 }
 
@@ -457,6 +481,70 @@ void TestUser::phoneBarcodeScreenBrightness()
     QTest::keyClick(barcode, Qt::Key_Escape);
     QTRY_VERIFY(!m_user->presentedViewController());
     QCOMPARE(fake->brightness(), 0.6);
+}
+
+void TestUser::screensOpenOnceAndAreReused_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("My reviews") << "reviews";
+    QTest::newRow("settings (gear)") << "settings";
+}
+
+void TestUser::screensOpenOnceAndAreReused()
+{
+    QFETCH(QString, screen);
+    const bool reviews = screen == "reviews";
+    m_server->setReply("getUserReviews", 200, R"({"id":"demo","reviews":[]})");
+    openTab(false);
+    TBXNavigationController *navigation = m_user->navigationController();
+    QVERIFY(navigation);
+    const auto open = [&] {
+        if (reviews)
+            m_user->tableView()->activateRowAtIndexPath(TBXIndexPath(3, 0));
+        else
+            m_user->navigationItem()->rightBarButtonItem()->trigger();
+    };
+    const auto opened = [&]() -> TBXScreen * {
+        return reviews ? static_cast<TBXScreen *>(m_user->reviewsViewController())
+                       : m_user->settingsController();
+    };
+    QVERIFY(!opened());
+    open();
+    TBXScreen *shown = opened();
+    QVERIFY(shown);
+    QTRY_COMPARE(navigation->topViewController(), shown);
+    QTRY_VERIFY(shown->isAppeared());
+    if (reviews)
+        QTRY_VERIFY(m_user->reviewsViewController()->hasLoaded());
+    // Opening again while it shows pushes nothing more.
+    open();
+    QCOMPARE(navigation->viewControllers().size(), 2);
+    // Back, and in again: the same screen, made once.
+    navigation->popViewController(false);
+    QTRY_VERIFY(m_user->isAppeared());
+    QCOMPARE(opened(), shown);
+    open();
+    QTRY_COMPARE(navigation->topViewController(), shown);
+    QCOMPARE(opened(), shown);
+    QCOMPARE(navigation->viewControllers().size(), 2);
+    if (!reviews)
+        QCOMPARE(m_hooks.created, 1);
+}
+
+void TestUser::tabletBarcodeLoads()
+{
+    openTab(true);
+    auto *barcode = qobject_cast<TBXImageTableViewCell *>(m_user->barcodeCell());
+    QVERIFY(barcode);
+    // Asked for at the size of the row's image, once laid out at the table's width.
+    QTRY_COMPARE(m_server->requestsFor("getNewBarcode").size(), 1);
+    const QSize size = barcode->fullImageView()->size();
+    QVERIFY(size.width() > 300);
+    const TBXFixtureServer::Request request = m_server->requestsFor("getNewBarcode").first();
+    QCOMPARE(request.value("width"), QString::number(size.width()));
+    QCOMPARE(request.value("height"), QString::number(size.height()));
+    QTRY_VERIFY(!barcode->fullImageView()->image().isNull());
+    grab(m_window.get(), "user-tablet-barcode");
 }
 
 void TestUser::tabletBarcodeTaps_data()
@@ -534,6 +622,68 @@ void TestUser::withoutBacklightEverythingWorks()
     leaveTab();
     QVERIFY(fake->setLevels().isEmpty());
     QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+}
+
+void TestUser::standInServerCardScans_data()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+void TestUser::standInServerCardScans()
+{
+    // The whole tab against the stand-in school: fees, photo, and a library
+    // card that a scanner reads as the member's card number.
+    QFETCH(bool, tablet);
+    QTemporaryDir data;
+    TBXDemoServer demo;
+    QString error;
+    QVERIFY2(demo.start(data.path(), 0, &error), qPrintable(error));
+    TBXDemoSchool *school = demo.schools().first();
+    const QVariantMap member = demo.store()->selectOne(
+        "SELECT auth, cardnr, name, email FROM members WHERE schoolid = ? AND userid = 'demo'",
+        {school->schoolid()});
+    QVERIFY(!member.value("cardnr").toString().isEmpty());
+    auto session = std::make_shared<TBXSchool>();
+    session->setUrl(QUrl(school->baseUrl()));
+    session->setName(QStringLiteral("Erasmus Lyceum"));
+    m_member->setAuth(member.value("auth").toString());
+    TBXSession::currentSession()->setSchool(session);
+
+    openTab(tablet);
+    QSignalSpy loaded(m_user, &TBXUserRootViewController::feesLoaded);
+    QTRY_COMPARE(loaded.count(), 1);
+    QVERIFY(loaded.first().first().toBool());
+    QStringList fees;
+    for (TBXDetailKeyValueCell *cell : m_user->feeCells())
+        fees << cell->value();
+    QCOMPARE(fees, QStringList({"€\u00A01,50", "€\u00A012,50", "€\u00A011,00"}));
+    QTRY_VERIFY(!m_user->photoCell()->fullImageView()->image().isNull());
+
+    QImage card;
+    if (tablet) {
+        auto *row = qobject_cast<TBXImageTableViewCell *>(m_user->barcodeCell());
+        QVERIFY(row);
+        QTRY_VERIFY(!row->fullImageView()->image().isNull());
+        card = row->fullImageView()->image();
+        m_user->tableView()->scrollToRowAtIndexPath(
+            TBXIndexPath(4, 0), TBXTableView::ScrollPosition::Bottom, false);
+        QTRY_VERIFY(row->isVisible());
+        grab(m_window.get(), "user-tablet-stand-in");
+    } else {
+        grab(m_window.get(), "user-phone-stand-in");
+        m_user->tableView()->activateRowAtIndexPath(TBXIndexPath(4, 0));
+        TBXBarcodeViewController *screen = m_user->barcodeViewController();
+        QVERIFY(screen);
+        QTRY_VERIFY(!screen->barcodeView()->image().isNull());
+        card = screen->barcodeView()->image();
+        grab(m_window.get(), "user-phone-barcode-stand-in");
+    }
+    const QString decoded = decodedBarcode(card);
+    if (decoded.isNull())
+        QSKIP("zbarimg is not installed (scripts/install-deps installs it)");
+    QCOMPARE(decoded, member.value("cardnr").toString());
 }
 
 void TestUser::accessible_data()

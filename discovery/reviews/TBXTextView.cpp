@@ -1,6 +1,7 @@
 #include "TBXTextView.h"
 
 #include <QFontMetricsF>
+#include <QTextDocument>
 
 #include <cmath>
 #include <limits>
@@ -15,7 +16,16 @@ TBXTextView::TBXTextView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
     connect(this, &QTextEdit::textChanged, this, &QWidget::updateGeometry);
+}
+
+void TBXTextView::setTextContainerInset(const QMargins &inset)
+{
+    m_inset = inset;
+    setViewportMargins(inset);
 }
 
 void TBXTextView::setText(const QString &text)

@@ -114,6 +114,10 @@ void TBXWriteReviewViewController::buildRows()
     m_reviewCell->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
     m_reviewTextView = new TBXTextView(m_reviewCell->contentView());
     m_reviewTextView->setFont(TBXFonts::systemFont(16));
+    // The text starts where the other rows' texts do and leaves the room
+    // that heightForTextView() allows for (23 points across, 16 down, with
+    // the row's 2 points above and below taking 4 of the row's extra 8).
+    m_reviewTextView->setTextContainerInset(QMargins(15, 10, 8, 10));
     m_reviewTextView->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText);
     m_reviewTextView->setAccessibleName(TBXTr("reviews", "Review"));
     m_reviewTextView->setText(m_review->review());
@@ -145,9 +149,13 @@ void TBXWriteReviewViewController::viewDidLoad()
 void TBXWriteReviewViewController::viewDidAppear(bool animated)
 {
     TBXTableViewController::viewDidAppear(animated);
-    // The keyboard is up when the editor opens.
-    if (m_reviewTextView)
-        m_reviewTextView->setFocus(Qt::OtherFocusReason);
+    // The keyboard is up when the editor opens. The table places its rows
+    // on its next layout pass; asking for the review row places them now,
+    // so that the text can take the focus (a hidden widget cannot).
+    if (!m_reviewTextView)
+        return;
+    tableView()->cellForRowAtIndexPath(TBXIndexPath(m_isNew ? 1 : 2, 0));
+    m_reviewTextView->setFocus(Qt::OtherFocusReason);
 }
 
 TBXWriteReviewViewController::Row

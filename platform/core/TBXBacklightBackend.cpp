@@ -71,9 +71,8 @@ TBXBacklightBackend::TBXBacklightBackend(const QString &classDirectory,
     else if (busAddress.isEmpty())
         m_bus = std::make_unique<QDBusConnection>(QDBusConnection::systemBus());
     else
-        m_bus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(busAddress,
-                                          QStringLiteral("tbx-backlight-%1").arg(quintptr(this))));
+        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            busAddress, QStringLiteral("tbx-backlight-%1").arg(quintptr(this))));
 }
 
 TBXBacklightBackend::~TBXBacklightBackend()

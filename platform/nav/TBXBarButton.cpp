@@ -50,7 +50,8 @@ void TBXBarButton::refresh()
     setText(m_item->title());
     setIcon(m_item->icon());
     setEnabled(m_item->isEnabled());
-    setAccessibleName(m_item->title());
+    setAccessibleName(m_item->accessibilityLabel().isEmpty() ? m_item->title()
+                                                             : m_item->accessibilityLabel());
     updateGeometry();
     update();
 }

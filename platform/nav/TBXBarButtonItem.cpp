@@ -24,6 +24,14 @@ void TBXBarButtonItem::setIcon(const QIcon &icon)
     emit changed();
 }
 
+void TBXBarButtonItem::setAccessibilityLabel(const QString &label)
+{
+    if (m_accessibilityLabel == label)
+        return;
+    m_accessibilityLabel = label;
+    emit changed();
+}
+
 void TBXBarButtonItem::setStyle(Style style)
 {
     if (m_style == style)

@@ -19,6 +19,10 @@ public:
     void setTitle(const QString &title);
     QIcon icon() const { return m_icon; }
     void setIcon(const QIcon &icon);
+    // What assistive technology says for an item that shows only its icon
+    // (empty: the title).
+    QString accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(const QString &label);
     Style style() const { return m_style; }
     void setStyle(Style style);
     bool isEnabled() const { return m_enabled; }
@@ -34,6 +38,7 @@ signals:
 private:
     QString m_title;
     QIcon m_icon;
+    QString m_accessibilityLabel;
     Style m_style = Plain;
     bool m_enabled = true;
 };

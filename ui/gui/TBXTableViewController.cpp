@@ -38,6 +38,14 @@ TBXTableView *TBXTableViewController::tableView()
         m_tableView->setDataSource(this);
         m_tableView->setDelegate(this);
         layout()->addWidget(m_tableView);
+        // A screen that is already on show (loaded as it is presented) would
+        // only show its table on the next turn of the event loop, after it
+        // has appeared; rows placed and focus taken in viewDidAppear need
+        // the table there now.
+        if (isVisible()) {
+            layout()->activate();
+            m_tableView->show();
+        }
     }
     return m_tableView;
 }
