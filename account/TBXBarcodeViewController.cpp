@@ -6,6 +6,8 @@
 #include "TBXLocalization.h"
 #include "TBXSession.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,12 +18,46 @@ namespace {
 constexpr int kTop = 25;
 constexpr int kBottom = 5;
 constexpr int kSide = 30;
+
+// The whole screen is one button to assistive technology: pressing it
+// closes the card, as a tap anywhere does.
+class BarcodeScreenAccessible : public QAccessibleWidget
+{
+public:
+    explicit BarcodeScreenAccessible(TBXBarcodeViewController *screen)
+        : QAccessibleWidget(screen, QAccessible::Button)
+    {}
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<TBXBarcodeViewController *>(widget())->handleTap();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface *barcodeScreenFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TBXBarcodeViewController") && object && object->isWidgetType())
+        return new BarcodeScreenAccessible(static_cast<TBXBarcodeViewController *>(object));
+    return nullptr;
+}
 } // namespace
 
 TBXBarcodeViewController::TBXBarcodeViewController(QWidget *parent)
     : TBXScreen(parent)
     , m_brightness(new TBXBrightnessBoost(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(barcodeScreenFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("TBXBarcodeViewController"));
     setTitle(TBXTr("account", "Library card"));
     setAutoFillBackground(true);

@@ -33,20 +33,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#if __has_include("TBXAccessibilityWalk.h")
 #include "TBXAccessibilityWalk.h"
-#else
-// Until the shared walk is in: every focusable widget has a name.
-#define TBX_VERIFY_ACCESSIBLE(root)                                                                \
-    do {                                                                                           \
-        for (QWidget * w_ : (root)->findChildren<QWidget *>()) {                                   \
-            if (!w_->isVisible() || w_->focusPolicy() == Qt::NoFocus)                              \
-                continue;                                                                          \
-            QAccessibleInterface *i_ = QAccessible::queryAccessibleInterface(w_);                  \
-            QVERIFY2(i_ && !i_->text(QAccessible::Name).isEmpty(), w_->metaObject()->className()); \
-        }                                                                                          \
-    } while (false)
-#endif
 
 namespace {
 
@@ -469,6 +456,7 @@ void TestReviews::starsByKeyboardAndAccessibility()
 {
     TBXWriteReviewViewController *editor = openEditor(ownReview(3, "Goed"));
     TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
     TBXStarRatingControl *stars = editor->ratingControl();
     QSignalSpy changed(stars, &TBXStarRatingControl::valueChanged);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stars);
@@ -548,6 +536,15 @@ void TestReviews::myReviewsRows()
     QVERIFY(table->rectForRowAtIndexPath(TBXIndexPath(0, 1)).height() >= 100);
     QVERIFY(table->tableFooterView());
     TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+    // A row says the book, the rating and the review.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(cell);
+    QVERIFY(row);
+    const QString rowName = row->text(QAccessible::Name);
+    QVERIFY2(rowName.startsWith("Five Children and It, E. Nesbit, 4 of 5 stars, "),
+             qPrintable(rowName));
+    QVERIFY2(rowName.endsWith(", Prachtige taal. Ik heb veel zinnen overgeschreven."),
+             qPrintable(rowName));
     // The rows fade in after the load.
     for (TBXTableViewCell *row : table->visibleCells())
         QTRY_VERIFY(!row->graphicsEffect());

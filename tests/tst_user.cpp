@@ -44,20 +44,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#if __has_include("TBXAccessibilityWalk.h")
 #include "TBXAccessibilityWalk.h"
-#else
-// Until the shared walk is in: every focusable widget has a name.
-#define TBX_VERIFY_ACCESSIBLE(root)                                                                \
-    do {                                                                                           \
-        for (QWidget * w_ : (root)->findChildren<QWidget *>()) {                                   \
-            if (!w_->isVisible() || w_->focusPolicy() == Qt::NoFocus)                              \
-                continue;                                                                          \
-            QAccessibleInterface *i_ = QAccessible::queryAccessibleInterface(w_);                  \
-            QVERIFY2(i_ && !i_->text(QAccessible::Name).isEmpty(), w_->metaObject()->className()); \
-        }                                                                                          \
-    } while (false)
-#endif
 
 #include <cmath>
 
@@ -465,6 +452,13 @@ void TestUser::phoneBarcodeScreenBrightness()
     QVERIFY(fake->isWatching());
     QTRY_VERIFY(!barcode->barcodeView()->image().isNull());
     grab(m_window.get(), "user-phone-barcode");
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    QAccessibleInterface *screen = QAccessible::queryAccessibleInterface(barcode);
+    QCOMPARE(screen->text(QAccessible::Name), QString("Library card"));
+    QCOMPARE(screen->text(QAccessible::Description), QString("Tap anywhere to close"));
+    QCOMPARE(screen->role(), QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(barcode->barcodeView())->text(QAccessible::Name),
+             QString("Library card barcode"));
     // A second tap while it shows presents nothing more.
     QCOMPARE(m_user->presentedViewController(), static_cast<TBXScreen *>(barcode));
     // A tap anywhere closes it and the brightness is what it was.
@@ -697,14 +691,43 @@ void TestUser::accessible()
 {
     QFETCH(bool, tablet);
     openTab(tablet);
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QSignalSpy loaded(m_user, &TBXUserRootViewController::feesLoaded);
     QTRY_COMPARE(loaded.count(), 1);
     QTRY_VERIFY(!m_user->photoCell()->fullImageView()->image().isNull());
     grab(m_window.get(), tablet ? "user-tablet" : "user-phone");
-    QCOMPARE(m_user->photoCell()->accessibleName(), QString("Member photo"));
-    QCOMPARE(m_user->photoCell()->fullImageView()->accessibleName(), QString("Member photo"));
-    if (tablet)
-        QCOMPARE(m_user->barcodeCell()->accessibleName(), QString("Library card barcode"));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+    const auto name = [](QWidget *widget) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(m_user->photoCell()), QString("Member photo"));
+    QCOMPARE(name(m_user->photoCell()->fullImageView()), QString("Member photo"));
+    // Key-value rows say their label and their amount.
+    QStringList rows;
+    for (TBXDetailKeyValueCell *cell : m_user->infoCells() + m_user->feeCells())
+        rows << name(cell);
+    QCOMPARE(rows,
+             QStringList({"ID, demo",
+                          "Name, Demi Lezer",
+                          "Organization, Het Stedelijk Lyceum",
+                          "Email, demi@example.org",
+                          "Overdue Fee, € 0,00",
+                          "Remaining Fee, € 12,50",
+                          "Charged Fee, 3,00"}));
+    QCOMPARE(name(m_user->reviewsCell()), QString("My reviews"));
+    // The barcode row says what tapping it does.
+    QAccessibleInterface *barcode = QAccessible::queryAccessibleInterface(m_user->barcodeCell());
+    QVERIFY(barcode);
+    if (tablet) {
+        QCOMPARE(barcode->text(QAccessible::Name), QString("Library card barcode"));
+        QCOMPARE(barcode->text(QAccessible::Description),
+                 QString("Tap the barcode to make the screen brighter."));
+    } else {
+        QCOMPARE(barcode->text(QAccessible::Name), QString("Tap to open barcode"));
+    }
 }
 
 QTEST_MAIN(TestUser)
