@@ -34,6 +34,7 @@
 #include "TBXTransform.h"
 #include "TBXUser.h"
 #include "TBXViewController.h"
+#include "TBXWriteReviewViewController.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -512,7 +513,8 @@ void TBXItemViewController::closeScreen()
 void TBXItemViewController::writeReview(QObject *sender)
 {
     Q_UNUSED(sender)
-    // The review editor is presented here once it exists.
+    // The editor starts from the member's own review when there is one.
+    TBXWriteReviewViewController::presentFrom(this, m_userReview, m_bookid, this);
 }
 
 void TBXItemViewController::didUpdateReview(const std::shared_ptr<TBXReview> &review)

@@ -3,6 +3,7 @@
 #include "TBXDocumentInteractionController.h"
 #include "TBXReviewsTopCell.h"
 #include "TBXTableViewController.h"
+#include "TBXWriteReviewDelegate.h"
 
 #include <QColor>
 #include <QList>
@@ -40,7 +41,7 @@ class TBXReview;
 // action flows that run from the button (catalogue/TBXRenewalFlow.h and
 // friends) change the button and the status line later through the same
 // setters.
-class TBXItemViewController : public TBXTableViewController
+class TBXItemViewController : public TBXTableViewController, public TBXWriteReviewDelegate
 {
     Q_OBJECT
 public:
@@ -90,8 +91,8 @@ public:
     void writeReview(QObject *sender = nullptr);
     // The member saved (or deleted) their review of this title: the title is
     // loaded again.
-    void didUpdateReview(const std::shared_ptr<TBXReview> &review);
-    void didDeleteReview();
+    void didUpdateReview(const std::shared_ptr<TBXReview> &review) override;
+    void didDeleteReview() override;
 
     // --- Availability and e-books -------------------------------------------
 

@@ -44,6 +44,7 @@
 #include "TBXUser.h"
 #include "TBXWindow.h"
 
+#include "TBXWriteReviewViewController.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
@@ -53,6 +54,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+
 #include <QtTest>
 
 namespace {
@@ -601,6 +603,20 @@ void TestDetail::ownReviewFirst()
     auto *own = qobject_cast<TBXReviewCell *>(screen->reviews().first());
     QVERIFY(own->authorDateLabel()->text().startsWith("by Jan Lezer — "));
     QCOMPARE(own->starRating(), 3.f);
+
+    // The top row's button opens the editor on the member's own review.
+    screen->reviewsTopCell()->actionButton()->click();
+    TBXWriteReviewViewController *editor = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if ((editor = top->findChild<TBXWriteReviewViewController *>()))
+                return editor->isVisible();
+        }
+        return false;
+    }());
+    QCOMPARE(editor->review(), screen->userReview());
+    QCOMPARE(editor->bookid(), QString("8"));
+    QVERIFY(!editor->isNew());
 }
 
 void TestDetail::reviewChangeAndDeleteKeepOneGroupEach()
