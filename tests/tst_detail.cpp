@@ -604,8 +604,12 @@ void TestDetail::ownReviewFirst()
     QVERIFY(own->authorDateLabel()->text().startsWith("by Jan Lezer — "));
     QCOMPARE(own->starRating(), 3.f);
 
-    // The top row's button opens the editor on the member's own review.
-    screen->reviewsTopCell()->actionButton()->click();
+    // The top row's button opens the editor on the member's own review, also
+    // when assistive technology presses it.
+    QAccessibleInterface *change = QAccessible::queryAccessibleInterface(
+        screen->reviewsTopCell()->actionButton());
+    QVERIFY(change && change->actionInterface());
+    change->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     TBXWriteReviewViewController *editor = nullptr;
     QTRY_VERIFY([&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {

@@ -29,6 +29,16 @@ TBXActionButton::TBXActionButton(QWidget *parent)
     m_down = false;
     m_tintColor = TBXPalette::tbx_magenta();
     resetLook();
+    // Every way of pressing ends in clicked(): touch, mouse, keyboard and
+    // click() itself, which assistive technology's Press action uses.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_actionBlock) {
+            // The block may replace itself or delete the button's owner;
+            // run a copy.
+            const ActionBlock block = m_actionBlock;
+            block(this);
+        }
+    });
 }
 
 TBXActionButton::~TBXActionButton() = default;
@@ -201,15 +211,8 @@ void TBXActionButton::mouseReleaseEvent(QMouseEvent *event)
     m_tracking = false;
     const bool inside = rect().contains(event->position().toPoint());
     resetLook();
-    if (inside) {
+    if (inside)
         emit clicked(false);
-        if (m_actionBlock) {
-            // The block may replace itself or delete the button's owner;
-            // run a copy.
-            const ActionBlock block = m_actionBlock;
-            block(this);
-        }
-    }
 }
 
 void TBXActionButton::keyPressEvent(QKeyEvent *event)
@@ -230,10 +233,6 @@ void TBXActionButton::keyReleaseEvent(QKeyEvent *event)
             || event->key() == Qt::Key_Enter)) {
         resetLook();
         emit clicked(false);
-        if (m_actionBlock) {
-            const ActionBlock block = m_actionBlock;
-            block(this);
-        }
         return;
     }
     QWidget::keyReleaseEvent(event);
