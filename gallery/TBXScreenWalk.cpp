@@ -1,10 +1,13 @@
 #include "TBXScreenWalk.h"
 
 #include "TBXAppDelegate.h"
+#include "TBXAvailabilityViewController.h"
+#include "TBXBookDetailSegmentHeader.h"
 #include "TBXCoverImageView.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXItemViewController.h"
 #include "TBXLoginViewController.h"
 #include "TBXNavigationController.h"
 #include "TBXPasswordViewController.h"
@@ -12,19 +15,24 @@
 #include "TBXSchoolSelectViewController.h"
 #include "TBXSearchBar.h"
 #include "TBXSearchRootViewController.h"
+#include "TBXSegmentedControl.h"
 #include "TBXSideTabBarController.h"
+#include "TBXStackedPagesController.h"
 #include "TBXTabBarController.h"
 #include "TBXTableView.h"
 #include "TBXTableViewController.h"
 #include "TBXTextFieldCell.h"
 #include "TBXWindow.h"
+#include "TBXWriteReviewViewController.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -70,6 +78,17 @@ TBXNavigationController *signInNavigation(TBXAppDelegate *app)
 TBXTabBarController *tabs(TBXAppDelegate *app)
 {
     return qobject_cast<TBXTabBarController *>(app->root());
+}
+
+// The first shown screen of a kind in the window.
+template<typename Screen>
+Screen *visible(TBXAppDelegate *app)
+{
+    for (Screen *screen : app->window()->findChildren<Screen *>()) {
+        if (screen->isVisible())
+            return screen;
+    }
+    return nullptr;
 }
 
 TBXTableView *tableOf(TBXScreen *screen)
@@ -242,6 +261,50 @@ bool TBXScreenWalk::signIn(TBXAppDelegate *app, bool pad)
     return true;
 }
 
+bool TBXScreenWalk::walkDetail(TBXAppDelegate *app, TBXItemViewController *detail)
+{
+    QPointer<TBXItemViewController> screen(detail);
+    // The copies of the first place.
+    if (screen->numAvailCells() > 0) {
+        const int first = screen->availabilityFooterCellRow() - screen->numAvailCells();
+        screen->tableView()->activateRowAtIndexPath(TBXIndexPath(0, first));
+        if (waitFor([app] { return visible<TBXAvailabilityViewController>(app) != nullptr; })) {
+            if (!save(app, QStringLiteral("22-copies")))
+                return false;
+            // Back to the detail screen: a page of its own on the tablet.
+            if (TBXStackedPagesController *pages = screen->stackedPagesController()) {
+                TBXScreen *page = screen;
+                while (page && !pages->viewControllers().contains(page))
+                    page = page->parentViewController();
+                if (page)
+                    pages->popToViewController(page, false);
+            } else if (TBXNavigationController *navigation = screen->navigationController()) {
+                navigation->popToViewController(screen, false);
+            }
+        }
+    }
+    if (!screen || !screen->segmentedView())
+        return true;
+    // The reviews, and the editor their top row opens.
+    screen->segmentedView()->segmentControl()->segmentButton(1)->click();
+    waitFor([screen] { return !screen || !screen->isShowingDetails(); });
+    if (!screen || !save(app, QStringLiteral("23-reviews")))
+        return false;
+    screen->writeReview();
+    TBXWriteReviewViewController *editor = nullptr;
+    waitFor([app, &editor] {
+        editor = visible<TBXWriteReviewViewController>(app);
+        return editor != nullptr;
+    });
+    if (!editor)
+        return fail(QStringLiteral("the review editor did not open"));
+    if (!save(app, QStringLiteral("24-review-editor")))
+        return false;
+    if (screen)
+        screen->dismissViewController(false);
+    return true;
+}
+
 bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
 {
     static const char *const names[]
@@ -264,12 +327,19 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         })) {
         TBXNavigationController *navigation = items->navigationController();
         itemsTable->activateRowAtIndexPath(TBXIndexPath(0, 0));
-        if (navigation
-            && waitFor([navigation, items] { return navigation->topViewController() != items; })) {
-            if (!save(app, QStringLiteral("20-loan-detail")))
+        TBXItemViewController *detail = nullptr;
+        waitFor([app, &detail] {
+            detail = visible<TBXItemViewController>(app);
+            return detail != nullptr;
+        });
+        if (detail) {
+            if (!save(app, QStringLiteral("20-loan-detail")) || !walkDetail(app, detail))
                 return false;
-            navigation->popToRootViewController(false);
+        } else {
+            fail(QStringLiteral("a loan's detail screen did not open"));
         }
+        if (navigation)
+            navigation->popToRootViewController(false);
     } else {
         fail(QStringLiteral("the Items tab showed no loans"));
     }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TBXAppDelegate;
+class TBXItemViewController;
 class TBXScreen;
 
 // Walks the application's screens on the phone and the tablet layout against
@@ -33,6 +34,7 @@ private:
     bool walkLayout(TBXAppDelegate *app, bool pad);
     bool signIn(TBXAppDelegate *app, bool pad);
     bool walkTabs(TBXAppDelegate *app, bool pad);
+    bool walkDetail(TBXAppDelegate *app, TBXItemViewController *detail);
 
     // Keeps the event loop turning until `done` holds (false after the
     // time-out).

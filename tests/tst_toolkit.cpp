@@ -26,6 +26,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,6 +103,7 @@ private slots:
     void titledTextHeight();
     void titledDictionary();
     void fixedStyleRows();
+    void shortRowKeepsTextWhole();
 
     // Action button.
     void buttonLiftInsideRunsOnce();
@@ -463,6 +465,35 @@ void TestToolkit::fixedStyleRows()
     QCOMPARE(right.cellStyle(), TBXTableViewCell::CellStyle::Value2);
     QCOMPARE(subtitle.cellStyle(), TBXTableViewCell::CellStyle::Subtitle);
     QCOMPARE(left.reuseIdentifier(), QStringLiteral("cell"));
+}
+
+void TestToolkit::shortRowKeepsTextWhole()
+{
+    // The detail screen's e-book rows are 24 points high with 17-point text.
+    TBXDefaultCell row;
+    row.textLabel()->setText(QStringLiteral("boek.pdf"));
+    row.setAccessoryType(TBXTableViewCell::AccessoryType::DisclosureIndicator);
+    const int natural = row.heightForWidth(320);
+    QVERIFY(natural >= 44);
+    row.show();
+    for (int height : {24, natural, 80}) {
+        row.resize(320, height);
+        row.contentView()->layout()->activate();
+        const QRect label = row.textLabel()->geometry();
+        QVERIFY2(label.height() >= row.textLabel()->fontMetrics().height(),
+                 qPrintable(QString::number(height)));
+        QVERIFY2(label.top() >= 0 && label.bottom() < height,
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                .arg(height)
+                                .arg(label.x())
+                                .arg(label.y())
+                                .arg(label.width())
+                                .arg(label.height())));
+        // Centred, whatever the height.
+        QVERIFY(qAbs(label.center().y() - (height - 1) / 2.0) <= 1.5);
+        // The measure stays that of the natural row.
+        QCOMPARE(row.heightForWidth(320), natural);
+    }
 }
 
 void TestToolkit::buttonLiftInsideRunsOnce()

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kMinimumRowHeight = 44;
+// Above and below the built-in labels of a row of natural height.
+constexpr int kStyleVerticalMargin = 11;
 constexpr int kAccessoryWidth = 34;
 constexpr int kEditingControlWidth = 40;
 constexpr int kGroupCornerRadius = 10;
@@ -216,7 +218,7 @@ void TBXTableViewCell::ensureStyleLayout()
     }
 
     auto *row = new QHBoxLayout(m_contentView);
-    row->setContentsMargins(15, 11, 15, 11);
+    row->setContentsMargins(15, kStyleVerticalMargin, 15, kStyleVerticalMargin);
     row->setSpacing(15);
     switch (m_style) {
     case CellStyle::Default:
@@ -527,6 +529,12 @@ int TBXTableViewCell::heightForWidth(int width) const
     if (QLayout *layout = m_contentView->layout()) {
         height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(contentWidth)
                                              : layout->totalSizeHint().height();
+        if (m_styleLayoutBuilt) {
+            // Measured with the margins of a row of natural height, however
+            // short a table made this one.
+            const QMargins margins = layout->contentsMargins();
+            height += 2 * kStyleVerticalMargin - margins.top() - margins.bottom();
+        }
     } else {
         height = m_contentView->sizeHint().height();
     }
@@ -617,6 +625,8 @@ QRect TBXTableViewCell::contentRect() const
 void TBXTableViewCell::layoutParts()
 {
     const QRect content = contentRect();
+    if (m_styleLayoutBuilt)
+        fitStyleMargins(content.height());
     m_contentView->setGeometry(content);
     if (m_editingControl) {
         m_editingControl->setGeometry(0, 0, kEditingControlWidth, height());
@@ -637,6 +647,21 @@ void TBXTableViewCell::layoutParts()
         if (m_showingDelete)
             m_deleteButton->raise();
     }
+}
+
+void TBXTableViewCell::fitStyleMargins(int height)
+{
+    // A table may make a row shorter than its labels with their margins (a
+    // 24-point row of 17-point text): the margins give way so the text stays
+    // whole and centred instead of being squeezed out of sight.
+    QLayout *layout = m_contentView->layout();
+    if (!layout)
+        return;
+    const QMargins margins = layout->contentsMargins();
+    const int inner = layout->sizeHint().height() - margins.top() - margins.bottom();
+    const int vertical = std::clamp((height - inner) / 2, 0, kStyleVerticalMargin);
+    if (vertical != margins.top() || vertical != margins.bottom())
+        layout->setContentsMargins(margins.left(), vertical, margins.right(), vertical);
 }
 
 void TBXTableViewCell::resizeEvent(QResizeEvent *)

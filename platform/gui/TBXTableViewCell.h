@@ -121,6 +121,7 @@ private:
     void init(CellStyle style);
     void ensureStyleLayout();
     void layoutParts();
+    void fitStyleMargins(int height);
     int accessoryWidth() const;
     int editingControlWidth() const;
 
