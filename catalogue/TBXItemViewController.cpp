@@ -5,6 +5,7 @@
 #include "TBXAppContext.h"
 #include "TBXAvailabilityItem.h"
 #include "TBXAvailabilityViewController.h"
+#include "TBXBackground.h"
 #include "TBXBook.h"
 #include "TBXBookDetailHeader.h"
 #include "TBXBookDetailSegmentHeader.h"
@@ -635,8 +636,10 @@ void TBXItemViewController::loadEbooksForBook(const std::shared_ptr<TBXBook> &bo
         if (!self || search != self->m_ebookSearch)
             return;
         const QList<QUrl> found = self->m_ebooks;
-        QtConcurrent::run(distinctSorted, found)
-            .then(self, [self, search](const QList<QUrl> &links) {
+        TBXBackground::run(
+            self,
+            [found] { return distinctSorted(found); },
+            [self, search](const QList<QUrl> &links) {
                 if (!self || search != self->m_ebookSearch)
                     return;
                 self->m_ebooks = links;
@@ -646,28 +649,31 @@ void TBXItemViewController::loadEbooksForBook(const std::shared_ptr<TBXBook> &bo
                 emit self->ebookSearchFinished();
             });
     };
-    QtConcurrent::run(itemidsOf, book).then(this, [self, search, finish](const QStringList &ids) {
-        if (!self || search != self->m_ebookSearch)
-            return;
-        self->m_ebookSearchOutstanding = int(ids.size());
-        if (ids.isEmpty()) {
-            finish();
-            return;
-        }
-        for (const QString &id : ids) {
-            TBXItem::getForItemid(
-                id, [self, search, finish](std::shared_ptr<TBXItem> item, const TBXError &) {
-                    if (!self || search != self->m_ebookSearch)
-                        return;
-                    if (item && !item->pdf().isEmpty())
-                        self->m_ebooks.append(item->pdf());
-                    if (--self->m_ebookSearchOutstanding == 0) {
-                        self->m_ebookSearchOutstanding = 1; // until the sorted list is in
-                        finish();
-                    }
-                });
-        }
-    });
+    TBXBackground::run(
+        this,
+        [book] { return itemidsOf(book); },
+        [self, search, finish](const QStringList &ids) {
+            if (!self || search != self->m_ebookSearch)
+                return;
+            self->m_ebookSearchOutstanding = int(ids.size());
+            if (ids.isEmpty()) {
+                finish();
+                return;
+            }
+            for (const QString &id : ids) {
+                TBXItem::getForItemid(
+                    id, [self, search, finish](std::shared_ptr<TBXItem> item, const TBXError &) {
+                        if (!self || search != self->m_ebookSearch)
+                            return;
+                        if (item && !item->pdf().isEmpty())
+                            self->m_ebooks.append(item->pdf());
+                        if (--self->m_ebookSearchOutstanding == 0) {
+                            self->m_ebookSearchOutstanding = 1; // until the sorted list is in
+                            finish();
+                        }
+                    });
+            }
+        });
 }
 
 void TBXItemViewController::createEbookCellsWithEbooks(const QList<QUrl> &ebooks)

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -273,14 +274,18 @@ void TBXDemoSchool::answer(const Request &request, TBXHttpListener::Respond resp
     m_drawing.insert(reply.cacheKey, {std::move(finish)});
     QPointer<TBXDemoSchool> self(this);
     const QByteArray key = reply.cacheKey;
-    QtConcurrent::run(renderPool(), reply.render).then(this, [self, key](const QByteArray &body) {
-        if (!self)
-            return;
+    // A watcher owned by the school: gone with it, where a continuation
+    // on the school would fire at nobody.
+    auto *watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [self, key, watcher] {
+        watcher->deleteLater();
+        const QByteArray body = watcher->result();
         const auto waiters = self->m_drawing.take(key);
         self->m_images.insert(key, new QByteArray(body), qMax<qsizetype>(1, body.size() / 1024));
         for (const auto &waiter : waiters)
             waiter(body);
     });
+    watcher->setFuture(QtConcurrent::run(renderPool(), reply.render));
 }
 
 TBXDemoSchool::Reply TBXDemoSchool::dispatch(const Request &request)

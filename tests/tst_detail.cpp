@@ -51,8 +51,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <QtTest>
@@ -274,6 +277,7 @@ private slots:
 
     void availabilityPerPlace_data();
     void availabilityPerPlace();
+    void closedWhileSearchingEbooks();
     void placeRowOpensItsCopies();
     void copyTexts_data();
     void copyTexts();
@@ -769,6 +773,35 @@ void TestDetail::availabilityPerPlace()
     for (const auto &list : screen->perResidenceItems())
         copiesGrouped += int(list.size());
     QCOMPARE(copiesGrouped, copies.size());
+}
+
+void TestDetail::closedWhileSearchingEbooks()
+{
+    // The screen may close while its e-book search still reads the copies on
+    // a worker thread: nothing is handed back to it then. The workers are
+    // kept busy (once the screen has drawn: drawing uses them too) so that
+    // the reading finishes only after the screen is gone.
+    const auto title = record<TBXBook>(book("4", {copy("c1", "Mediatheek", true, 1)}));
+    QVERIFY(title);
+    QPointer<TBXItemViewController> screen = open();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int workers = pool->maxThreadCount();
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < workers; ++i) {
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(workers);
+    screen->loadEbooksForBook(title);
+    delete screen.data();
+    release.release(workers);
+    pool->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(m_server->sentinel());
+    QCOMPARE(m_server->count("/getItem.ashx"), 0);
 }
 
 void TestDetail::placeRowOpensItsCopies()

@@ -1,5 +1,7 @@
 #include "TBXHTTPClient.h"
 
+#include "TBXBackground.h"
+
 #include <QCoreApplication>
 #include <QFuture>
 #include <QJsonDocument>
@@ -180,12 +182,15 @@ void TBXHTTPClient::getJSON(const QUrl &url, JSONCompletion completion)
                     completion({}, TBXError::badResponse());
                     return;
                 }
-                QtConcurrent::run([body] {
-                    ParseResult result;
-                    result.object = parseBody(body, result.error);
-                    return result;
-                }).then(this, [completion](const ParseResult &result) {
-                    completion(result.object, result.error);
-                });
+                TBXBackground::run(
+                    this,
+                    [body] {
+                        ParseResult result;
+                        result.object = parseBody(body, result.error);
+                        return result;
+                    },
+                    [completion](const ParseResult &result) {
+                        completion(result.object, result.error);
+                    });
             });
 }
