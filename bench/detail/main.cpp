@@ -34,6 +34,7 @@
 #include "TBXSchool.h"
 #include "TBXSegmentedControl.h"
 #include "TBXSession.h"
+#include "TBXUser.h"
 #include "TBXStackedPagesController.h"
 #include "TBXTableView.h"
 #include "TBXTitledEmptyView.h"
@@ -285,6 +286,11 @@ int main(int argc, char **argv)
     auto school = std::make_shared<TBXSchool>();
     school->setUrl(QUrl(QString("http://127.0.0.1:%1").arg(server.port.load())));
     TBXSession::currentSession()->setSchool(school);
+    // Requests go out only for a signed-in member.
+    auto member = std::make_shared<TBXUser>();
+    member->setUserid(QStringLiteral("bench"));
+    member->setAuth(QStringLiteral("bench-token"));
+    TBXSession::currentSession()->setUser(member);
 
     TBXError error;
     const auto row = TBXJSONMapper::modelOfClass<TBXGenericListBook>(
