@@ -9,7 +9,7 @@ PORT ?= 8480
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps configure build sanitize fuzz clean translations
+.PHONY: run test deps configure build sanitize fuzz clean translations format format-check
 
 run: build
 	scripts/run-local $(BUILD) $(PORT)
@@ -25,6 +25,14 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD)
+
+# Every tracked C++ source as .clang-format lays it out: format-check fails on
+# a difference (CI runs it first), format rewrites the sources.
+format-check: deps
+	scripts/check-format
+
+format: deps
+	scripts/check-format --fix
 
 # Re-reads every client source with lupdate and updates the English and
 # Dutch tables in ui/core/translations (lupdate owns those files).

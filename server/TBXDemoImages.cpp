@@ -117,7 +117,8 @@ QByteArray TBXDemoImages::coverPng(const QString &title, const QString &author, 
     p.setFont(authorFont);
     p.setPen(QColor(240, 225, 200));
     p.drawText(QRectF(margin, h * 0.72, w - margin * 1.6, h * 0.22),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, readingOrder(author));
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               readingOrder(author));
     p.end();
     return toPng(image);
 }
@@ -190,7 +191,8 @@ QByteArray TBXDemoImages::barcodePng(const QString &text, int width, int height,
         font.setPixelSize(qMax(6, textHeight - 2));
         p.setFont(font);
         p.setPen(Qt::black);
-        p.drawText(QRect(0, barBottom, w, h - barBottom), Qt::AlignHCenter | Qt::AlignVCenter, text);
+        p.drawText(
+            QRect(0, barBottom, w, h - barBottom), Qt::AlignHCenter | Qt::AlignVCenter, text);
     }
     p.end();
     return toPng(image);
@@ -201,14 +203,15 @@ QByteArray TBXDemoImages::placeholderGif()
     // 1x1 light grey GIF89a: the client never shows it (it draws its own cover
     // for this name), but the address must answer with an image.
     static const unsigned char gif[] = {
-        'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
-        0xdd, 0xdd, 0xdd, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
-        0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b,
+        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+        0x00, 0xdd, 0xdd, 0xdd, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
+        0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b,
     };
     return QByteArray(reinterpret_cast<const char *>(gif), sizeof gif);
 }
 
-QByteArray TBXDemoImages::ebookPdf(const QString &title, const QString &author, const QString &summary)
+QByteArray
+TBXDemoImages::ebookPdf(const QString &title, const QString &author, const QString &summary)
 {
     QByteArray content;
     content += "BT /F2 22 Tf 56 770 Td 26 TL\n";
@@ -218,15 +221,18 @@ QByteArray TBXDemoImages::ebookPdf(const QString &title, const QString &author, 
     content += "/F1 11 Tf 15 TL\n";
     for (const QString &line : wrap(summary, 80))
         content += pdfString(line) + " Tj T*\n";
-    content += "T* " + pdfString(QStringLiteral("Demo e-book of the stand-in library server.")) + " Tj\nET\n";
+    content += "T* " + pdfString(QStringLiteral("Demo e-book of the stand-in library server."))
+               + " Tj\nET\n";
 
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> /Contents 6 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R /F2 "
+        "5 0 R >> >> /Contents 6 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+            + "endstream",
     };
     QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
     QList<qsizetype> offsets;
@@ -238,7 +244,7 @@ QByteArray TBXDemoImages::ebookPdf(const QString &title, const QString &author, 
     pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (qsizetype offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+           + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }

@@ -14,8 +14,7 @@
 TBXDemoServer::TBXDemoServer(QObject *parent)
     : QObject(parent)
     , m_log([](const QString &line) { qInfo("%s", qPrintable(line)); })
-{
-}
+{}
 
 TBXDemoServer::~TBXDemoServer()
 {
@@ -47,46 +46,53 @@ bool TBXDemoServer::start(const QString &dataDir, quint16 port, QString *error)
     }
 
     m_directory = new TBXHttpListener(this);
-    m_directory->setHandler([this](const TBXHttpListener::Request &raw, TBXHttpListener::Respond respond) {
-        QElapsedTimer timer;
-        timer.start();
-        const TBXFixtureServer::Request request = TBXFixtureServer::parseTarget(raw.target);
-        TBXHttpListener::Response response;
-        if (raw.method != "GET" && raw.method != "HEAD") {
-            response.status = 405;
-            response.contentType.clear();
-        } else if (request.path == QLatin1String("/getSchools.ashx")) {
-            response.contentType = "application/json; charset=utf-8";
-            response.body = schoolsJson();
-        } else if (request.path == QLatin1String("/manual.html")) {
-            response.contentType = "text/html; charset=utf-8";
-            response.body = manualHtml();
-        } else {
-            response.status = 404;
-            response.contentType.clear();
-        }
-        if (m_log) {
-            QString printable = request.path.left(120);
-            for (QChar &c : printable) {
-                if (!c.isPrint())
-                    c = QLatin1Char('?');
+    m_directory->setHandler(
+        [this](const TBXHttpListener::Request &raw, TBXHttpListener::Respond respond) {
+            QElapsedTimer timer;
+            timer.start();
+            const TBXFixtureServer::Request request = TBXFixtureServer::parseTarget(raw.target);
+            TBXHttpListener::Response response;
+            if (raw.method != "GET" && raw.method != "HEAD") {
+                response.status = 405;
+                response.contentType.clear();
+            } else if (request.path == QLatin1String("/getSchools.ashx")) {
+                response.contentType = "application/json; charset=utf-8";
+                response.body = schoolsJson();
+            } else if (request.path == QLatin1String("/manual.html")) {
+                response.contentType = "text/html; charset=utf-8";
+                response.body = manualHtml();
+            } else {
+                response.status = 404;
+                response.contentType.clear();
             }
-            m_log(QStringLiteral("directory %1 %2 %3ms").arg(printable).arg(response.status).arg(timer.elapsed()));
-        }
-        respond(response);
-    });
+            if (m_log) {
+                QString printable = request.path.left(120);
+                for (QChar &c : printable) {
+                    if (!c.isPrint())
+                        c = QLatin1Char('?');
+                }
+                m_log(QStringLiteral("directory %1 %2 %3ms")
+                          .arg(printable)
+                          .arg(response.status)
+                          .arg(timer.elapsed()));
+            }
+            respond(response);
+        });
     if (!m_directory->listen(QHostAddress::LocalHost, port)) {
         if (error)
-            *error = QStringLiteral("directory port %1: %2").arg(port).arg(m_directory->errorString());
+            *error
+                = QStringLiteral("directory port %1: %2").arg(port).arg(m_directory->errorString());
         stop();
         return false;
     }
 
-    const auto rows = m_store->select(QStringLiteral("SELECT schoolid, ord FROM schools ORDER BY ord"));
+    const auto rows
+        = m_store->select(QStringLiteral("SELECT schoolid, ord FROM schools ORDER BY ord"));
     int n = 0;
     for (const QVariantMap &row : rows) {
         ++n;
-        auto *school = new TBXDemoSchool(m_store.get(), row.value(QStringLiteral("schoolid")).toString(), this);
+        auto *school = new TBXDemoSchool(
+            m_store.get(), row.value(QStringLiteral("schoolid")).toString(), this);
         school->setLogHandler(m_log);
         const quint16 schoolPort = port == 0 ? 0 : quint16(port + n);
         QString listenError;
@@ -141,8 +147,8 @@ TBXDemoSchool *TBXDemoServer::school(const QString &schoolid) const
 QByteArray TBXDemoServer::schoolsJson() const
 {
     QJsonArray list;
-    const auto rows = m_store->select(
-        QStringLiteral("SELECT schoolid, name, place, residence, country FROM schools ORDER BY ord"));
+    const auto rows = m_store->select(QStringLiteral(
+        "SELECT schoolid, name, place, residence, country FROM schools ORDER BY ord"));
     for (const QVariantMap &row : rows) {
         const TBXDemoSchool *s = school(row.value(QStringLiteral("schoolid")).toString());
         if (!s)
@@ -158,12 +164,15 @@ QByteArray TBXDemoServer::schoolsJson() const
 
 QByteArray TBXDemoServer::manualHtml() const
 {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Manual</title></head><body>"
-        "<h1>School library app</h1><p>Pick your school, log in with your library account and use the tabs:"
-        " Featured, Items, Search, Inbox and User.</p><h2>Demo accounts</h2><ul>");
+    QString html
+        = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta "
+                         "charset=\"utf-8\"><title>Manual</title></head><body>"
+                         "<h1>School library app</h1><p>Pick your school, log in with your library "
+                         "account and use the tabs:"
+                         " Featured, Items, Search, Inbox and User.</p><h2>Demo accounts</h2><ul>");
     for (const auto &m : TBXDemoSeeder::demoMembers())
-        html += QStringLiteral("<li>%1 / %2</li>").arg(m.userid.toHtmlEscaped(), m.password.toHtmlEscaped());
+        html += QStringLiteral("<li>%1 / %2</li>")
+                    .arg(m.userid.toHtmlEscaped(), m.password.toHtmlEscaped());
     html += QStringLiteral("</ul></body></html>");
     return html.toUtf8();
 }

@@ -11,14 +11,16 @@ QAtomicInt s_connectionCounter;
 
 const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
-    "CREATE TABLE IF NOT EXISTS schools(schoolid TEXT PRIMARY KEY, ord INTEGER, name TEXT, place TEXT,"
+    "CREATE TABLE IF NOT EXISTS schools(schoolid TEXT PRIMARY KEY, ord INTEGER, name TEXT, place "
+    "TEXT,"
     " residence TEXT, country TEXT, libraryname TEXT, allow_publiclibrary INTEGER,"
     " allow_writereviews INTEGER, allow_showreviewer INTEGER, allow_extend INTEGER,"
     " allow_extendifoverdue INTEGER, allow_reservation INTEGER, reserve_onlyborroweditems INTEGER)",
     "CREATE TABLE IF NOT EXISTS members(schoolid TEXT, userid TEXT, password TEXT, prefix TEXT,"
     " name TEXT, email TEXT, auth TEXT, cardnr TEXT, demo INTEGER, hue INTEGER,"
     " PRIMARY KEY(schoolid, userid))",
-    "CREATE TABLE IF NOT EXISTS books(bookid TEXT PRIMARY KEY, ord INTEGER, title TEXT, author TEXT,"
+    "CREATE TABLE IF NOT EXISTS books(bookid TEXT PRIMARY KEY, ord INTEGER, title TEXT, author "
+    "TEXT,"
     " category TEXT, sisocode TEXT, material TEXT, level TEXT, genre TEXT, firstyear TEXT,"
     " summary TEXT, has_cover INTEGER, hue INTEGER, country TEXT, publisher TEXT, place TEXT,"
     " series TEXT, part TEXT, edition TEXT, collation TEXT, yearofissue TEXT, isbn TEXT,"
@@ -42,10 +44,13 @@ const char *const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS reservations_member ON reservations(schoolid, userid)",
     "CREATE TABLE IF NOT EXISTS featured(schoolid TEXT, listno INTEGER, title TEXT,"
     " PRIMARY KEY(schoolid, listno))",
-    "CREATE TABLE IF NOT EXISTS featured_items(schoolid TEXT, listno INTEGER, pos INTEGER, bookid TEXT)",
-    "CREATE TABLE IF NOT EXISTS fees(schoolid TEXT, userid TEXT, overdue INTEGER, remaining INTEGER,"
+    "CREATE TABLE IF NOT EXISTS featured_items(schoolid TEXT, listno INTEGER, pos INTEGER, bookid "
+    "TEXT)",
+    "CREATE TABLE IF NOT EXISTS fees(schoolid TEXT, userid TEXT, overdue INTEGER, remaining "
+    "INTEGER,"
     " charge INTEGER, PRIMARY KEY(schoolid, userid))",
-    "CREATE TABLE IF NOT EXISTS obbooks(obid TEXT PRIMARY KEY, ord INTEGER, title TEXT, author TEXT,"
+    "CREATE TABLE IF NOT EXISTS obbooks(obid TEXT PRIMARY KEY, ord INTEGER, title TEXT, author "
+    "TEXT,"
     " category TEXT, material TEXT, genre TEXT, isbn TEXT, collation TEXT, summary TEXT,"
     " has_cover INTEGER, hue INTEGER, fold_all TEXT)",
 };
@@ -53,8 +58,7 @@ const char *const kSchema[] = {
 
 TBXDemoStore::TBXDemoStore()
     : m_connectionName(QStringLiteral("tbx-demo-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+{}
 
 TBXDemoStore::~TBXDemoStore()
 {
@@ -148,7 +152,9 @@ QVariantMap TBXDemoStore::selectOne(const QString &sql, const QVariantList &valu
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
-bool TBXDemoStore::exec(const QString &sql, const QVariantList &values, int *rowsAffected,
+bool TBXDemoStore::exec(const QString &sql,
+                        const QVariantList &values,
+                        int *rowsAffected,
                         QVariant *lastInsertId)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));

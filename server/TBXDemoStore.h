@@ -31,7 +31,9 @@ public:
 
     QList<QVariantMap> select(const QString &sql, const QVariantList &values = {}) const;
     QVariantMap selectOne(const QString &sql, const QVariantList &values = {}) const;
-    bool exec(const QString &sql, const QVariantList &values = {}, int *rowsAffected = nullptr,
+    bool exec(const QString &sql,
+              const QVariantList &values = {},
+              int *rowsAffected = nullptr,
               QVariant *lastInsertId = nullptr);
     bool transaction();
     bool commit();

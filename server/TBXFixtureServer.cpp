@@ -36,31 +36,31 @@ TBXFixtureServer::TBXFixtureServer(QObject *parent)
 {
     qRegisterMetaType<TBXFixtureServer::Request>();
     QPointer<TBXFixtureServer> self(this);
-    m_listener->setHandler([self](const TBXHttpListener::Request &raw,
-                                  TBXHttpListener::Respond respond) {
-        if (!self)
-            return;
-        Request request = parseTarget(raw.target);
-        self->m_requests.append(request);
-        emit self->requestReceived(request);
+    m_listener->setHandler(
+        [self](const TBXHttpListener::Request &raw, TBXHttpListener::Respond respond) {
+            if (!self)
+                return;
+            Request request = parseTarget(raw.target);
+            self->m_requests.append(request);
+            emit self->requestReceived(request);
 
-        TBXHttpListener::Response response;
-        const auto it = self->m_replies.constFind(request.command);
-        if (it == self->m_replies.constEnd()) {
-            response.status = 404;
-            response.contentType.clear();
-            respond(response);
-            return;
-        }
-        response.status = it->status;
-        response.body = it->body;
-        response.contentType = it->contentType;
-        if (it->delayMs > 0) {
-            QTimer::singleShot(it->delayMs, self, [respond, response] { respond(response); });
-        } else {
-            respond(response);
-        }
-    });
+            TBXHttpListener::Response response;
+            const auto it = self->m_replies.constFind(request.command);
+            if (it == self->m_replies.constEnd()) {
+                response.status = 404;
+                response.contentType.clear();
+                respond(response);
+                return;
+            }
+            response.status = it->status;
+            response.body = it->body;
+            response.contentType = it->contentType;
+            if (it->delayMs > 0) {
+                QTimer::singleShot(it->delayMs, self, [respond, response] { respond(response); });
+            } else {
+                respond(response);
+            }
+        });
 }
 
 TBXFixtureServer::~TBXFixtureServer() = default;
@@ -114,7 +114,9 @@ void TBXFixtureServer::setReply(const QString &command, const Reply &reply)
     m_replies.insert(command, reply);
 }
 
-void TBXFixtureServer::setReply(const QString &command, int status, const QByteArray &body,
+void TBXFixtureServer::setReply(const QString &command,
+                                int status,
+                                const QByteArray &body,
                                 int delayMs)
 {
     Reply reply;
@@ -124,8 +126,7 @@ void TBXFixtureServer::setReply(const QString &command, int status, const QByteA
     setReply(command, reply);
 }
 
-void TBXFixtureServer::setFileReply(const QString &command, const QString &fixturePath,
-                                    int status)
+void TBXFixtureServer::setFileReply(const QString &command, const QString &fixturePath, int status)
 {
     QFile file(fixturePath);
     if (!file.open(QIODevice::ReadOnly)) {

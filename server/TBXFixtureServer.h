@@ -18,19 +18,21 @@ class TBXFixtureServer : public QObject
 {
     Q_OBJECT
 public:
-    struct Reply {
+    struct Reply
+    {
         int status = 200;
         QByteArray body;
         int delayMs = 0;
         QByteArray contentType = "application/json";
     };
-    struct Request {
+    struct Request
+    {
         QString command;            // path "/getFee.ashx" -> "getFee"
         QString path;               // decoded path as received
         QByteArray rawPathAndQuery; // exactly as on the request line (percent-encoding untouched;
                                     // of a proxy-style "http://host/..." target only the path on)
         bool hasQuery = false;      // a "?" was present
-        QList<QPair<QString, QString>> query; // decoded pairs in received order
+        QList<QPair<QString, QString>> query;    // decoded pairs in received order
         QString value(const QString &key) const; // decoded value or null QString
         // Added: the raw (still encoded) query value of the first pair named key,
         // or a null QByteArray.

@@ -4,10 +4,11 @@
 
 const TBXJSONSchema &TBXBasicActionResponse::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema()
-                                            .keyMap({{"msg", "message"}, {"msg_en", "englishMessage"}})
-                                            .field("message", &TBXBasicActionResponse::m_message)
-                                            .field("englishMessage", &TBXBasicActionResponse::m_englishMessage);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .keyMap({{"msg", "message"}, {"msg_en", "englishMessage"}})
+              .field("message", &TBXBasicActionResponse::m_message)
+              .field("englishMessage", &TBXBasicActionResponse::m_englishMessage);
     return schema;
 }
 

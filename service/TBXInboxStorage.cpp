@@ -26,7 +26,9 @@ const TBXJSONSchema &TBXInboxStorage::staticSchema()
             inbox.setReadMessages(map);
             return true;
         },
-        [](const TBXInboxStorage &inbox) { return TBXJSONTraits<Map>::write(inbox.readMessages()); });
+        [](const TBXInboxStorage &inbox) {
+            return TBXJSONTraits<Map>::write(inbox.readMessages());
+        });
     return schema;
 }
 

@@ -5,7 +5,6 @@ void TBXPasswordForgottenAction::performWithEmail(const QString &email,
 {
     TBXRecord::Parameters parameters;
     parameters.insert(QStringLiteral("email"), email);
-    TBXRecord::getModelFromURLWithCommand<TBXBasicActionResponse>(QStringLiteral("getPW"),
-                                                                  parameters,
-                                                                  std::move(completion));
+    TBXRecord::getModelFromURLWithCommand<TBXBasicActionResponse>(
+        QStringLiteral("getPW"), parameters, std::move(completion));
 }

@@ -9,5 +9,6 @@
 class TBXPasswordForgottenAction
 {
 public:
-    static void performWithEmail(const QString &email, TBXBasicActionResponse::Completion completion);
+    static void performWithEmail(const QString &email,
+                                 TBXBasicActionResponse::Completion completion);
 };

@@ -4,7 +4,6 @@
 #include "TBXURLEncoding.h"
 #include "TBXUser.h"
 
-
 namespace {
 
 // The plain description of a parameter value: a text unchanged, a number as
@@ -24,7 +23,9 @@ QString valueText(const QVariant &value)
 
 } // namespace
 
-QUrl TBXRecord::getUrlWithHost(const QString &host, const QString &command, const Parameters &parameters)
+QUrl TBXRecord::getUrlWithHost(const QString &host,
+                               const QString &command,
+                               const Parameters &parameters)
 {
     QString reference = QStringLiteral("/%1.ashx").arg(command);
     QStringList pairs;

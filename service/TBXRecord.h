@@ -27,9 +27,8 @@ public:
     // Values are texts or numbers.
     using Parameters = QVariantMap;
 
-    static QUrl getUrlWithHost(const QString &host,
-                               const QString &command,
-                               const Parameters &parameters = {});
+    static QUrl
+    getUrlWithHost(const QString &host, const QString &command, const Parameters &parameters = {});
     static QUrl getUrlWithCommand(const QString &command, const Parameters &parameters = {});
 
     template<class T>
@@ -72,9 +71,8 @@ public:
                                           typename T::Completion completion)
     {
         if (!addCredentials(parameters)) {
-            deliverLater([completion = std::move(completion)] {
-                completion(nullptr, notSignedInError());
-            });
+            deliverLater(
+                [completion = std::move(completion)] { completion(nullptr, notSignedInError()); });
             return;
         }
         getModelFromURLWithCommand<T>(command, parameters, std::move(completion));

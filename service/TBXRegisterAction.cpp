@@ -16,7 +16,8 @@ const TBXJSONSchema &TBXRegisterAction::staticSchema()
 
 void TBXRegisterAction::performWithParameters(const Parameters &parameters, Completion completion)
 {
-    getModelFromURLWithCommand<TBXRegisterAction>(QStringLiteral("amRegister"), parameters, std::move(completion));
+    getModelFromURLWithCommand<TBXRegisterAction>(
+        QStringLiteral("amRegister"), parameters, std::move(completion));
 }
 
 bool TBXRegisterAction::isSuccess() const

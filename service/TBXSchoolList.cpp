@@ -20,5 +20,6 @@ QString TBXSchoolList::directoryURL()
 
 void TBXSchoolList::getWithCompletion(Completion completion)
 {
-    getModelFromURLWithHost<TBXSchoolList>(directoryURL(), QStringLiteral("getSchools"), {}, std::move(completion));
+    getModelFromURLWithHost<TBXSchoolList>(
+        directoryURL(), QStringLiteral("getSchools"), {}, std::move(completion));
 }

@@ -19,7 +19,8 @@ const TBXJSONSchema &TBXSettings::staticSchema()
 
 void TBXSettings::getWithCompletion(Completion completion)
 {
-    getModelFromURLWithCommand<TBXSettings>(QStringLiteral("getSettings"), {}, std::move(completion));
+    getModelFromURLWithCommand<TBXSettings>(
+        QStringLiteral("getSettings"), {}, std::move(completion));
 }
 
 std::shared_ptr<TBXSettings> TBXSettings::sharedSettings()

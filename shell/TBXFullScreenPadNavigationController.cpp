@@ -5,8 +5,8 @@
 
 #include <QPainter>
 
-TBXFullScreenPadNavigationController::TBXFullScreenPadNavigationController(TBXScreen *rootViewController,
-                                                                           QWidget *parent)
+TBXFullScreenPadNavigationController::TBXFullScreenPadNavigationController(
+    TBXScreen *rootViewController, QWidget *parent)
     : TBXScreen(parent)
 {
     m_navigation = new TBXNavigationController(rootViewController, this);
@@ -38,7 +38,8 @@ void TBXFullScreenPadNavigationController::paintEvent(QPaintEvent *)
         return;
     // Centred and scaled to cover the whole screen.
     const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
+                       scaled);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(target, m_background);
 }

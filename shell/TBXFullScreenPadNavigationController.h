@@ -15,7 +15,8 @@ class TBXFullScreenPadNavigationController : public TBXScreen
 public:
     enum StatusBarStyle { DefaultStatusBarStyle, LightContentStatusBarStyle };
 
-    explicit TBXFullScreenPadNavigationController(TBXScreen *rootViewController, QWidget *parent = nullptr);
+    explicit TBXFullScreenPadNavigationController(TBXScreen *rootViewController,
+                                                  QWidget *parent = nullptr);
 
     void setStatusBarStyle(StatusBarStyle style) { m_statusBarStyle = style; }
     StatusBarStyle preferredStatusBarStyle() const { return m_statusBarStyle; }

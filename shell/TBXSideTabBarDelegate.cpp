@@ -19,7 +19,9 @@ TBXSideTabBarDelegate::~TBXSideTabBarDelegate()
 
 void TBXSideTabBarDelegate::attachTo(TBXSideTabBarController *sideTabBar)
 {
-    connect(sideTabBar, &TBXSideTabBarController::extraItemSelected, this,
+    connect(sideTabBar,
+            &TBXSideTabBarController::extraItemSelected,
+            this,
             [this](int, TBXTabBarButton *button) { didSelectSettings(button); });
 }
 
@@ -35,7 +37,8 @@ void TBXSideTabBarDelegate::didSelectSettings(TBXTabBarButton *button)
         m_popover = new TBXPopover(m_navigation);
         m_popover->setPopoverContentSize(QSize(kPopoverWidth, kPopoverHeight));
         TBXPopover *popover = m_popover;
-        m_popover->setShouldDismissHandler([this, popover] { return popoverControllerShouldDismissPopover(popover); });
+        m_popover->setShouldDismissHandler(
+            [this, popover] { return popoverControllerShouldDismissPopover(popover); });
     } else if (m_navigation) {
         m_navigation->popToRootViewController(false);
     }

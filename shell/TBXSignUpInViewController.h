@@ -14,6 +14,7 @@ public:
 
     TBXTableView::Style tableViewStyle() const override { return TBXTableView::Style::Grouped; }
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;
-    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+    TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
+                                            const TBXIndexPath &indexPath) override;
     void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
 };

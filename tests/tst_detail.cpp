@@ -610,8 +610,8 @@ void TestDetail::ownReviewFirst()
 
     // The top row's button opens the editor on the member's own review, also
     // when assistive technology presses it.
-    QAccessibleInterface *change = QAccessible::queryAccessibleInterface(
-        screen->reviewsTopCell()->actionButton());
+    QAccessibleInterface *change
+        = QAccessible::queryAccessibleInterface(screen->reviewsTopCell()->actionButton());
     QVERIFY(change && change->actionInterface());
     change->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     TBXWriteReviewViewController *editor = nullptr;

@@ -20,9 +20,10 @@ public:
 
 const TBXJSONSchema &Leaf::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema()
-                                            .field("name", &Leaf::name)
-                                            .field("weight", &Leaf::weight, TBXFieldOption::Optional);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .field("name", &Leaf::name)
+              .field("weight", &Leaf::weight, TBXFieldOption::Optional);
     return schema;
 }
 
@@ -45,19 +46,20 @@ public:
 
 const TBXJSONSchema &Sample::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema()
-                                            .keyMap({{"txt", "text"}})
-                                            .field("text", &Sample::text, TBXFieldOption::Index)
-                                            .field("number", &Sample::number)
-                                            .field("count", &Sample::count)
-                                            .field("flag", &Sample::flag)
-                                            .field("link", &Sample::link)
-                                            .field("day", &Sample::day)
-                                            .field("note", &Sample::note, TBXFieldOption::Optional)
-                                            .field("internal", &Sample::internal, TBXFieldOption::Ignored)
-                                            .field("leaf", &Sample::leaf, TBXFieldOption::Optional)
-                                            .field("eager", &Sample::eager, TBXFieldOption::Optional)
-                                            .field("lazy", &Sample::lazy, TBXFieldOption::Optional);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .keyMap({{"txt", "text"}})
+              .field("text", &Sample::text, TBXFieldOption::Index)
+              .field("number", &Sample::number)
+              .field("count", &Sample::count)
+              .field("flag", &Sample::flag)
+              .field("link", &Sample::link)
+              .field("day", &Sample::day)
+              .field("note", &Sample::note, TBXFieldOption::Optional)
+              .field("internal", &Sample::internal, TBXFieldOption::Ignored)
+              .field("leaf", &Sample::leaf, TBXFieldOption::Optional)
+              .field("eager", &Sample::eager, TBXFieldOption::Optional)
+              .field("lazy", &Sample::lazy, TBXFieldOption::Optional);
     return schema;
 }
 
@@ -71,8 +73,8 @@ public:
 
 const TBXJSONSchema &DerivedSample::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema(Sample::staticSchema())
-                                            .field("extra", &DerivedSample::extra);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema(Sample::staticSchema()).field("extra", &DerivedSample::extra);
     return schema;
 }
 
@@ -140,16 +142,16 @@ void TestMapper::requiredAndOptional_data()
     QTest::addColumn<bool>("makeNull");
     QTest::addColumn<QString>("expectedError");
 
-    const QString missing = QStringLiteral(
-        "Invalid JSON data. Required JSON keys are missing from the input. Check the error user information.");
+    const QString missing = QStringLiteral("Invalid JSON data. Required JSON keys are missing from "
+                                           "the input. Check the error user information.");
     QTest::newRow("all present") << QString() << false << QString();
     QTest::newRow("required missing") << "number" << false << missing;
     QTest::newRow("mapped key missing") << "txt" << false << missing;
-    QTest::newRow("required null") << "count" << true
-                                   << "Invalid JSON data: Value of required model key count is null";
+    QTest::newRow("required null")
+        << "count" << true << "Invalid JSON data: Value of required model key count is null";
     // The description names the field, not the JSON key.
-    QTest::newRow("mapped key null") << "txt" << true
-                                     << "Invalid JSON data: Value of required model key text is null";
+    QTest::newRow("mapped key null")
+        << "txt" << true << "Invalid JSON data: Value of required model key text is null";
     QTest::newRow("optional missing") << "note" << false << QString();
     QTest::newRow("optional null") << "note" << true << QString();
     QTest::newRow("optional record null") << "leaf" << true << QString();
@@ -303,10 +305,14 @@ void TestMapper::urlConversion_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("absolute") << "http://example.org/cover.jpg" << "http://example.org/cover.jpg";
-    QTest::newRow("with query") << "http://h:81/c.ashx?id=1&x=%20" << "http://h:81/c.ashx?id=1&x=%20";
-    QTest::newRow("not a URL (space)") << "http://exa mple.org/" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("absolute") << "http://example.org/cover.jpg"
+                              << "http://example.org/cover.jpg";
+    QTest::newRow("with query") << "http://h:81/c.ashx?id=1&x=%20"
+                                << "http://h:81/c.ashx?id=1&x=%20";
+    QTest::newRow("not a URL (space)") << "http://exa mple.org/"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMapper::urlConversion()
@@ -404,7 +410,8 @@ void TestMapper::nestedRecordFailureFailsWhole()
     object.insert("leaf", QJsonObject{{"name", QJsonValue::Null}});
     TBXError error;
     QVERIFY(!mapSample(object, error));
-    QCOMPARE(error.description(), QStringLiteral("Invalid JSON data: Value of required model key name is null"));
+    QCOMPARE(error.description(),
+             QStringLiteral("Invalid JSON data: Value of required model key name is null"));
 }
 
 void TestMapper::eagerListFailsOnOneBadElement()
@@ -475,17 +482,28 @@ void TestMapper::wireDates_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expectedUTC"); // empty: no date
     // Midnight at the start of the day in CET: 23:00 UTC in winter, 22:00 in summer.
-    QTest::newRow("summer") << "2015-06-30" << "2015-06-29T22:00:00Z";
-    QTest::newRow("winter") << "2015-01-15" << "2015-01-14T23:00:00Z";
-    QTest::newRow("day of change to summer time") << "2021-03-28" << "2021-03-27T23:00:00Z";
-    QTest::newRow("day after change to summer time") << "2021-03-29" << "2021-03-28T22:00:00Z";
-    QTest::newRow("day of change to winter time") << "2021-10-31" << "2021-10-30T22:00:00Z";
-    QTest::newRow("day after change to winter time") << "2021-11-01" << "2021-10-31T23:00:00Z";
-    QTest::newRow("day first") << "30-06-2015" << "";
-    QTest::newRow("impossible day") << "2015-02-30" << "";
-    QTest::newRow("with time") << "2015-06-30T10:00:00" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("words") << "tomorrow" << "";
+    QTest::newRow("summer") << "2015-06-30"
+                            << "2015-06-29T22:00:00Z";
+    QTest::newRow("winter") << "2015-01-15"
+                            << "2015-01-14T23:00:00Z";
+    QTest::newRow("day of change to summer time") << "2021-03-28"
+                                                  << "2021-03-27T23:00:00Z";
+    QTest::newRow("day after change to summer time") << "2021-03-29"
+                                                     << "2021-03-28T22:00:00Z";
+    QTest::newRow("day of change to winter time") << "2021-10-31"
+                                                  << "2021-10-30T22:00:00Z";
+    QTest::newRow("day after change to winter time") << "2021-11-01"
+                                                     << "2021-10-31T23:00:00Z";
+    QTest::newRow("day first") << "30-06-2015"
+                               << "";
+    QTest::newRow("impossible day") << "2015-02-30"
+                                    << "";
+    QTest::newRow("with time") << "2015-06-30T10:00:00"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("words") << "tomorrow"
+                           << "";
 }
 
 void TestMapper::wireDates()
@@ -510,9 +528,12 @@ void TestMapper::wireDateWritesCalendarDayInCET_data()
 {
     QTest::addColumn<QString>("instantUTC");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("late evening UTC in summer is the next day in CET") << "2015-06-29T22:30:00Z" << "2015-06-30";
-    QTest::newRow("just before CET midnight in winter") << "2015-01-14T22:59:59Z" << "2015-01-14";
-    QTest::newRow("CET midnight in winter") << "2015-01-14T23:00:00Z" << "2015-01-15";
+    QTest::newRow("late evening UTC in summer is the next day in CET") << "2015-06-29T22:30:00Z"
+                                                                       << "2015-06-30";
+    QTest::newRow("just before CET midnight in winter") << "2015-01-14T22:59:59Z"
+                                                        << "2015-01-14";
+    QTest::newRow("CET midnight in winter") << "2015-01-14T23:00:00Z"
+                                            << "2015-01-15";
 }
 
 void TestMapper::wireDateWritesCalendarDayInCET()

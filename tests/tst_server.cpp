@@ -2,9 +2,9 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,7 +19,8 @@
 
 namespace {
 
-struct Fetched {
+struct Fetched
+{
     int status = 0;
     QByteArray body;
     QByteArray contentType;
@@ -30,7 +31,8 @@ struct Fetched {
 QNetworkReply *startGet(QNetworkAccessManager &nam, const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     return nam.get(request);
 }
 
@@ -145,8 +147,8 @@ void TestFixtureServer::recordsRawAndDecodedQuery_data()
     QTest::newRow("utf-8") << QByteArray("/search.ashx?title=caf%C3%A9") << QStringLiteral("title")
                            << QStringLiteral("caf\u00e9") << QByteArray("caf%C3%A9");
     QTest::newRow("encoded equals and plus")
-        << QByteArray("/search.ashx?q=a%3Db%2Bc") << QStringLiteral("q")
-        << QStringLiteral("a=b+c") << QByteArray("a%3Db%2Bc");
+        << QByteArray("/search.ashx?q=a%3Db%2Bc") << QStringLiteral("q") << QStringLiteral("a=b+c")
+        << QByteArray("a%3Db%2Bc");
     QTest::newRow("empty value") << QByteArray("/getFee.ashx?id=&auth=x") << QStringLiteral("id")
                                  << QStringLiteral("") << QByteArray("");
 }
@@ -160,8 +162,8 @@ void TestFixtureServer::recordsRawAndDecodedQuery()
 
     m_server->setReply(QStringLiteral("search"), 200, "[]");
     QSignalSpy received(m_server.get(), &TBXFixtureServer::requestReceived);
-    const QUrl url = QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_server->port())
-                                       + target, QUrl::StrictMode);
+    const QUrl url = QUrl::fromEncoded(
+        "http://127.0.0.1:" + QByteArray::number(m_server->port()) + target, QUrl::StrictMode);
     QVERIFY(url.isValid());
     get(*m_nam, url);
     QCOMPARE(received.size(), 1);
@@ -198,7 +200,8 @@ void TestFixtureServer::rawRequestLineIsKeptVerbatim()
     QCOMPARE(request.value(QStringLiteral("title")), QStringLiteral("a/b c"));
 
     // Through a proxy the target is the whole URL; the path and query stay raw.
-    const auto proxied = TBXFixtureServer::parseTarget("http://127.0.0.1:9/getFee.ashx?id=a%2Fb&auth=x");
+    const auto proxied
+        = TBXFixtureServer::parseTarget("http://127.0.0.1:9/getFee.ashx?id=a%2Fb&auth=x");
     QCOMPARE(proxied.rawPathAndQuery, QByteArray("/getFee.ashx?id=a%2Fb&auth=x"));
     QCOMPARE(proxied.command, QStringLiteral("getFee"));
     QCOMPARE(proxied.value(QStringLiteral("id")), QStringLiteral("a/b"));
@@ -246,7 +249,8 @@ void TestFixtureServer::delayedAndQuickRepliesOnOneConnectionKeepOrder()
     // must not leave the connection unusable for the next one.
     m_server->setReply(QStringLiteral("slow"), 200, "{\"n\":1}", 100);
     for (int i = 0; i < 3; ++i) {
-        const Fetched f = get(*m_nam, QUrl(m_server->url().toString() + "/slow.ashx?i=" + QString::number(i)));
+        const Fetched f
+            = get(*m_nam, QUrl(m_server->url().toString() + "/slow.ashx?i=" + QString::number(i)));
         QCOMPARE(f.status, 200);
         QCOMPARE(f.body, QByteArray("{\"n\":1}"));
     }
@@ -264,7 +268,8 @@ void TestFixtureServer::fileReplyServesFileBytes()
     file.write(content);
     file.close();
     m_server->setFileReply(QStringLiteral("getMessages"), file.fileName(), 200);
-    const Fetched f = get(*m_nam, QUrl(m_server->url().toString() + "/getMessages.ashx?id=1&auth=x"));
+    const Fetched f
+        = get(*m_nam, QUrl(m_server->url().toString() + "/getMessages.ashx?id=1&auth=x"));
     QCOMPARE(f.status, 200);
     QCOMPARE(f.body, content);
 }
@@ -272,7 +277,8 @@ void TestFixtureServer::fileReplyServesFileBytes()
 void TestFixtureServer::missingFixtureFileIsAServerError()
 {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot read fixture"));
-    m_server->setFileReply(QStringLiteral("getMessages"), QStringLiteral("/nonexistent/fixture.json"));
+    m_server->setFileReply(QStringLiteral("getMessages"),
+                           QStringLiteral("/nonexistent/fixture.json"));
     const Fetched f = get(*m_nam, QUrl(m_server->url().toString() + "/getMessages.ashx"));
     QCOMPARE(f.status, 500);
 }
@@ -295,24 +301,32 @@ void TestFixtureServer::imagesDrawWithoutAGuiApplication()
     // This test runs in a console application: the demo server's images must
     // still come out (without lettering) instead of aborting the process.
     QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
-    const QImage cover = QImage::fromData(TBXDemoImages::coverPng(QStringLiteral("Max Havelaar"), QStringLiteral("Multatuli"), 40, 150));
+    const QImage cover = QImage::fromData(TBXDemoImages::coverPng(
+        QStringLiteral("Max Havelaar"), QStringLiteral("Multatuli"), 40, 150));
     QCOMPARE(cover.size(), QSize(100, 150));
-    const QImage barcode = QImage::fromData(TBXDemoImages::barcodePng(QStringLiteral("12345"), 300, 120, 326));
+    const QImage barcode
+        = QImage::fromData(TBXDemoImages::barcodePng(QStringLiteral("12345"), 300, 120, 326));
     QCOMPARE(barcode.size(), QSize(300, 120));
-    QVERIFY(!QImage::fromData(TBXDemoImages::photoPng(QStringLiteral("Anna de Vries"), 10, 64, 64)).isNull());
+    QVERIFY(!QImage::fromData(TBXDemoImages::photoPng(QStringLiteral("Anna de Vries"), 10, 64, 64))
+                 .isNull());
 }
 
 void TestFixtureServer::capturedRepliesAreWellFormed_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("bareArray");
-    const QStringList arrays = {QStringLiteral("getSchools"), QStringLiteral("getBorrowed"), QStringLiteral("getReservations"),
-                                QStringLiteral("getHistory"), QStringLiteral("search"), QStringLiteral("searchOB")};
+    const QStringList arrays = {QStringLiteral("getSchools"),
+                                QStringLiteral("getBorrowed"),
+                                QStringLiteral("getReservations"),
+                                QStringLiteral("getHistory"),
+                                QStringLiteral("search"),
+                                QStringLiteral("searchOB")};
     const QDir dir(QStringLiteral(TBX_TEST_DATA_DIR "/server"));
     const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     QVERIFY(files.size() >= 20);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file) << arrays.contains(QFileInfo(file).baseName());
+        QTest::newRow(qPrintable(file))
+            << dir.filePath(file) << arrays.contains(QFileInfo(file).baseName());
 }
 
 void TestFixtureServer::capturedRepliesAreWellFormed()

@@ -24,7 +24,8 @@
 
 namespace {
 
-struct Reply {
+struct Reply
+{
     int status = 0;
     QByteArray body;
     QByteArray contentType;
@@ -48,16 +49,27 @@ void verifyKeys(const QJsonObject &object, const QStringList &keys)
 {
     for (const QString &key : keys) {
         if (!object.contains(key) || object.value(key).isNull())
-            QFAIL(qPrintable(QStringLiteral("missing key %1 in %2")
-                                 .arg(key, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)))));
+            QFAIL(qPrintable(
+                QStringLiteral("missing key %1 in %2")
+                    .arg(key,
+                         QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)))));
     }
 }
 
-const QStringList kListRowKeys = {QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("cover_url")};
-const QStringList kElementKeys = {QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("category"),
-                                  QStringLiteral("sisocode"), QStringLiteral("material"), QStringLiteral("level"),
-                                  QStringLiteral("genre"), QStringLiteral("firstyear"), QStringLiteral("summary"),
-                                  QStringLiteral("cover"), QStringLiteral("cover_url"), QStringLiteral("stars"),
+const QStringList kListRowKeys
+    = {QStringLiteral("title"), QStringLiteral("author"), QStringLiteral("cover_url")};
+const QStringList kElementKeys = {QStringLiteral("title"),
+                                  QStringLiteral("author"),
+                                  QStringLiteral("category"),
+                                  QStringLiteral("sisocode"),
+                                  QStringLiteral("material"),
+                                  QStringLiteral("level"),
+                                  QStringLiteral("genre"),
+                                  QStringLiteral("firstyear"),
+                                  QStringLiteral("summary"),
+                                  QStringLiteral("cover"),
+                                  QStringLiteral("cover_url"),
+                                  QStringLiteral("stars"),
                                   QStringLiteral("num_ratings")};
 const QString kPassword = QStringLiteral("anna2024");
 
@@ -98,7 +110,8 @@ private slots:
     void binaryStopsOnSigterm();
 
 private:
-    Reply get(const QUrl &base, const QString &command, const QList<QPair<QString, QString>> &query = {});
+    Reply
+    get(const QUrl &base, const QString &command, const QList<QPair<QString, QString>> &query = {});
     Reply getPath(const QUrl &url);
     QString login(const QUrl &school, const QString &id, const QString &password);
     QUrl schoolUrl(int index) const;
@@ -135,9 +148,11 @@ QUrl TestDemoServer::schoolUrl(int index) const
     return QUrl(m_server->schools().at(index)->baseUrl());
 }
 
-QList<QPair<QString, QString>> TestDemoServer::creds(const QList<QPair<QString, QString>> &extra) const
+QList<QPair<QString, QString>>
+TestDemoServer::creds(const QList<QPair<QString, QString>> &extra) const
 {
-    QList<QPair<QString, QString>> q = {{QStringLiteral("id"), QStringLiteral("anna")}, {QStringLiteral("auth"), m_token}};
+    QList<QPair<QString, QString>> q
+        = {{QStringLiteral("id"), QStringLiteral("anna")}, {QStringLiteral("auth"), m_token}};
     q.append(extra);
     return q;
 }
@@ -157,7 +172,9 @@ Reply TestDemoServer::getPath(const QUrl &url)
     return r;
 }
 
-Reply TestDemoServer::get(const QUrl &base, const QString &command, const QList<QPair<QString, QString>> &query)
+Reply TestDemoServer::get(const QUrl &base,
+                          const QString &command,
+                          const QList<QPair<QString, QString>> &query)
 {
     // Encode the way the client does: everything but letters, digits, - . _
     QByteArray target = "/" + command.toUtf8() + ".ashx";
@@ -171,7 +188,9 @@ Reply TestDemoServer::get(const QUrl &base, const QString &command, const QList<
 
 QString TestDemoServer::login(const QUrl &school, const QString &id, const QString &password)
 {
-    const Reply r = get(school, QStringLiteral("amLogin"), {{QStringLiteral("id"), id}, {QStringLiteral("password"), password}});
+    const Reply r = get(school,
+                        QStringLiteral("amLogin"),
+                        {{QStringLiteral("id"), id}, {QStringLiteral("password"), password}});
     return r.object().value(QStringLiteral("accountid")).toString();
 }
 
@@ -187,8 +206,13 @@ void TestDemoServer::directoryListsSchoolsOnTheirOwnPorts()
     bool lowerCaseName = false;
     for (const QJsonValue &v : schools) {
         const QJsonObject s = v.toObject();
-        verifyKeys(s, {QStringLiteral("schoolid"), QStringLiteral("name"), QStringLiteral("place"),
-                       QStringLiteral("residence"), QStringLiteral("country"), QStringLiteral("url")});
+        verifyKeys(s,
+                   {QStringLiteral("schoolid"),
+                    QStringLiteral("name"),
+                    QStringLiteral("place"),
+                    QStringLiteral("residence"),
+                    QStringLiteral("country"),
+                    QStringLiteral("url")});
         places.insert(s.value(QStringLiteral("place")).toString());
         const QUrl url(s.value(QStringLiteral("url")).toString());
         QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
@@ -211,8 +235,13 @@ void TestDemoServer::settingsPerSchool()
         const Reply r = get(QUrl(school->baseUrl()), QStringLiteral("getSettings"));
         QCOMPARE(r.status, 200);
         const QJsonObject s = r.object();
-        for (const char *flag : {"allow_writereviews", "allow_showreviewer", "allow_extend", "allow_extendifoverdue",
-                                 "allow_reservation", "reserve_onlyborroweditems", "allow_publiclibrary"})
+        for (const char *flag : {"allow_writereviews",
+                                 "allow_showreviewer",
+                                 "allow_extend",
+                                 "allow_extendifoverdue",
+                                 "allow_reservation",
+                                 "reserve_onlyborroweditems",
+                                 "allow_publiclibrary"})
             QVERIFY2(s.value(QLatin1String(flag)).isBool(), flag);
         QVERIFY(!s.value(QStringLiteral("libraryname")).toString().isEmpty());
         withoutPublicLibrary += s.value(QStringLiteral("allow_publiclibrary")).toBool() ? 0 : 1;
@@ -238,16 +267,24 @@ void TestDemoServer::login()
     QFETCH(QString, id);
     QFETCH(QString, password);
     QFETCH(bool, accepted);
-    const Reply r = get(schoolUrl(0), QStringLiteral("amLogin"), {{QStringLiteral("id"), id}, {QStringLiteral("password"), password}});
+    const Reply r = get(schoolUrl(0),
+                        QStringLiteral("amLogin"),
+                        {{QStringLiteral("id"), id}, {QStringLiteral("password"), password}});
     QCOMPARE(r.status, 200);
     const QJsonObject o = r.object();
     // A refused login still carries every required key.
-    verifyKeys(o, {QStringLiteral("accountid"), QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("msg"),
-                   QStringLiteral("msg_en")});
-    QCOMPARE(o.value(QStringLiteral("accountid")).toString() != QLatin1String("00000000"), accepted);
+    verifyKeys(o,
+               {QStringLiteral("accountid"),
+                QStringLiteral("name"),
+                QStringLiteral("email"),
+                QStringLiteral("msg"),
+                QStringLiteral("msg_en")});
+    QCOMPARE(o.value(QStringLiteral("accountid")).toString() != QLatin1String("00000000"),
+             accepted);
     QVERIFY(!o.value(QStringLiteral("msg")).toString().isEmpty());
     QVERIFY(!o.value(QStringLiteral("msg_en")).toString().isEmpty());
-    QVERIFY(o.value(QStringLiteral("msg")).toString() != o.value(QStringLiteral("msg_en")).toString());
+    QVERIFY(o.value(QStringLiteral("msg")).toString()
+            != o.value(QStringLiteral("msg_en")).toString());
     if (accepted) {
         QVERIFY(!o.value(QStringLiteral("name")).toString().isEmpty());
         if (id == QLatin1String("anna"))
@@ -258,30 +295,45 @@ void TestDemoServer::login()
 void TestDemoServer::registerThenLogIn()
 {
     const QUrl school = schoolUrl(1);
-    const QList<QPair<QString, QString>> params = {
-        {QStringLiteral("id"), QStringLiteral("kees.nieuw")}, {QStringLiteral("password"), QStringLiteral("geheim & veilig")},
-        {QStringLiteral("prefix"), QStringLiteral("van")}, {QStringLiteral("name"), QStringLiteral("Kees van Dam")},
-        {QStringLiteral("email"), QStringLiteral("kees@example.org")}};
+    const QList<QPair<QString, QString>> params
+        = {{QStringLiteral("id"), QStringLiteral("kees.nieuw")},
+           {QStringLiteral("password"), QStringLiteral("geheim & veilig")},
+           {QStringLiteral("prefix"), QStringLiteral("van")},
+           {QStringLiteral("name"), QStringLiteral("Kees van Dam")},
+           {QStringLiteral("email"), QStringLiteral("kees@example.org")}};
     const QJsonObject first = get(school, QStringLiteral("amRegister"), params).object();
-    verifyKeys(first, {QStringLiteral("accountid"), QStringLiteral("msg"), QStringLiteral("msg_en")});
+    verifyKeys(first,
+               {QStringLiteral("accountid"), QStringLiteral("msg"), QStringLiteral("msg_en")});
     const QString token = first.value(QStringLiteral("accountid")).toString();
     QVERIFY(token != QLatin1String("00000000"));
     QCOMPARE(login(school, QStringLiteral("kees.nieuw"), QStringLiteral("geheim & veilig")), token);
     // The same name again is refused; the member elsewhere is unknown.
-    QCOMPARE(get(school, QStringLiteral("amRegister"), params).object().value(QStringLiteral("accountid")).toString(),
+    QCOMPARE(get(school, QStringLiteral("amRegister"), params)
+                 .object()
+                 .value(QStringLiteral("accountid"))
+                 .toString(),
              QStringLiteral("00000000"));
-    QCOMPARE(login(schoolUrl(2), QStringLiteral("kees.nieuw"), QStringLiteral("geheim & veilig")), QStringLiteral("00000000"));
+    QCOMPARE(login(schoolUrl(2), QStringLiteral("kees.nieuw"), QStringLiteral("geheim & veilig")),
+             QStringLiteral("00000000"));
     // The new member starts with empty lists, not an error.
-    const Reply borrowed = get(school, QStringLiteral("getBorrowed"), {{QStringLiteral("id"), QStringLiteral("kees.nieuw")},
-                                                                     {QStringLiteral("auth"), token}});
+    const Reply borrowed = get(
+        school,
+        QStringLiteral("getBorrowed"),
+        {{QStringLiteral("id"), QStringLiteral("kees.nieuw")}, {QStringLiteral("auth"), token}});
     QCOMPARE(borrowed.status, 200);
     QCOMPARE(borrowed.body, QByteArray("[]"));
 }
 
 void TestDemoServer::passwordRequestAnswersTheSameForEveryAddress()
 {
-    const QJsonObject known = get(schoolUrl(0), QStringLiteral("getPW"), {{QStringLiteral("email"), QStringLiteral("demo@example.org")}}).object();
-    const QJsonObject unknown = get(schoolUrl(0), QStringLiteral("getPW"), {{QStringLiteral("email"), QStringLiteral("x@example.org")}}).object();
+    const QJsonObject known = get(schoolUrl(0),
+                                  QStringLiteral("getPW"),
+                                  {{QStringLiteral("email"), QStringLiteral("demo@example.org")}})
+                                  .object();
+    const QJsonObject unknown = get(schoolUrl(0),
+                                    QStringLiteral("getPW"),
+                                    {{QStringLiteral("email"), QStringLiteral("x@example.org")}})
+                                    .object();
     verifyKeys(known, {QStringLiteral("msg"), QStringLiteral("msg_en")});
     QCOMPARE(known, unknown);
 }
@@ -294,7 +346,8 @@ void TestDemoServer::memberListsHaveTheirShape()
     QStringList dues;
     for (const QJsonValue &v : borrowed.array()) {
         const QJsonObject o = v.toObject();
-        verifyKeys(o, kListRowKeys + QStringList{QStringLiteral("itemid"), QStringLiteral("duedate")});
+        verifyKeys(o,
+                   kListRowKeys + QStringList{QStringLiteral("itemid"), QStringLiteral("duedate")});
         dues.append(o.value(QStringLiteral("duedate")).toString());
     }
     QVERIFY(dues.size() >= 4);
@@ -307,8 +360,13 @@ void TestDemoServer::memberListsHaveTheirShape()
     QSet<bool> availability;
     for (const QJsonValue &v : reservations.array()) {
         const QJsonObject o = v.toObject();
-        verifyKeys(o, kListRowKeys + QStringList{QStringLiteral("bookid"), QStringLiteral("resdate"), QStringLiteral("available"),
-                                                 QStringLiteral("status"), QStringLiteral("resid")});
+        verifyKeys(o,
+                   kListRowKeys
+                       + QStringList{QStringLiteral("bookid"),
+                                     QStringLiteral("resdate"),
+                                     QStringLiteral("available"),
+                                     QStringLiteral("status"),
+                                     QStringLiteral("resid")});
         QVERIFY(o.value(QStringLiteral("resid")).isString());
         availability.insert(o.value(QStringLiteral("available")).toBool());
     }
@@ -318,7 +376,9 @@ void TestDemoServer::memberListsHaveTheirShape()
     QVERIFY(history.body.startsWith('['));
     QVERIFY(history.array().size() >= 5);
     for (const QJsonValue &v : history.array())
-        verifyKeys(v.toObject(), kListRowKeys + QStringList{QStringLiteral("bookid"), QStringLiteral("lenddate")});
+        verifyKeys(v.toObject(),
+                   kListRowKeys
+                       + QStringList{QStringLiteral("bookid"), QStringLiteral("lenddate")});
 
     const Reply messages = get(school, QStringLiteral("getMessages"), creds());
     QVERIFY(messages.body.startsWith('{'));
@@ -327,10 +387,17 @@ void TestDemoServer::memberListsHaveTheirShape()
     QVERIFY(list.size() >= 3);
     for (const QJsonValue &v : list) {
         const QJsonObject o = v.toObject();
-        verifyKeys(o, {QStringLiteral("msgid"), QStringLiteral("subject"), QStringLiteral("message"), QStringLiteral("msgdate"),
-                       QStringLiteral("msgtime"), QStringLiteral("pushmsg")});
+        verifyKeys(o,
+                   {QStringLiteral("msgid"),
+                    QStringLiteral("subject"),
+                    QStringLiteral("message"),
+                    QStringLiteral("msgdate"),
+                    QStringLiteral("msgtime"),
+                    QStringLiteral("pushmsg")});
         QVERIFY(o.value(QStringLiteral("msgid")).isDouble());
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(o.value(QStringLiteral("msgtime")).toString()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$"))
+                    .match(o.value(QStringLiteral("msgtime")).toString())
+                    .hasMatch());
         push += o.value(QStringLiteral("pushmsg")).toBool() ? 1 : 0;
     }
     QVERIFY(push > 0 && push < list.size());
@@ -344,7 +411,10 @@ void TestDemoServer::memberListsHaveTheirShape()
 void TestDemoServer::featuredListsAndReviews()
 {
     const QUrl school = schoolUrl(0);
-    const QJsonArray lists = get(school, QStringLiteral("getFeatured"), creds()).object().value(QStringLiteral("lists")).toArray();
+    const QJsonArray lists = get(school, QStringLiteral("getFeatured"), creds())
+                                 .object()
+                                 .value(QStringLiteral("lists"))
+                                 .toArray();
     QVERIFY(lists.size() >= 4);
     int empty = 0;
     for (const QJsonValue &v : lists) {
@@ -363,17 +433,29 @@ void TestDemoServer::featuredListsAndReviews()
     const QJsonArray reviews = mine.value(QStringLiteral("reviews")).toArray();
     QVERIFY(!reviews.isEmpty());
     for (const QJsonValue &v : reviews)
-        verifyKeys(v.toObject(), {QStringLiteral("reviewdate"), QStringLiteral("stars"), QStringLiteral("review"),
-                                  QStringLiteral("documentnr"), QStringLiteral("author"), QStringLiteral("title"),
-                                  QStringLiteral("cover_url")});
-    const QString bookid = reviews.first().toObject().value(QStringLiteral("documentnr")).toString();
-    const QJsonObject list = get(school, QStringLiteral("getReviews"), creds({{QStringLiteral("bookid"), bookid}})).object();
+        verifyKeys(v.toObject(),
+                   {QStringLiteral("reviewdate"),
+                    QStringLiteral("stars"),
+                    QStringLiteral("review"),
+                    QStringLiteral("documentnr"),
+                    QStringLiteral("author"),
+                    QStringLiteral("title"),
+                    QStringLiteral("cover_url")});
+    const QString bookid
+        = reviews.first().toObject().value(QStringLiteral("documentnr")).toString();
+    const QJsonObject list
+        = get(school, QStringLiteral("getReviews"), creds({{QStringLiteral("bookid"), bookid}}))
+              .object();
     QCOMPARE(list.value(QStringLiteral("bookid")).toString(), bookid);
     int own = 0;
     for (const QJsonValue &v : list.value(QStringLiteral("reviews")).toArray()) {
         const QJsonObject o = v.toObject();
-        verifyKeys(o, {QStringLiteral("isreviewer"), QStringLiteral("name"), QStringLiteral("reviewdate"),
-                       QStringLiteral("stars"), QStringLiteral("review")});
+        verifyKeys(o,
+                   {QStringLiteral("isreviewer"),
+                    QStringLiteral("name"),
+                    QStringLiteral("reviewdate"),
+                    QStringLiteral("stars"),
+                    QStringLiteral("review")});
         own += o.value(QStringLiteral("isreviewer")).toBool() ? 1 : 0;
     }
     QCOMPARE(own, 1);
@@ -383,10 +465,22 @@ void TestDemoServer::wrongTokenIsRefused_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("isList");
-    for (const char *c : {"getBorrowed", "getReservations", "getHistory", "getFeatured", "getReviews", "getUserReviews",
-                          "getMessages", "getFee", "getPhoto"})
+    for (const char *c : {"getBorrowed",
+                          "getReservations",
+                          "getHistory",
+                          "getFeatured",
+                          "getReviews",
+                          "getUserReviews",
+                          "getMessages",
+                          "getFee",
+                          "getPhoto"})
         QTest::newRow(c) << QString::fromLatin1(c) << true;
-    for (const char *c : {"extend", "addReservation", "cancelReservation", "addReview", "deleteReview", "deleteMessage"})
+    for (const char *c : {"extend",
+                          "addReservation",
+                          "cancelReservation",
+                          "addReview",
+                          "deleteReview",
+                          "deleteMessage"})
         QTest::newRow(c) << QString::fromLatin1(c) << false;
 }
 
@@ -398,7 +492,8 @@ void TestDemoServer::wrongTokenIsRefused()
     tampered.back() = tampered.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     const QList<QList<QPair<QString, QString>>> attempts = {
         {{QStringLiteral("id"), QStringLiteral("anna")}, {QStringLiteral("auth"), tampered}},
-        {{QStringLiteral("id"), QStringLiteral("anna")}, {QStringLiteral("auth"), m_token.toUpper()}},
+        {{QStringLiteral("id"), QStringLiteral("anna")},
+         {QStringLiteral("auth"), m_token.toUpper()}},
         {{QStringLiteral("id"), QStringLiteral("anna")}},
         // Another member's name with anna's token.
         {{QStringLiteral("id"), QStringLiteral("demo")}, {QStringLiteral("auth"), m_token}},
@@ -428,33 +523,59 @@ void TestDemoServer::bookItemCoverAndEbook()
     int lent = 0, ebooks = 0, covers = 0, placeholders = 0;
     QString pdfUrl;
     for (int id = 10001; id < 10061; ++id) {
-        const Reply r = get(school, QStringLiteral("getBook"), {{QStringLiteral("bookid"), QString::number(id)}});
+        const Reply r = get(
+            school, QStringLiteral("getBook"), {{QStringLiteral("bookid"), QString::number(id)}});
         QCOMPARE(r.status, 200);
         const QJsonObject book = r.object();
-        verifyKeys(book, kElementKeys + QStringList{QStringLiteral("bookid"), QStringLiteral("country"), QStringLiteral("availability")});
+        verifyKeys(book,
+                   kElementKeys
+                       + QStringList{QStringLiteral("bookid"),
+                                     QStringLiteral("country"),
+                                     QStringLiteral("availability")});
         const QString coverUrl = book.value(QStringLiteral("cover_url")).toString();
         if (coverUrl.endsWith(QLatin1String("/nietgevonden.gif.ashx"))) {
             ++placeholders;
-            QVERIFY(book.value(QStringLiteral("cover")).toString().endsWith(QLatin1String("/nietgevonden.gif")));
+            QVERIFY(book.value(QStringLiteral("cover"))
+                        .toString()
+                        .endsWith(QLatin1String("/nietgevonden.gif")));
         } else {
             ++covers;
         }
         for (const QJsonValue &v : book.value(QStringLiteral("availability")).toArray()) {
             const QJsonObject copy = v.toObject();
-            verifyKeys(copy, {QStringLiteral("itemid"), QStringLiteral("residence"), QStringLiteral("location"),
-                              QStringLiteral("available"), QStringLiteral("copynr")});
+            verifyKeys(copy,
+                       {QStringLiteral("itemid"),
+                        QStringLiteral("residence"),
+                        QStringLiteral("location"),
+                        QStringLiteral("available"),
+                        QStringLiteral("copynr")});
             QVERIFY(copy.value(QStringLiteral("copynr")).isDouble());
             if (!copy.value(QStringLiteral("available")).toBool()) {
                 ++lent;
-                QVERIFY(QDate::fromString(copy.value(QStringLiteral("duedate")).toString(), QStringLiteral("yyyy-MM-dd")).isValid());
+                QVERIFY(QDate::fromString(copy.value(QStringLiteral("duedate")).toString(),
+                                          QStringLiteral("yyyy-MM-dd"))
+                            .isValid());
             }
-            const QJsonObject item = get(school, QStringLiteral("getItem"),
-                                         {{QStringLiteral("itemid"), copy.value(QStringLiteral("itemid")).toString()}}).object();
-            verifyKeys(item, kElementKeys + QStringList{QStringLiteral("itemid"), QStringLiteral("bookid"), QStringLiteral("publisher"),
-                                                        QStringLiteral("place"), QStringLiteral("series"), QStringLiteral("part"),
-                                                        QStringLiteral("edition"), QStringLiteral("collation"), QStringLiteral("yearofissue"),
-                                                        QStringLiteral("isbn"), QStringLiteral("pdf"), QStringLiteral("location"),
-                                                        QStringLiteral("residence")});
+            const QJsonObject item
+                = get(school,
+                      QStringLiteral("getItem"),
+                      {{QStringLiteral("itemid"), copy.value(QStringLiteral("itemid")).toString()}})
+                      .object();
+            verifyKeys(item,
+                       kElementKeys
+                           + QStringList{QStringLiteral("itemid"),
+                                         QStringLiteral("bookid"),
+                                         QStringLiteral("publisher"),
+                                         QStringLiteral("place"),
+                                         QStringLiteral("series"),
+                                         QStringLiteral("part"),
+                                         QStringLiteral("edition"),
+                                         QStringLiteral("collation"),
+                                         QStringLiteral("yearofissue"),
+                                         QStringLiteral("isbn"),
+                                         QStringLiteral("pdf"),
+                                         QStringLiteral("location"),
+                                         QStringLiteral("residence")});
             QCOMPARE(item.value(QStringLiteral("bookid")).toString(), QString::number(id));
             if (!item.value(QStringLiteral("pdf")).toString().isEmpty()) {
                 ++ebooks;
@@ -474,8 +595,12 @@ void TestDemoServer::bookItemCoverAndEbook()
     QVERIFY(QUrl(pdfUrl).fileName().endsWith(QLatin1String(".pdf")));
 
     // Covers at the height the client asks for (it appends "?height=").
-    const QString coverUrl = get(school, QStringLiteral("getBook"), {{QStringLiteral("bookid"), QStringLiteral("10001")}})
-                                 .object().value(QStringLiteral("cover_url")).toString();
+    const QString coverUrl = get(school,
+                                 QStringLiteral("getBook"),
+                                 {{QStringLiteral("bookid"), QStringLiteral("10001")}})
+                                 .object()
+                                 .value(QStringLiteral("cover_url"))
+                                 .toString();
     QVERIFY(!coverUrl.contains(QLatin1Char('?')));
     for (int height : {120, 333}) {
         const Reply image = getPath(QUrl(coverUrl + QStringLiteral("?height=%1").arg(height)));
@@ -484,11 +609,16 @@ void TestDemoServer::bookItemCoverAndEbook()
         QCOMPARE(cover.height(), height);
         QVERIFY(cover.width() < cover.height());
     }
-    const Reply gif = getPath(QUrl(school.toString() + QStringLiteral("/img/nietgevonden.gif.ashx?height=120")));
+    const Reply gif = getPath(
+        QUrl(school.toString() + QStringLiteral("/img/nietgevonden.gif.ashx?height=120")));
     QCOMPARE(gif.status, 200);
     QVERIFY(gif.body.startsWith("GIF89a"));
 
-    QCOMPARE(get(school, QStringLiteral("getBook"), {{QStringLiteral("bookid"), QStringLiteral("99999")}}).status, 404);
+    QCOMPARE(get(school,
+                 QStringLiteral("getBook"),
+                 {{QStringLiteral("bookid"), QStringLiteral("99999")}})
+                 .status,
+             404);
     QCOMPARE(get(school, QStringLiteral("noSuchCommand")).status, 404);
 }
 
@@ -497,11 +627,18 @@ void TestDemoServer::search_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expectedTitle");
-    QTest::newRow("title, any case") << QStringLiteral("title") << QStringLiteral("max HAVELAAR") << QStringLiteral("Max Havelaar");
-    QTest::newRow("title without accents") << QStringLiteral("title") << QStringLiteral("miserables") << QStringLiteral("Les Misérables");
-    QTest::newRow("author with particle") << QStringLiteral("author") << QStringLiteral("Eeden, Frederik van") << QStringLiteral("De kleine Johannes");
-    QTest::newRow("abstract") << QStringLiteral("abstract") << QStringLiteral("Windekind") << QStringLiteral("De kleine Johannes");
-    QTest::newRow("keyword") << QStringLiteral("keyword") << QStringLiteral("sciencefiction") << QStringLiteral("The Time Machine");
+    QTest::newRow("title, any case") << QStringLiteral("title") << QStringLiteral("max HAVELAAR")
+                                     << QStringLiteral("Max Havelaar");
+    QTest::newRow("title without accents")
+        << QStringLiteral("title") << QStringLiteral("miserables")
+        << QStringLiteral("Les Misérables");
+    QTest::newRow("author with particle")
+        << QStringLiteral("author") << QStringLiteral("Eeden, Frederik van")
+        << QStringLiteral("De kleine Johannes");
+    QTest::newRow("abstract") << QStringLiteral("abstract") << QStringLiteral("Windekind")
+                              << QStringLiteral("De kleine Johannes");
+    QTest::newRow("keyword") << QStringLiteral("keyword") << QStringLiteral("sciencefiction")
+                             << QStringLiteral("The Time Machine");
     QTest::newRow("no hit") << QStringLiteral("title") << QStringLiteral("qqqzzz") << QString();
 }
 
@@ -516,8 +653,13 @@ void TestDemoServer::search()
     QStringList titles;
     for (const QJsonValue &v : r.array()) {
         const QJsonObject o = v.toObject();
-        verifyKeys(o, kListRowKeys + QStringList{QStringLiteral("bookid"), QStringLiteral("category"), QStringLiteral("material"),
-                                                 QStringLiteral("stars"), QStringLiteral("num_ratings")});
+        verifyKeys(o,
+                   kListRowKeys
+                       + QStringList{QStringLiteral("bookid"),
+                                     QStringLiteral("category"),
+                                     QStringLiteral("material"),
+                                     QStringLiteral("stars"),
+                                     QStringLiteral("num_ratings")});
         titles.append(o.value(QStringLiteral("title")).toString());
     }
     if (expectedTitle.isEmpty())
@@ -531,11 +673,16 @@ void TestDemoServer::hostileSearchTextIsHarmless_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("drop table") << QStringLiteral("search") << QStringLiteral("title") << QStringLiteral("'; DROP TABLE books; --");
-    QTest::newRow("quote in author") << QStringLiteral("search") << QStringLiteral("author") << QStringLiteral("O'Brien\" OR 1=1 --");
-    QTest::newRow("wildcard alone") << QStringLiteral("search") << QStringLiteral("title") << QStringLiteral("%");
-    QTest::newRow("underscore alone") << QStringLiteral("search") << QStringLiteral("keyword") << QStringLiteral("_");
-    QTest::newRow("public library") << QStringLiteral("searchOB") << QStringLiteral("searchterm") << QStringLiteral("x' OR '1'='1");
+    QTest::newRow("drop table") << QStringLiteral("search") << QStringLiteral("title")
+                                << QStringLiteral("'; DROP TABLE books; --");
+    QTest::newRow("quote in author") << QStringLiteral("search") << QStringLiteral("author")
+                                     << QStringLiteral("O'Brien\" OR 1=1 --");
+    QTest::newRow("wildcard alone")
+        << QStringLiteral("search") << QStringLiteral("title") << QStringLiteral("%");
+    QTest::newRow("underscore alone")
+        << QStringLiteral("search") << QStringLiteral("keyword") << QStringLiteral("_");
+    QTest::newRow("public library") << QStringLiteral("searchOB") << QStringLiteral("searchterm")
+                                    << QStringLiteral("x' OR '1'='1");
 }
 
 void TestDemoServer::hostileSearchTextIsHarmless()
@@ -545,22 +692,35 @@ void TestDemoServer::hostileSearchTextIsHarmless()
     QFETCH(QString, text);
     QList<QPair<QString, QString>> query = {{key, text}};
     if (command == QLatin1String("searchOB"))
-        query += {{QStringLiteral("maxrecords"), QStringLiteral("10")}, {QStringLiteral("offset"), QStringLiteral("0")}};
+        query += {{QStringLiteral("maxrecords"), QStringLiteral("10")},
+                  {QStringLiteral("offset"), QStringLiteral("0")}};
     const Reply r = get(schoolUrl(0), command, query);
     QCOMPARE(r.status, 200);
     QCOMPARE(r.body, QByteArray("[]")); // taken as text: nothing matches, nothing leaks
     // The catalogue is intact afterwards.
-    const Reply after = get(schoolUrl(0), QStringLiteral("search"), {{QStringLiteral("title"), QStringLiteral("Havelaar")}});
+    const Reply after = get(schoolUrl(0),
+                            QStringLiteral("search"),
+                            {{QStringLiteral("title"), QStringLiteral("Havelaar")}});
     QCOMPARE(after.array().size(), 1);
-    QVERIFY(m_server->store()->selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM books")).value(QStringLiteral("n")).toInt() >= 200);
+    QVERIFY(m_server->store()
+                ->selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM books"))
+                .value(QStringLiteral("n"))
+                .toInt()
+            >= 200);
 }
 
 void TestDemoServer::publicLibraryPaging()
 {
-    QVERIFY(m_server->store()->selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM obbooks")).value(QStringLiteral("n")).toInt() >= 300);
+    QVERIFY(m_server->store()
+                ->selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM obbooks"))
+                .value(QStringLiteral("n"))
+                .toInt()
+            >= 300);
     auto page = [this](int max, int offset) {
-        return get(schoolUrl(0), QStringLiteral("searchOB"),
-                   {{QStringLiteral("searchterm"), QStringLiteral("verne")}, {QStringLiteral("maxrecords"), QString::number(max)},
+        return get(schoolUrl(0),
+                   QStringLiteral("searchOB"),
+                   {{QStringLiteral("searchterm"), QStringLiteral("verne")},
+                    {QStringLiteral("maxrecords"), QString::number(max)},
                     {QStringLiteral("offset"), QString::number(offset)}});
     };
     const Reply first = page(4, 0);
@@ -576,9 +736,17 @@ void TestDemoServer::publicLibraryPaging()
         QCOMPARE(hits.size(), qMin(4, total - offset));
         for (const QJsonValue &v : hits) {
             const QJsonObject o = v.toObject();
-            verifyKeys(o, kListRowKeys + QStringList{QStringLiteral("bookid"), QStringLiteral("category"), QStringLiteral("material"),
-                                                     QStringLiteral("genre"), QStringLiteral("isbn"), QStringLiteral("collation"),
-                                                     QStringLiteral("summary"), QStringLiteral("ob_url"), QStringLiteral("count")});
+            verifyKeys(o,
+                       kListRowKeys
+                           + QStringList{QStringLiteral("bookid"),
+                                         QStringLiteral("category"),
+                                         QStringLiteral("material"),
+                                         QStringLiteral("genre"),
+                                         QStringLiteral("isbn"),
+                                         QStringLiteral("collation"),
+                                         QStringLiteral("summary"),
+                                         QStringLiteral("ob_url"),
+                                         QStringLiteral("count")});
             QCOMPARE(o.value(QStringLiteral("count")).toInt(), total);
             seen.insert(o.value(QStringLiteral("bookid")).toString());
             ++received;
@@ -605,7 +773,9 @@ void TestDemoServer::renewal()
     QVERIFY(!overdue.isEmpty());
     const QString itemid = overdue.value(QStringLiteral("itemid")).toString();
 
-    const QJsonObject renewed = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), itemid}})).object();
+    const QJsonObject renewed
+        = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), itemid}}))
+              .object();
     QCOMPARE(renewed.value(QStringLiteral("success")), QJsonValue(true));
     const QString newDue = renewed.value(QStringLiteral("duedate")).toString();
     QVERIFY(newDue > today());
@@ -621,7 +791,8 @@ void TestDemoServer::renewal()
     // Renew until the limit; then it is refused with a message in both languages.
     QJsonObject refused;
     for (int i = 0; i < 5; ++i) {
-        refused = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), itemid}})).object();
+        refused = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), itemid}}))
+                      .object();
         if (!refused.value(QStringLiteral("success")).toBool())
             break;
     }
@@ -633,14 +804,21 @@ void TestDemoServer::renewal()
     int refusedForReservation = 0;
     for (const QJsonValue &v : loans) {
         const QString id = v.toObject().value(QStringLiteral("itemid")).toString();
-        const QJsonObject r = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), id}})).object();
-        if (!r.value(QStringLiteral("success")).toBool() && r.value(QStringLiteral("msg_en")).toString().contains(QLatin1String("reserved")))
+        const QJsonObject r
+            = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), id}}))
+                  .object();
+        if (!r.value(QStringLiteral("success")).toBool()
+            && r.value(QStringLiteral("msg_en")).toString().contains(QLatin1String("reserved")))
             ++refusedForReservation;
     }
     QCOMPARE(refusedForReservation, 1);
 
     // Someone else's copy.
-    const QJsonObject notMine = get(school, QStringLiteral("extend"), creds({{QStringLiteral("itemid"), QStringLiteral("1001-10001-1")}})).object();
+    const QJsonObject notMine
+        = get(school,
+              QStringLiteral("extend"),
+              creds({{QStringLiteral("itemid"), QStringLiteral("1001-10001-1")}}))
+              .object();
     QCOMPARE(notMine.value(QStringLiteral("success")), QJsonValue(false));
 }
 
@@ -648,11 +826,15 @@ void TestDemoServer::reservations()
 {
     const QUrl school = schoolUrl(0);
     const QString bookid = QStringLiteral("10150");
-    const QJsonObject placed = get(school, QStringLiteral("addReservation"), creds({{QStringLiteral("bookid"), bookid}})).object();
+    const QJsonObject placed
+        = get(school, QStringLiteral("addReservation"), creds({{QStringLiteral("bookid"), bookid}}))
+              .object();
     QCOMPARE(placed.value(QStringLiteral("success")), QJsonValue(true));
     QCOMPARE(placed.value(QStringLiteral("resdate")).toString(), today());
 
-    const QJsonObject duplicate = get(school, QStringLiteral("addReservation"), creds({{QStringLiteral("bookid"), bookid}})).object();
+    const QJsonObject duplicate
+        = get(school, QStringLiteral("addReservation"), creds({{QStringLiteral("bookid"), bookid}}))
+              .object();
     QCOMPARE(duplicate.value(QStringLiteral("success")), QJsonValue(false));
     QVERIFY(!duplicate.value(QStringLiteral("msg_en")).toString().isEmpty());
 
@@ -662,13 +844,23 @@ void TestDemoServer::reservations()
             resid = v.toObject().value(QStringLiteral("resid")).toString();
     }
     QVERIFY(!resid.isEmpty());
-    const QJsonObject cancelled = get(school, QStringLiteral("cancelReservation"), creds({{QStringLiteral("resid"), resid}})).object();
+    const QJsonObject cancelled = get(school,
+                                      QStringLiteral("cancelReservation"),
+                                      creds({{QStringLiteral("resid"), resid}}))
+                                      .object();
     QCOMPARE(cancelled.value(QStringLiteral("success")), QJsonValue(true));
     for (const QJsonValue &v : get(school, QStringLiteral("getReservations"), creds()).array())
         QVERIFY(v.toObject().value(QStringLiteral("resid")).toString() != resid);
-    QCOMPARE(get(school, QStringLiteral("cancelReservation"), creds({{QStringLiteral("resid"), resid}})).object().value(QStringLiteral("success")),
-             QJsonValue(false));
-    QCOMPARE(get(school, QStringLiteral("addReservation"), creds({{QStringLiteral("bookid"), QStringLiteral("nope")}})).object().value(QStringLiteral("success")),
+    QCOMPARE(
+        get(school, QStringLiteral("cancelReservation"), creds({{QStringLiteral("resid"), resid}}))
+            .object()
+            .value(QStringLiteral("success")),
+        QJsonValue(false));
+    QCOMPARE(get(school,
+                 QStringLiteral("addReservation"),
+                 creds({{QStringLiteral("bookid"), QStringLiteral("nope")}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(false));
 }
 
@@ -678,8 +870,11 @@ void TestDemoServer::reviews()
     const QString bookid = QStringLiteral("10160");
     auto ownReviews = [&] {
         QList<QJsonObject> own;
-        for (const QJsonValue &v : get(school, QStringLiteral("getReviews"), creds({{QStringLiteral("bookid"), bookid}}))
-                                       .object().value(QStringLiteral("reviews")).toArray()) {
+        for (const QJsonValue &v :
+             get(school, QStringLiteral("getReviews"), creds({{QStringLiteral("bookid"), bookid}}))
+                 .object()
+                 .value(QStringLiteral("reviews"))
+                 .toArray()) {
             if (v.toObject().value(QStringLiteral("isreviewer")).toBool())
                 own.append(v.toObject());
         }
@@ -689,56 +884,97 @@ void TestDemoServer::reviews()
     QVERIFY(ownReviews().isEmpty());
 
     const QString text = QStringLiteral("Spannend & mooi: 5/5? Zeker, één aanrader!");
-    QCOMPARE(get(school, QStringLiteral("addReview"), creds({{QStringLiteral("bookid"), bookid}, {QStringLiteral("stars"), QStringLiteral("4")},
-                                                             {QStringLiteral("review"), text}})).object().value(QStringLiteral("success")),
+    QCOMPARE(get(school,
+                 QStringLiteral("addReview"),
+                 creds({{QStringLiteral("bookid"), bookid},
+                        {QStringLiteral("stars"), QStringLiteral("4")},
+                        {QStringLiteral("review"), text}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(true));
     QCOMPARE(ownReviews().size(), 1);
     QCOMPARE(ownReviews().first().value(QStringLiteral("review")).toString(), text);
     QCOMPARE(ownReviews().first().value(QStringLiteral("reviewdate")).toString(), today());
 
     // The same command replaces it; an empty text is allowed.
-    QCOMPARE(get(school, QStringLiteral("addReview"), creds({{QStringLiteral("bookid"), bookid}, {QStringLiteral("stars"), QStringLiteral("2")},
-                                                             {QStringLiteral("review"), QString()}})).object().value(QStringLiteral("success")),
+    QCOMPARE(get(school,
+                 QStringLiteral("addReview"),
+                 creds({{QStringLiteral("bookid"), bookid},
+                        {QStringLiteral("stars"), QStringLiteral("2")},
+                        {QStringLiteral("review"), QString()}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(true));
     QCOMPARE(ownReviews().size(), 1);
     QCOMPARE(ownReviews().first().value(QStringLiteral("stars")).toInt(), 2);
     QCOMPARE(ownReviews().first().value(QStringLiteral("review")).toString(), QString());
     bool listed = false;
-    for (const QJsonValue &v : get(school, QStringLiteral("getUserReviews"), creds()).object().value(QStringLiteral("reviews")).toArray())
+    for (const QJsonValue &v : get(school, QStringLiteral("getUserReviews"), creds())
+                                   .object()
+                                   .value(QStringLiteral("reviews"))
+                                   .toArray())
         listed |= v.toObject().value(QStringLiteral("documentnr")).toString() == bookid;
     QVERIFY(listed);
 
     for (const QString &stars : {QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("x")}) {
-        QCOMPARE(get(school, QStringLiteral("addReview"), creds({{QStringLiteral("bookid"), bookid}, {QStringLiteral("stars"), stars},
-                                                                 {QStringLiteral("review"), QStringLiteral("x")}})).object().value(QStringLiteral("success")),
+        QCOMPARE(get(school,
+                     QStringLiteral("addReview"),
+                     creds({{QStringLiteral("bookid"), bookid},
+                            {QStringLiteral("stars"), stars},
+                            {QStringLiteral("review"), QStringLiteral("x")}}))
+                     .object()
+                     .value(QStringLiteral("success")),
                  QJsonValue(false));
     }
     QCOMPARE(ownReviews().first().value(QStringLiteral("stars")).toInt(), 2);
 
-    QCOMPARE(get(school, QStringLiteral("deleteReview"), creds({{QStringLiteral("bookid"), bookid}})).object().value(QStringLiteral("success")),
-             QJsonValue(true));
+    QCOMPARE(
+        get(school, QStringLiteral("deleteReview"), creds({{QStringLiteral("bookid"), bookid}}))
+            .object()
+            .value(QStringLiteral("success")),
+        QJsonValue(true));
     QVERIFY(ownReviews().isEmpty());
-    QCOMPARE(get(school, QStringLiteral("deleteReview"), creds({{QStringLiteral("bookid"), bookid}})).object().value(QStringLiteral("success")),
-             QJsonValue(false));
+    QCOMPARE(
+        get(school, QStringLiteral("deleteReview"), creds({{QStringLiteral("bookid"), bookid}}))
+            .object()
+            .value(QStringLiteral("success")),
+        QJsonValue(false));
 }
 
 void TestDemoServer::deleteMessage()
 {
     const QUrl school = schoolUrl(0);
-    const QJsonArray before = get(school, QStringLiteral("getMessages"), creds()).object().value(QStringLiteral("messages")).toArray();
+    const QJsonArray before = get(school, QStringLiteral("getMessages"), creds())
+                                  .object()
+                                  .value(QStringLiteral("messages"))
+                                  .toArray();
     QVERIFY(!before.isEmpty());
-    const QString msgid = QString::number(before.last().toObject().value(QStringLiteral("msgid")).toInteger());
-    QCOMPARE(get(school, QStringLiteral("deleteMessage"), creds({{QStringLiteral("msgid"), msgid}})).object().value(QStringLiteral("success")),
+    const QString msgid
+        = QString::number(before.last().toObject().value(QStringLiteral("msgid")).toInteger());
+    QCOMPARE(get(school, QStringLiteral("deleteMessage"), creds({{QStringLiteral("msgid"), msgid}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(true));
-    const QJsonArray after = get(school, QStringLiteral("getMessages"), creds()).object().value(QStringLiteral("messages")).toArray();
+    const QJsonArray after = get(school, QStringLiteral("getMessages"), creds())
+                                 .object()
+                                 .value(QStringLiteral("messages"))
+                                 .toArray();
     QCOMPARE(after.size(), before.size() - 1);
-    QCOMPARE(get(school, QStringLiteral("deleteMessage"), creds({{QStringLiteral("msgid"), msgid}})).object().value(QStringLiteral("success")),
+    QCOMPARE(get(school, QStringLiteral("deleteMessage"), creds({{QStringLiteral("msgid"), msgid}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(false));
     // Another member's message cannot be deleted with one's own token.
-    const QString other = m_server->store()->selectOne(
-        QStringLiteral("SELECT msgid FROM messages WHERE schoolid = ? AND userid = ?"), {QStringLiteral("1001"), QStringLiteral("demo")})
-                              .value(QStringLiteral("msgid")).toString();
-    QCOMPARE(get(school, QStringLiteral("deleteMessage"), creds({{QStringLiteral("msgid"), other}})).object().value(QStringLiteral("success")),
+    const QString other
+        = m_server->store()
+              ->selectOne(
+                  QStringLiteral("SELECT msgid FROM messages WHERE schoolid = ? AND userid = ?"),
+                  {QStringLiteral("1001"), QStringLiteral("demo")})
+              .value(QStringLiteral("msgid"))
+              .toString();
+    QCOMPARE(get(school, QStringLiteral("deleteMessage"), creds({{QStringLiteral("msgid"), other}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(false));
 }
 
@@ -749,9 +985,12 @@ void TestDemoServer::photoAndBarcode()
     QCOMPARE(photo.status, 200);
     QVERIFY(!QImage::fromData(photo.body).isNull());
 
-    const Reply barcode = get(school, QStringLiteral("getNewBarcode"),
-                              {{QStringLiteral("height"), QStringLiteral("120")}, {QStringLiteral("width"), QStringLiteral("300")},
-                               {QStringLiteral("dpi"), QStringLiteral("326")}, {QStringLiteral("id"), QStringLiteral("anna")}});
+    const Reply barcode = get(school,
+                              QStringLiteral("getNewBarcode"),
+                              {{QStringLiteral("height"), QStringLiteral("120")},
+                               {QStringLiteral("width"), QStringLiteral("300")},
+                               {QStringLiteral("dpi"), QStringLiteral("326")},
+                               {QStringLiteral("id"), QStringLiteral("anna")}});
     QCOMPARE(barcode.status, 200);
     QCOMPARE(barcode.contentType, QByteArray("image/png"));
     const QImage image = QImage::fromData(barcode.body);
@@ -803,8 +1042,13 @@ void TestDemoServer::photoAndBarcode()
     QString text;
     for (int i = 1; i < values.size() - 1; ++i)
         text += QChar(values.at(i) + 32);
-    const QString card = m_server->store()->selectOne(QStringLiteral("SELECT cardnr FROM members WHERE schoolid = '1001' AND userid = ?"),
-                                                      {QStringLiteral("anna")}).value(QStringLiteral("cardnr")).toString();
+    const QString card
+        = m_server->store()
+              ->selectOne(QStringLiteral(
+                              "SELECT cardnr FROM members WHERE schoolid = '1001' AND userid = ?"),
+                          {QStringLiteral("anna")})
+              .value(QStringLiteral("cardnr"))
+              .toString();
     QCOMPARE(text, card);
 
     // Where a barcode reader is installed, it must read the same number.
@@ -819,7 +1063,11 @@ void TestDemoServer::photoAndBarcode()
         QCOMPARE(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), card);
     }
 
-    QCOMPARE(get(school, QStringLiteral("getNewBarcode"), {{QStringLiteral("id"), QStringLiteral("nobody")}}).status, 404);
+    QCOMPARE(get(school,
+                 QStringLiteral("getNewBarcode"),
+                 {{QStringLiteral("id"), QStringLiteral("nobody")}})
+                 .status,
+             404);
 }
 
 void TestDemoServer::datesFollowTheCalendar()
@@ -827,21 +1075,32 @@ void TestDemoServer::datesFollowTheCalendar()
     // The server is started on a later day: the overdue loan is still overdue
     // by the same number of days and "due today" is still today.
     QList<QString> before;
-    for (const QJsonValue &v : get(schoolUrl(2), QStringLiteral("getBorrowed"),
-                                   {{QStringLiteral("id"), QStringLiteral("pieter")},
-                                    {QStringLiteral("auth"), login(schoolUrl(2), QStringLiteral("pieter"), QStringLiteral("pieter2024"))}}).array())
+    for (const QJsonValue &v :
+         get(schoolUrl(2),
+             QStringLiteral("getBorrowed"),
+             {{QStringLiteral("id"), QStringLiteral("pieter")},
+              {QStringLiteral("auth"),
+               login(schoolUrl(2), QStringLiteral("pieter"), QStringLiteral("pieter2024"))}})
+             .array())
         before.append(v.toObject().value(QStringLiteral("duedate")).toString());
     QVERIFY(before.contains(today()));
     m_server->store()->setTodayForTesting(QDate::currentDate().addDays(40));
-    const QString token = login(schoolUrl(2), QStringLiteral("pieter"), QStringLiteral("pieter2024"));
+    const QString token
+        = login(schoolUrl(2), QStringLiteral("pieter"), QStringLiteral("pieter2024"));
     QList<QString> after;
-    for (const QJsonValue &v : get(schoolUrl(2), QStringLiteral("getBorrowed"),
-                                   {{QStringLiteral("id"), QStringLiteral("pieter")}, {QStringLiteral("auth"), token}}).array())
+    for (const QJsonValue &v :
+         get(schoolUrl(2),
+             QStringLiteral("getBorrowed"),
+             {{QStringLiteral("id"), QStringLiteral("pieter")}, {QStringLiteral("auth"), token}})
+             .array())
         after.append(v.toObject().value(QStringLiteral("duedate")).toString());
     m_server->store()->setTodayForTesting(QDate());
     QCOMPARE(after.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
-        QCOMPARE(after.at(i), QDate::fromString(before.at(i), QStringLiteral("yyyy-MM-dd")).addDays(40).toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(after.at(i),
+                 QDate::fromString(before.at(i), QStringLiteral("yyyy-MM-dd"))
+                     .addDays(40)
+                     .toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(after.contains(today(40)));
 }
 
@@ -850,13 +1109,20 @@ void TestDemoServer::logLinesCarryNoSecrets()
     m_log.clear();
     login(schoolUrl(0), QStringLiteral("anna"), kPassword);
     get(schoolUrl(0), QStringLiteral("getFee"), creds());
-    get(schoolUrl(0), QStringLiteral("getBorrowed"), {{QStringLiteral("id"), QStringLiteral("anna")}, {QStringLiteral("auth"), QStringLiteral("bad")}});
+    get(schoolUrl(0),
+        QStringLiteral("getBorrowed"),
+        {{QStringLiteral("id"), QStringLiteral("anna")},
+         {QStringLiteral("auth"), QStringLiteral("bad")}});
     get(m_server->directoryUrl(), QStringLiteral("getSchools"));
     QCOMPARE(m_log.size(), 4); // one line per request
-    QVERIFY(m_log.at(0).contains(QLatin1String("amLogin")) && m_log.at(0).contains(QLatin1String("200")));
-    QVERIFY(m_log.at(2).contains(QLatin1String("getBorrowed")) && m_log.at(2).contains(QLatin1String("401")));
+    QVERIFY(m_log.at(0).contains(QLatin1String("amLogin"))
+            && m_log.at(0).contains(QLatin1String("200")));
+    QVERIFY(m_log.at(2).contains(QLatin1String("getBorrowed"))
+            && m_log.at(2).contains(QLatin1String("401")));
     for (const QString &line : std::as_const(m_log)) {
-        QVERIFY2(!line.contains(m_token) && !line.contains(kPassword) && !line.contains(QLatin1String("auth")), qPrintable(line));
+        QVERIFY2(!line.contains(m_token) && !line.contains(kPassword)
+                     && !line.contains(QLatin1String("auth")),
+                 qPrintable(line));
     }
 }
 
@@ -864,12 +1130,23 @@ void TestDemoServer::statePersistsAcrossRestart()
 {
     const QUrl school = schoolUrl(3);
     const QString token = login(school, QStringLiteral("demo"), QStringLiteral("demo"));
-    const QList<QPair<QString, QString>> me = {{QStringLiteral("id"), QStringLiteral("demo")}, {QStringLiteral("auth"), token}};
-    auto with = [&](QList<QPair<QString, QString>> extra) { return me + extra; };
-    const QJsonObject placed = get(school, QStringLiteral("addReservation"), with({{QStringLiteral("bookid"), QStringLiteral("10170")}})).object();
+    const QList<QPair<QString, QString>> me
+        = {{QStringLiteral("id"), QStringLiteral("demo")}, {QStringLiteral("auth"), token}};
+    auto with = [&](QList<QPair<QString, QString>> extra) {
+        return me + extra;
+    };
+    const QJsonObject placed = get(school,
+                                   QStringLiteral("addReservation"),
+                                   with({{QStringLiteral("bookid"), QStringLiteral("10170")}}))
+                                   .object();
     QCOMPARE(placed.value(QStringLiteral("success")), QJsonValue(true));
-    QCOMPARE(get(school, QStringLiteral("addReview"), with({{QStringLiteral("bookid"), QStringLiteral("10171")}, {QStringLiteral("stars"), QStringLiteral("5")},
-                                                           {QStringLiteral("review"), QStringLiteral("blijft")}})).object().value(QStringLiteral("success")),
+    QCOMPARE(get(school,
+                 QStringLiteral("addReview"),
+                 with({{QStringLiteral("bookid"), QStringLiteral("10171")},
+                       {QStringLiteral("stars"), QStringLiteral("5")},
+                       {QStringLiteral("review"), QStringLiteral("blijft")}}))
+                 .object()
+                 .value(QStringLiteral("success")),
              QJsonValue(true));
     const QByteArray borrowedBefore = get(school, QStringLiteral("getBorrowed"), me).body;
     const QByteArray reservationsBefore = get(school, QStringLiteral("getReservations"), me).body;
@@ -883,12 +1160,18 @@ void TestDemoServer::statePersistsAcrossRestart()
     QVERIFY2(second->start(m_dir->path(), 0, &error), qPrintable(error));
     const QUrl again(second->schools().at(3)->baseUrl());
     QCOMPARE(login(again, QStringLiteral("demo"), QStringLiteral("demo")), token);
-    auto rebase = [&](QByteArray body) { return body.replace(school.toEncoded(), again.toEncoded()); };
+    auto rebase = [&](QByteArray body) {
+        return body.replace(school.toEncoded(), again.toEncoded());
+    };
     QCOMPARE(get(again, QStringLiteral("getBorrowed"), me).body, rebase(borrowedBefore));
     QCOMPARE(get(again, QStringLiteral("getReservations"), me).body, rebase(reservationsBefore));
     QCOMPARE(get(again, QStringLiteral("getUserReviews"), me).body, rebase(reviewsBefore));
     // Not seeded twice.
-    QCOMPARE(second->store()->selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM schools")).value(QStringLiteral("n")).toInt(), 8);
+    QCOMPARE(second->store()
+                 ->selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM schools"))
+                 .value(QStringLiteral("n"))
+                 .toInt(),
+             8);
 
     // Restore the shared server for any later test.
     second.reset();
@@ -948,13 +1231,16 @@ void TestDemoServer::binaryStopsOnSigterm()
     QVERIFY(base != 0);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(TBX_SERVER_BINARY),
-                  {QStringLiteral("--data"), dir.path(), QStringLiteral("--port"), QString::number(base)});
+    process.start(
+        QStringLiteral(TBX_SERVER_BINARY),
+        {QStringLiteral("--data"), dir.path(), QStringLiteral("--port"), QString::number(base)});
     QVERIFY(process.waitForStarted(5000));
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += process.readAll()).contains("school 1008 on"), 20000);
-    const Reply r = get(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(base + 1)), QStringLiteral("amLogin"),
-                        {{QStringLiteral("id"), QStringLiteral("demo")}, {QStringLiteral("password"), QStringLiteral("demo")}});
+    const Reply r = get(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(base + 1)),
+                        QStringLiteral("amLogin"),
+                        {{QStringLiteral("id"), QStringLiteral("demo")},
+                         {QStringLiteral("password"), QStringLiteral("demo")}});
     QCOMPARE(r.status, 200);
     process.terminate(); // SIGTERM
     QVERIFY(process.waitForFinished(10000));

@@ -131,7 +131,10 @@ void TestSignInKeyboard::signInWithKeysOnly()
     key(Qt::Key_Home);
     key(Qt::Key_Down, utrecht);
     QTRY_COMPARE(picker->selectedPlace(), QStringLiteral("Utrecht"));
-    QCOMPARE(picker->findChild<TBXLeftValueCell *>(QStringLiteral("placeRow"))->detailTextLabel()->text(), QStringLiteral("Utrecht"));
+    QCOMPARE(picker->findChild<TBXLeftValueCell *>(QStringLiteral("placeRow"))
+                 ->detailTextLabel()
+                 ->text(),
+             QStringLiteral("Utrecht"));
 
     // In the list: down past the wheel's row to "Select organization";
     // Return shows its wheel.
@@ -144,9 +147,14 @@ void TestSignInKeyboard::signInWithKeysOnly()
     QTRY_VERIFY(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->isVisible());
     QVERIFY(tabTo(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))));
     key(Qt::Key_Down);
-    QTRY_COMPARE(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->selectedRow(), 1);
-    const QString school = picker->findChild<TBXLeftValueCell *>(QStringLiteral("schoolRow"))->detailTextLabel()->text();
-    QCOMPARE(school, picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->rowTitles().at(1));
+    QTRY_COMPARE(picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->selectedRow(),
+                 1);
+    const QString school = picker->findChild<TBXLeftValueCell *>(QStringLiteral("schoolRow"))
+                               ->detailTextLabel()
+                               ->text();
+    QCOMPARE(
+        school,
+        picker->findChild<TBXWheelPicker *>(QStringLiteral("schoolPicker"))->rowTitles().at(1));
     TBX_VERIFY_ACCESSIBLE(window());
 
     // "Next" is the last row.
@@ -165,13 +173,15 @@ void TestSignInKeyboard::signInWithKeysOnly()
     key(Qt::Key_Return);
     auto *login = qobject_cast<TBXLoginViewController *>(signInStack()->topViewController());
     QVERIFY(login);
-    QTRY_VERIFY(login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"))->textField()->hasFocus());
+    QTRY_VERIFY(
+        login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"))->textField()->hasFocus());
     TBX_VERIFY_ACCESSIBLE(window());
 
     // Type, Tab, type, Return in the last field: the form is sent.
     QTest::keyClicks(window()->focusWidget(), "demo");
     key(Qt::Key_Tab);
-    QVERIFY(login->findChild<TBXTextFieldCell *>(QStringLiteral("password"))->textField()->hasFocus());
+    QVERIFY(
+        login->findChild<TBXTextFieldCell *>(QStringLiteral("password"))->textField()->hasFocus());
     QTest::keyClicks(window()->focusWidget(), "demo");
     key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root()),

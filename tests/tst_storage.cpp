@@ -157,18 +157,17 @@ void TestStorage::storeWritesExactFormat()
     QFile file(TBXStorage::storagePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
-    QVERIFY(!data.contains(' ') || data.contains("\"Piet Jansen\"")); // compact: no white space outside values
+    QVERIFY(!data.contains(' ')
+            || data.contains("\"Piet Jansen\"")); // compact: no white space outside values
     QVERIFY(!data.contains('\n'));
     const QJsonObject stored = QJsonDocument::fromJson(data).object();
-    QCOMPARE(keySet(stored),
-             (QSet<QString>{"school", "user", "inbox"}));
+    QCOMPARE(keySet(stored), (QSet<QString>{"school", "user", "inbox"}));
     const QJsonObject school = stored.value("school").toObject();
     QCOMPARE(school.value("schoolid").toString(), QStringLiteral("7"));
     QCOMPARE(school.value("url").toString(), QStringLiteral("http://127.0.0.1:9001/app/"));
     QCOMPARE(school.keys().size(), 6);
     const QJsonObject user = stored.value("user").toObject();
-    QCOMPARE(keySet(user),
-             (QSet<QString>{"userid", "auth", "name", "email", "retrievedFee"}));
+    QCOMPARE(keySet(user), (QSet<QString>{"userid", "auth", "name", "email", "retrievedFee"}));
     QCOMPARE(user.value("retrievedFee"), QJsonValue(false));
     QCOMPARE(stored.value("inbox").toObject(), QJsonObject({{"readMessages", QJsonObject()}}));
 
@@ -190,9 +189,11 @@ void TestStorage::storeKeepsReadStateAndFileIsPrivate()
     storage->setNeedsSave();
     QVERIFY(storage->save());
 
-    const QJsonObject read = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
+    const QJsonObject read
+        = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
     QCOMPARE(read, QJsonObject({{"1043", true}, {"1051", true}}));
-    QCOMPARE(readStoredObject().value("user").toObject().value("prefix").toString(), QStringLiteral("van"));
+    QCOMPARE(readStoredObject().value("user").toObject().value("prefix").toString(),
+             QStringLiteral("van"));
     // The file holds the member's token: owner only.
     QCOMPARE(QFile::permissions(TBXStorage::storagePath())
                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
@@ -222,7 +223,9 @@ void TestStorage::saveFailureShowsAlertAndKeepsOldFile()
     QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFileInfo(m_dir->path()).isWritable() && ::geteuid() == 0) {
         // root writes anyway; use a path under a regular file instead.
-        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_dir->path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ExeOwner);
         QFile blocker(m_dir->filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
@@ -233,7 +236,8 @@ void TestStorage::saveFailureShowsAlertAndKeepsOldFile()
     QCOMPARE(alerts, QStringList{"Failed to store session|Please report this to the developer."});
     QCOMPARE(TBXStorage::sharedStorage()->user()->name(), QStringLiteral("Changed"));
 
-    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_dir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     TBXStorage::setDocumentsDirectory(m_dir->path());
     QFile f(TBXStorage::storagePath());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -258,7 +262,8 @@ void TestStorage::endRemovesFileAndKeepsReadStateForNextSignIn()
     session->setUser(makeUser());
     session->store();
     QVERIFY(TBXStorage::isOnDisk());
-    const QJsonObject read = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
+    const QJsonObject read
+        = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
     QCOMPARE(read, QJsonObject({{"1043", true}}));
     QVERIFY(TBXStorage::sharedStorage()->destroy());
     QVERIFY(!TBXStorage::sharedStorage()->destroy());
@@ -270,7 +275,8 @@ void TestStorage::barcodeURL()
     session->setSchool(makeSchool());
     session->setUser(makeUser());
     const QUrl url = session->getBarcodeUrlForWidth(300, 120);
-    QCOMPARE(url.toString(QUrl::RemoveQuery), QStringLiteral("http://127.0.0.1:9001/getNewBarcode.ashx"));
+    QCOMPARE(url.toString(QUrl::RemoveQuery),
+             QStringLiteral("http://127.0.0.1:9001/getNewBarcode.ashx"));
     const QStringList pairs = url.query().split('&');
     QCOMPARE(QSet<QString>(pairs.begin(), pairs.end()),
              (QSet<QString>{"width=300", "height=120", "dpi=326", "id=piet"}));
@@ -316,7 +322,8 @@ void TestStorage::concurrentReadStateAccess()
     stop = true;
     QVERIFY(reader.result() > 0);
     QVERIFY(storage->save());
-    QCOMPARE(readStoredObject().value("inbox").toObject().value("readMessages").toObject().size(), 200);
+    QCOMPARE(readStoredObject().value("inbox").toObject().value("readMessages").toObject().size(),
+             200);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -34,10 +34,10 @@
 #include "TBXSchool.h"
 #include "TBXSegmentedControl.h"
 #include "TBXSession.h"
-#include "TBXUser.h"
 #include "TBXStackedPagesController.h"
 #include "TBXTableView.h"
 #include "TBXTitledEmptyView.h"
+#include "TBXUser.h"
 #include "TBXViewController.h"
 #include "TBXWindow.h"
 

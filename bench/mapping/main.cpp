@@ -42,19 +42,20 @@ public:
 
 const TBXJSONSchema &Row::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema()
-                                            .field("bookid", &Row::bookid, TBXFieldOption::Index)
-                                            .field("itemid", &Row::itemid, TBXFieldOption::Optional)
-                                            .field("title", &Row::title)
-                                            .field("author", &Row::author)
-                                            .field("cover_url", &Row::cover_url)
-                                            .field("stars", &Row::stars)
-                                            .field("numratings", &Row::numratings)
-                                            .field("available", &Row::available)
-                                            .field("duedate", &Row::duedate, TBXFieldOption::Optional)
-                                            .field("material", &Row::material)
-                                            .field("genre", &Row::genre)
-                                            .field("summary", &Row::summary);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .field("bookid", &Row::bookid, TBXFieldOption::Index)
+              .field("itemid", &Row::itemid, TBXFieldOption::Optional)
+              .field("title", &Row::title)
+              .field("author", &Row::author)
+              .field("cover_url", &Row::cover_url)
+              .field("stars", &Row::stars)
+              .field("numratings", &Row::numratings)
+              .field("available", &Row::available)
+              .field("duedate", &Row::duedate, TBXFieldOption::Optional)
+              .field("material", &Row::material)
+              .field("genre", &Row::genre)
+              .field("summary", &Row::summary);
     return schema;
 }
 
@@ -74,22 +75,34 @@ const TBXJSONSchema &RowList::staticSchema()
 QByteArray makeReply(int rows)
 {
     QRandomGenerator rng(42);
-    const char *titles[] = {"De avonden", "Max Havelaar", "Pride and Prejudice", "Moby-Dick; or, The Whale",
-                            "Le Comte de Monte-Cristo", "Nooit meer slapen", "Het achterhuis"};
-    const char *authors[] = {"Reve, Gerard", "Multatuli", "Austen, Jane", "Melville, Herman",
-                             "Dumas, Alexandre", "Hermans, Willem Frederik", "Berg, Piet van der"};
+    const char *titles[] = {"De avonden",
+                            "Max Havelaar",
+                            "Pride and Prejudice",
+                            "Moby-Dick; or, The Whale",
+                            "Le Comte de Monte-Cristo",
+                            "Nooit meer slapen",
+                            "Het achterhuis"};
+    const char *authors[] = {"Reve, Gerard",
+                             "Multatuli",
+                             "Austen, Jane",
+                             "Melville, Herman",
+                             "Dumas, Alexandre",
+                             "Hermans, Willem Frederik",
+                             "Berg, Piet van der"};
     QByteArray out = "[";
     for (int i = 0; i < rows; ++i) {
         if (i)
             out += ',';
         const int t = int(rng.bounded(7));
         out += "{\"bookid\":\"" + QByteArray::number(100000 + i) + "\",\"itemid\":\""
-               + QByteArray::number(500000 + i) + "\",\"title\":\"" + titles[t] + " " + QByteArray::number(i)
-               + "\",\"author\":\"" + authors[t] + "\",\"cover_url\":\"http://127.0.0.1:8481/cover.ashx?id="
-               + QByteArray::number(i) + "\",\"stars\":" + QByteArray::number(rng.bounded(50) / 10.0)
-               + ",\"numratings\":" + QByteArray::number(rng.bounded(300)) + ",\"available\":"
-               + (rng.bounded(2) ? "true" : "\"0\"") + ",\"duedate\":\"2026-12-"
-               + QByteArray::number(10 + rng.bounded(18)) + "\",\"material\":\"Boek\",\"genre\":\"Roman\","
+               + QByteArray::number(500000 + i) + "\",\"title\":\"" + titles[t] + " "
+               + QByteArray::number(i) + "\",\"author\":\"" + authors[t]
+               + "\",\"cover_url\":\"http://127.0.0.1:8481/cover.ashx?id=" + QByteArray::number(i)
+               + "\",\"stars\":" + QByteArray::number(rng.bounded(50) / 10.0)
+               + ",\"numratings\":" + QByteArray::number(rng.bounded(300))
+               + ",\"available\":" + (rng.bounded(2) ? "true" : "\"0\"") + ",\"duedate\":\"2026-12-"
+               + QByteArray::number(10 + rng.bounded(18))
+               + "\",\"material\":\"Boek\",\"genre\":\"Roman\","
                + "\"summary\":\"Een verhaal over een familie in een kleine stad aan de rivier, "
                  "in heldere zinnen.\"}";
     }
@@ -108,8 +121,12 @@ double median(std::vector<double> v)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int rows = qEnvironmentVariableIntValue("BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROWS") : 20000;
-    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 9;
+    const int rows = qEnvironmentVariableIntValue("BENCH_ROWS") > 0
+                         ? qEnvironmentVariableIntValue("BENCH_ROWS")
+                         : 20000;
+    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("BENCH_RUNS")
+                         : 9;
     const QByteArray reply = makeReply(rows);
     std::printf("reply: %d rows, %.2f MB\n", rows, reply.size() / 1e6);
 
@@ -133,9 +150,15 @@ int main(int argc, char *argv[])
             mapped += list->items.at(i) ? 1 : 0;
         mapMs.push_back(timer.nsecsElapsed() / 1e6);
         if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-            std::printf("  run %d: parse %.1f ms, parse+wrap %.1f ms, total %.1f ms\n", run, parseMs.back(), parsed, mapMs.back());
+            std::printf("  run %d: parse %.1f ms, parse+wrap %.1f ms, total %.1f ms\n",
+                        run,
+                        parseMs.back(),
+                        parsed,
+                        mapMs.back());
         if (mapped != rows) {
-            std::printf("mapping failed: %lld of %d (%s)\n", qlonglong(mapped), rows,
+            std::printf("mapping failed: %lld of %d (%s)\n",
+                        qlonglong(mapped),
+                        rows,
                         qPrintable(error.description()));
             return 1;
         }

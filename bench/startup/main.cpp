@@ -87,26 +87,37 @@ int main(int argc, char **argv)
     TBXFixtureServer server;
     if (!server.start())
         return 1;
-    server.setReply("getSettings", 200, R"({"allow_writereviews":true,"allow_showreviewer":true,"allow_extend":true,
+    server.setReply("getSettings",
+                    200,
+                    R"({"allow_writereviews":true,"allow_showreviewer":true,"allow_extend":true,
 "allow_extendifoverdue":false,"allow_reservation":true,"reserve_onlyborroweditems":false,"libraryname":"Bibliotheek",
 "allow_publiclibrary":true})");
     QTemporaryDir documents;
     TBXStorage::setDocumentsDirectory(documents.path());
     {
-        const QJsonObject stored{
-            {"school", QJsonObject{{"schoolid", "1"}, {"name", "Het Baken"}, {"place", "Almere"},
-                                   {"residence", "Almere"}, {"country", "NL"}, {"url", server.url().toString()}}},
-            {"user", QJsonObject{{"userid", "demo"}, {"auth", "TOKEN"}, {"name", "Demo"},
-                                 {"email", "demo@example.org"}, {"retrievedFee", false}}},
-            {"inbox", QJsonObject{{"readMessages", QJsonObject{}}}}};
+        const QJsonObject stored{{"school",
+                                  QJsonObject{{"schoolid", "1"},
+                                              {"name", "Het Baken"},
+                                              {"place", "Almere"},
+                                              {"residence", "Almere"},
+                                              {"country", "NL"},
+                                              {"url", server.url().toString()}}},
+                                 {"user",
+                                  QJsonObject{{"userid", "demo"},
+                                              {"auth", "TOKEN"},
+                                              {"name", "Demo"},
+                                              {"email", "demo@example.org"},
+                                              {"retrievedFee", false}}},
+                                 {"inbox", QJsonObject{{"readMessages", QJsonObject{}}}}};
         QFile file(TBXStorage::storagePath());
         if (!file.open(QIODevice::WriteOnly))
             return 1;
         file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
     }
 
-    const int runs = qEnvironmentVariableIntValue("TBX_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("TBX_BENCH_RUNS")
-                                                                         : 9;
+    const int runs = qEnvironmentVariableIntValue("TBX_BENCH_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("TBX_BENCH_RUNS")
+                         : 9;
     auto measure = [&](const QStringList &arguments) -> double {
         QProcess process;
         QElapsedTimer timer;

@@ -156,9 +156,8 @@ std::unique_ptr<TBXDateFormatter> TBXDateFormatter::withStyles(Style dateStyle,
 TBXDateFormatter &TBXDateFormatter::wireDateFormatter()
 {
     static TBXDateFormatter *const shared = [] {
-        auto f = withPattern(QStringLiteral("yyyy'-'MM'-'dd"),
-                             QStringLiteral("en_US_POSIX"),
-                             QStringLiteral("CET"));
+        auto f = withPattern(
+            QStringLiteral("yyyy'-'MM'-'dd"), QStringLiteral("en_US_POSIX"), QStringLiteral("CET"));
         f->d->wireForm = true;
         return f.release();
     }();

@@ -29,7 +29,10 @@ protected:
 #define TBX_RECORD(Class)                                                                          \
 public:                                                                                            \
     static const TBXJSONSchema &staticSchema();                                                    \
-    const TBXJSONSchema &schema() const override { return staticSchema(); }                        \
+    const TBXJSONSchema &schema() const override                                                   \
+    {                                                                                              \
+        return staticSchema();                                                                     \
+    }                                                                                              \
     using Pointer = std::shared_ptr<Class>;                                                        \
     using Completion = std::function<void(std::shared_ptr<Class>, const TBXError &)>;              \
                                                                                                    \

@@ -40,7 +40,8 @@ public:
     }
 
     template<class R, class T>
-    TBXJSONSchema &field(const char *name, T R::*member, unsigned options = TBXFieldOption::Required)
+    TBXJSONSchema &
+    field(const char *name, T R::*member, unsigned options = TBXFieldOption::Required)
     {
         return add(std::make_shared<MemberField<R, T>>(QString::fromLatin1(name), options, member));
     }
@@ -53,10 +54,8 @@ public:
                           std::function<QJsonValue(const R &)> write,
                           unsigned options = TBXFieldOption::Required)
     {
-        return add(std::make_shared<CustomField<R>>(QString::fromLatin1(name),
-                                                    options,
-                                                    std::move(read),
-                                                    std::move(write)));
+        return add(std::make_shared<CustomField<R>>(
+            QString::fromLatin1(name), options, std::move(read), std::move(write)));
     }
 
     const QList<std::shared_ptr<const TBXJSONField>> &fields() const { return m_fields; }

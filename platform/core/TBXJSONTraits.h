@@ -143,7 +143,8 @@ struct TBXJSONTraits<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<TBXJ
 // A list of records mapped with the reply: one element that does not map
 // fails the whole reply.
 template<class R>
-struct TBXJSONTraits<QList<std::shared_ptr<R>>, std::enable_if_t<std::is_base_of_v<TBXJSONModel, R>>>
+struct TBXJSONTraits<QList<std::shared_ptr<R>>,
+                     std::enable_if_t<std::is_base_of_v<TBXJSONModel, R>>>
 {
     static bool read(const QJsonValue &v, QList<std::shared_ptr<R>> &out, TBXError &e)
     {

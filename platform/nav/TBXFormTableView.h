@@ -41,9 +41,9 @@ public:
     TBXTextFieldCell *focusedCell() const;
     void focusNextField();
     void focusPreviousField();
-    // Takes the keyboard away from every field; with keepFocusInForm the keyboard stays on the form's
-    // default button (Done, Return), otherwise focus leaves the form (the
-    // screen is going away).
+    // Takes the keyboard away from every field; with keepFocusInForm the keyboard stays on the
+    // form's default button (Done, Return), otherwise focus leaves the form (the screen is going
+    // away).
     void endEditing(bool keepFocusInForm = true);
 
 signals:

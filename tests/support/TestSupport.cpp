@@ -1,4 +1,7 @@
 // Shared helpers of the test executables.
 namespace TestSupport {
-int placeholder() { return 0; }
+int placeholder()
+{
+    return 0;
 }
+} // namespace TestSupport

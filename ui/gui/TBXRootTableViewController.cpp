@@ -4,11 +4,13 @@
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
-TBXRootTableViewController::TBXRootTableViewController(const QVariantMap &attributes, QWidget *parent)
+TBXRootTableViewController::TBXRootTableViewController(const QVariantMap &attributes,
+                                                       QWidget *parent)
     : TBXTableViewController(parent)
 {
     TBXRootViewController::applyAttributes(this, attributes);
-    m_nibName = TBXViewController::nibNameForDevice(attributes.value(QStringLiteral("nib")).toString());
+    m_nibName
+        = TBXViewController::nibNameForDevice(attributes.value(QStringLiteral("nib")).toString());
     setTypeIdentifier(staticMetaObject.className());
 }
 
