@@ -1,4 +1,3 @@
-// test-libs: tbx_shell tbx_platform_web tbx_server
 // The about screen with the real web view: the manual from the stand-in
 // server, full screen; the licences from the build's resources, as a form
 // sheet. The only test that links the web engine.

@@ -1,4 +1,3 @@
-// test-libs: tbx_catalogue_records tbx_discovery_records
 // Boundary values of the numbers a server reply can carry: each conversion
 // saturates or rounds as documented, without undefined behaviour (this
 // runs under UBSan in CI) and without a wrong result at the edges.

@@ -1,4 +1,3 @@
-// test-libs: tbx_platform_core Qt6::DBus
 // The display brightness: the backlight read from a class directory laid out
 // as the kernel does, set through the login manager on a private bus (or by
 // writing the file when that is refused), changes by other means noticed, and

@@ -1,4 +1,3 @@
-// test-libs: tbx_catalogue tbx_server
 // The Items tab, the book list and the three action flows, against the
 // stand-in school server (the demo member) and a replaying fixture server
 // (exact replies, failures, dates around midnight).

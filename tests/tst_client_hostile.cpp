@@ -1,4 +1,3 @@
-// test-libs: tbx_service
 // The client against damaged stored state and hostile servers: whatever is
 // at the place of "storage.json" and whatever a server sends, start-up goes
 // on, the token is never written through a link, and every request ends.

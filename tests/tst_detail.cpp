@@ -1,4 +1,3 @@
-// test-libs: tbx_catalogue tbx_server
 // The item detail screen against a small local server that answers per book
 // and per copy: every opener's configuration, the Details and Reviews
 // segments, availability per place and the copies at one place, the e-book

@@ -1,4 +1,3 @@
-// test-libs: tbx_discovery tbx_server
 // The Search tab (school and public library) and the Featured tab against a
 // stand-in server that records what it is asked.
 #include "TBXAccessibilityWalk.h"

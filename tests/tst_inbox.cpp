@@ -1,4 +1,3 @@
-// test-libs: tbx_shell tbx_server
 // The Inbox tab against a fixture school server: the list, the badge, the
 // unread marker, deletion (with the mend: a refused or failed deletion puts
 // the message back), the message screen on phone and tablet, and the read

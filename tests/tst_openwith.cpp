@@ -1,4 +1,3 @@
-// test-libs: tbx_platform_nav tbx_server
 // Handing a file to the desktop's applications and downloading a file
 // safely: a fake application register (desktop entries in a private
 // XDG_DATA_HOME whose program records its argument) and a local server.

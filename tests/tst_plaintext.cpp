@@ -1,4 +1,3 @@
-// test-libs: tbx_ui
 // Server text (school names, rows' text and details, the empty view's
 // message) shows literally: markup from a server is never rendered.
 #include <QtTest>

@@ -1,4 +1,3 @@
-// test-libs: tbx_platform_core tbx_server
 // The push client against the stand-in push service, over real HTTP and a
 // real WebSocket on 127.0.0.1.
 #include "TBXDemoMessenger.h"

@@ -1,4 +1,3 @@
-// test-libs: tbx_shell tbx_server
 // Push end to end: the application object against the stand-in school and
 // push servers, with a fake desktop notification service on a private
 // session bus.

@@ -1,4 +1,3 @@
-// test-libs: tbx_platform_core tbx_server
 // Quitting on SIGTERM, SIGINT and SIGHUP: through the event loop, by the
 // same path as any quit, in the handler and in the running client.
 #include "TBXFixtureServer.h"

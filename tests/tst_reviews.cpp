@@ -1,4 +1,3 @@
-// test-libs: tbx_discovery_reviews tbx_server
 // The review editor and "My reviews" against a fixture server: layout of a
 // new and an existing review, the growing text row, Cancel, sending and
 // removing (accepted, refused, failed), and deleting from the list with the

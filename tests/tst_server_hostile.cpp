@@ -1,4 +1,3 @@
-// test-libs: tbx_server
 // The stand-in servers under hostile clients: slow, idle, greedy and
 // malformed connections must not take the one event loop from everybody else.
 #include <QtTest>

@@ -1,4 +1,3 @@
-// test-libs: tbx_shell tbx_server
 // The settings, push settings and about screens as a member with a keyboard
 // and assistive technology meets them, on phone and tablet, with the plain
 // web view (the web engine itself is tst_about_web's). With

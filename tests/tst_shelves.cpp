@@ -1,4 +1,3 @@
-// test-libs: tbx_ui
 // The shelf component: strips bound to their shelves and reused, where a
 // dragged strip comes to rest, dragging by mouse and touch, the wheel, the
 // keyboard and what assistive technology reads.

@@ -1,4 +1,3 @@
-// test-libs: tbx_shell tbx_server
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"

@@ -1,4 +1,3 @@
-// test-libs: tbx_shell tbx_server
 // Signing in with the keyboard alone, from the organisation picker to the
 // main area, against the stand-in servers; and what a screen reader gets of
 // the sign-in screens and the five tabs.

@@ -1,4 +1,3 @@
-// test-libs: tbx_account tbx_server
 // The User tab against a fixture server: fees through the fee rule (and a
 // failed request's log line without the member's token), the identity rows
 // and their shared key width, "My reviews" and the settings opened once and
