@@ -47,7 +47,8 @@ sanitize: deps
 
 # The fuzz targets (clang, libFuzzer, ASan and UBSan) for a few minutes, with a
 # corpus seeded from tests/data; fails on a finding. Not part of `make test`.
-fuzz: deps
+fuzz:
+	scripts/install-deps --fuzz
 	@if [ ! -f build-fuzz/build.ninja ]; then CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTBX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
 	cmake --build build-fuzz --target tbx-fuzz-reply tbx-fuzz-text
 	scripts/run-fuzz build-fuzz

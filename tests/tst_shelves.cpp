@@ -9,12 +9,15 @@
 #include "TBXCollectionView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +131,7 @@ private slots:
     void wheelScrollsSidewaysAndSettlesOnAStep();
     void verticalWheelScrollsTheTable();
     void keyboardMovesAlongAndBetweenShelves();
+    void keyboardReachesShelvesOffScreen();
     void accessibleTree();
 
 private:
@@ -461,6 +465,98 @@ void TestShelves::keyboardMovesAlongAndBetweenShelves()
     QCOMPARE(m_shelves.chosen.last(), TBXIndexPath(2, 1));
     QTest::keyClick(s2, Qt::Key_Up);
     QVERIFY(strip(1)->hasFocus());
+}
+
+void TestShelves::keyboardReachesShelvesOffScreen()
+{
+    // Twelve shelves at phone height: three show, their rows are reused for
+    // the others, and one shelf is empty (its strip is no stop).
+    for (int i = 0; i < 12; ++i) {
+        m_shelves.titles << QStringLiteral("Shelf %1").arg(i);
+        m_shelves.counts << (i == 7 ? 0 : 6);
+    }
+    m_window->resize(375, 700);
+    auto *outer = new QVBoxLayout(m_window.get());
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *before = new QPushButton(QStringLiteral("Before"), m_window.get());
+    m_view = new TBXCollectionTableView(m_window.get());
+    auto *after = new QPushButton(QStringLiteral("After"), m_window.get());
+    outer->addWidget(before);
+    outer->addWidget(m_view, 1);
+    outer->addWidget(after);
+    m_view->setDataSource(&m_shelves);
+    m_view->setDelegate(&m_shelves);
+    m_view->registerClass<ItemCell>(QStringLiteral("item"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_view->reloadData();
+    QCoreApplication::processEvents();
+    m_window->activateWindow();
+
+    // Which shelf, and which of its stops, has the keyboard; and whether it
+    // can be seen.
+    auto where = [this]() -> QString {
+        QWidget *focus = QApplication::focusWidget();
+        for (int section = 0; section < 12; ++section) {
+            auto *row = qobject_cast<TBXCollectionTableViewRow *>(
+                m_view->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, section)));
+            if (!row || !focus)
+                continue;
+            const QString kind = focus == row->seeAllButton()     ? QStringLiteral("all")
+                                 : focus == row->collectionView() ? QStringLiteral("strip")
+                                                                  : QString();
+            if (kind.isEmpty())
+                continue;
+            const QRect shown(focus->mapTo(m_view, QPoint(0, 0)), focus->size());
+            if (!m_view->rect().contains(shown))
+                return QStringLiteral("%1 %2 hidden").arg(section).arg(kind);
+            return QStringLiteral("%1 %2").arg(section).arg(kind);
+        }
+        return focus ? QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char(' ')
+                           + focus->objectName() + QStringLiteral("?")
+                     : QStringLiteral("none");
+    };
+
+    QStringList expected;
+    for (int section = 0; section < 12; ++section) {
+        expected << QStringLiteral("%1 all").arg(section);
+        if (section != 7)
+            expected << QStringLiteral("%1 strip").arg(section);
+    }
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QStringList forward{where()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << where();
+    }
+    QCOMPARE(forward, expected);
+    // A strip taken by Tab shows which item has the keyboard.
+    QVERIFY(m_view->collectionViewForSection(11)->focusedIndex() >= 0);
+    // Past the last shelf, on to what follows the shelves.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+
+    // And back, from the last shelf's strip to the first shelf's button.
+    m_view->collectionViewForSection(11)->setFocus(Qt::OtherFocusReason);
+    QStringList backward{where()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backward << where();
+    }
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(backward, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), before);
+
+    // Arrow down walks the strips down to the last shelf, scrolling as it goes.
+    m_view->collectionViewForSection(0)->setFocus(Qt::OtherFocusReason);
+    for (int section = 1; section < 12; ++section) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        if (section == 7)
+            continue; // an empty shelf's strip: no item to stand on
+        QCOMPARE(where(), QStringLiteral("%1 strip").arg(section));
+    }
 }
 
 void TestShelves::accessibleTree()

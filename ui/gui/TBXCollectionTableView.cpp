@@ -7,7 +7,9 @@
 #include "TBXLocalization.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -39,8 +41,13 @@ TBXCollectionTableView::TBXCollectionTableView(QWidget *parent)
     m_tableView->setDelegate(this);
     m_tableView->registerClass<TBXCollectionTableViewRow>(kRowIdentifier);
     m_tableView->setAllowsSelection(false);
-    // Keyboard focus goes to the strips and buttons of the shelves.
+    // Keyboard focus goes to the strips and buttons of the shelves. Their
+    // rows are reused, so their widgets' order says nothing about the
+    // shelves' order: Tab comes to the view itself, which hands the focus
+    // on to the first (or, going back, the last) shelf and moves it from
+    // shelf to shelf.
     m_tableView->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSectionHeight(215);
 }
 
@@ -237,9 +244,15 @@ TBXTableViewCell *TBXCollectionTableView::cellForRowAtIndexPath(TBXTableView *ta
     row->setSeparatorInset(inset);
     for (auto it = m_registeredClasses.cbegin(); it != m_registeredClasses.cend(); ++it)
         strip->registerCell(it.key(), it.value());
-    if (!strip->property(kWatchedProperty).toBool()) {
-        strip->setProperty(kWatchedProperty, true);
-        strip->installEventFilter(this);
+    QPushButton *seeAll = row->seeAllButton();
+    seeAll->setProperty(kSectionProperty, section);
+    strip->setFocusPolicy(Qt::ClickFocus);
+    seeAll->setFocusPolicy(Qt::ClickFocus);
+    for (QWidget *watched : {static_cast<QWidget *>(strip), static_cast<QWidget *>(seeAll)}) {
+        if (!watched->property(kWatchedProperty).toBool()) {
+            watched->setProperty(kWatchedProperty, true);
+            watched->installEventFilter(this);
+        }
     }
     m_rows[section] = strip;
 
@@ -311,17 +324,86 @@ void TBXCollectionTableView::didScroll(TBXCollectionView *collectionView)
 bool TBXCollectionTableView::eventFilter(QObject *watched, QEvent *event)
 {
     auto *strip = qobject_cast<TBXCollectionView *>(watched);
-    if (strip && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            moveFocusToShelf(strip, TBXPrivate::section(strip) + (key == Qt::Key_Up ? -1 : 1));
+    auto *seeAll = strip ? nullptr : qobject_cast<QPushButton *>(watched);
+    if (!strip && !seeAll)
+        return QWidget::eventFilter(watched, event);
+    const int section = watched->property(kSectionProperty).toInt();
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (strip && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveFocusToShelf(strip, section + (key->key() == Qt::Key_Up ? -1 : 1));
+            return true;
+        }
+        // Tab follows the shelves as they are shown, also to shelves that
+        // have no widgets until they are scrolled to: rows are reused, so
+        // the widgets' own order says nothing.
+        const bool backwards
+            = key->key() == Qt::Key_Backtab
+              || (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier));
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            moveFocusByTab(2 * section + (strip ? 1 : 0), !backwards);
             return true;
         }
     } else if (strip && event->type() == QEvent::FocusIn) {
-        m_tableView->scrollToRowAtIndexPath(TBXIndexPath(0, TBXPrivate::section(strip)),
+        m_tableView->scrollToRowAtIndexPath(TBXIndexPath(0, section),
                                             TBXTableView::ScrollPosition::None);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TBXCollectionTableView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    const bool backwards = event->reason() == Qt::BacktabFocusReason;
+    const int stops = 2 * numberOfRowsInSection(m_tableView, 0);
+    moveFocusByTab(backwards ? stops : -1, !backwards);
+}
+
+void TBXCollectionTableView::moveFocusByTab(int stop, bool forward)
+{
+    // The stops are each shelf's "See All" button and then its strip, when
+    // the strip has items.
+    const int sections = numberOfRowsInSection(m_tableView, 0);
+    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    for (int next = stop + (forward ? 1 : -1); next >= 0 && next < 2 * sections;
+         next += forward ? 1 : -1) {
+        const int section = next / 2;
+        const bool toStrip = next % 2 == 1;
+        if (toStrip && (!m_dataSource || m_dataSource->numberOfItemsInSection(this, section) <= 0))
+            continue;
+        m_tableView->scrollToRowAtIndexPath(TBXIndexPath(0, section),
+                                            TBXTableView::ScrollPosition::None);
+        auto *row = qobject_cast<TBXCollectionTableViewRow *>(
+            m_tableView->cellForRowAtIndexPath(TBXIndexPath(0, section)));
+        if (!row)
+            return;
+        if (!toStrip) {
+            row->seeAllButton()->setFocus(reason);
+            return;
+        }
+        TBXCollectionView *strip = row->collectionView();
+        if (strip->focusedIndex() < 0) {
+            const QList<int> shown = strip->indexesForVisibleItems();
+            strip->setFocusedIndex(shown.isEmpty() ? 0 : shown.first());
+        }
+        strip->setFocus(reason);
+        return;
+    }
+    // Past the first or the last shelf: on to what comes before or after the
+    // shelves in the window.
+    QWidget *candidate = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        candidate = forward ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == this)
+            return;
+        if (isAncestorOf(candidate) || candidate == this)
+            continue;
+        if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible()
+            && candidate->isEnabled() && candidate->window() == window()) {
+            candidate->setFocus(reason);
+            return;
+        }
+    }
 }
 
 void TBXCollectionTableView::moveFocusToShelf(TBXCollectionView *from, int section)

@@ -107,10 +107,12 @@ public:
     void didScroll(TBXCollectionView *collectionView) override;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void moveFocusToShelf(TBXCollectionView *from, int section);
+    void moveFocusByTab(int stop, bool forward);
 
     TBXTableView *m_tableView = nullptr;
     QHash<QString, TBXCollectionView::CellFactory> m_registeredClasses;
