@@ -1,11 +1,13 @@
 #include "TBXCollectionTableView.h"
 
+#include "TBXAccessibility.h"
 #include "TBXCollectionTableDataSource.h"
 #include "TBXCollectionTableDelegate.h"
 #include "TBXCollectionTableViewCell.h"
 #include "TBXCollectionTableViewRow.h"
 #include "TBXLocalization.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -48,6 +50,13 @@ TBXCollectionTableView::TBXCollectionTableView(QWidget *parent)
     // shelf to shelf.
     m_tableView->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::TabFocus);
+    // Read out as the list of shelves it is, for the moment it holds the
+    // focus.
+    TBXAccessibility::registerClass("TBXCollectionTableView", [](QObject *object) {
+        return static_cast<QAccessibleInterface *>(
+            new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List));
+    });
+    setAccessibleName(TBXTr("ui", "Shelves"));
     setSectionHeight(215);
 }
 

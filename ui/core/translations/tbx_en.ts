@@ -38,6 +38,69 @@
     </message>
 </context>
 <context>
+    <name>account</name>
+    <message>
+        <source>Library card</source>
+        <translation>Library card</translation>
+    </message>
+    <message>
+        <source>Tap anywhere to close</source>
+        <translation>Tap anywhere to close</translation>
+    </message>
+    <message>
+        <source>Library card barcode</source>
+        <translation>Library card barcode</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Member photo</source>
+        <translation>Member photo</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organization</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Overdue Fee</source>
+        <translation>Overdue Fee</translation>
+    </message>
+    <message>
+        <source>Remaining Fee</source>
+        <translation>Remaining Fee</translation>
+    </message>
+    <message>
+        <source>Charged Fee</source>
+        <translation>Charged Fee</translation>
+    </message>
+    <message>
+        <source>My reviews</source>
+        <translation>My reviews</translation>
+    </message>
+    <message>
+        <source>Tap the barcode to make the screen brighter.</source>
+        <translation>Tap the barcode to make the screen brighter.</translation>
+    </message>
+    <message>
+        <source>Tap to open barcode</source>
+        <translation>Tap to open barcode</translation>
+    </message>
+</context>
+<context>
     <name>catalogue</name>
     <message>
         <source>Library</source>
@@ -400,6 +463,74 @@
         <source>Ratings</source>
         <translation>Ratings</translation>
     </message>
+    <message>
+        <source>My reviews</source>
+        <translation>My reviews</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>No reviews</source>
+        <translation>No reviews</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Failed to remove review</source>
+        <translation>Failed to remove review</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Write a Review</source>
+        <translation>Write a Review</translation>
+    </message>
+    <message>
+        <source>Edit Your Review</source>
+        <translation>Edit Your Review</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Star Rating</source>
+        <translation>Star Rating</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source>Remove my Review</source>
+        <translation>Remove my Review</translation>
+    </message>
+    <message>
+        <source>Delete Draft</source>
+        <translation>Delete Draft</translation>
+    </message>
+    <message>
+        <source>Failed to send your review</source>
+        <translation>Failed to send your review</translation>
+    </message>
+    <message>
+        <source>Failed to remove your review</source>
+        <translation>Failed to remove your review</translation>
+    </message>
 </context>
 <context>
     <name>shell</name>
@@ -609,6 +740,18 @@
     <message>
         <source>Please report this to the developer.</source>
         <translation>Please report this to the developer.</translation>
+    </message>
+    <message>
+        <source>Shelves</source>
+        <translation>Shelves</translation>
+    </message>
+    <message>
+        <source>Star Rating</source>
+        <translation>Star Rating</translation>
+    </message>
+    <message>
+        <source>%1 of %2 stars</source>
+        <translation>%1 of %2 stars</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,69 @@
     </message>
 </context>
 <context>
+    <name>account</name>
+    <message>
+        <source>Library card</source>
+        <translation>Bibliotheekpas</translation>
+    </message>
+    <message>
+        <source>Tap anywhere to close</source>
+        <translation>Tik ergens om te sluiten</translation>
+    </message>
+    <message>
+        <source>Library card barcode</source>
+        <translation>Streepjescode van de bibliotheekpas</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Instellingen</translation>
+    </message>
+    <message>
+        <source>Member photo</source>
+        <translation>Foto van het lid</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organisatie</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Overdue Fee</source>
+        <translation>Boete te laat</translation>
+    </message>
+    <message>
+        <source>Remaining Fee</source>
+        <translation>Openstaand bedrag</translation>
+    </message>
+    <message>
+        <source>Charged Fee</source>
+        <translation>In rekening gebracht</translation>
+    </message>
+    <message>
+        <source>My reviews</source>
+        <translation>Mijn recensies</translation>
+    </message>
+    <message>
+        <source>Tap the barcode to make the screen brighter.</source>
+        <translation>Tik op de streepjescode om het scherm helderder te maken.</translation>
+    </message>
+    <message>
+        <source>Tap to open barcode</source>
+        <translation>Tik om de streepjescode te openen</translation>
+    </message>
+</context>
+<context>
     <name>catalogue</name>
     <message>
         <source>Library</source>
@@ -400,6 +463,74 @@
         <source>Ratings</source>
         <translation>beoordelingen</translation>
     </message>
+    <message>
+        <source>My reviews</source>
+        <translation>Mijn recensies</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Wijzig</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Gereed</translation>
+    </message>
+    <message>
+        <source>No reviews</source>
+        <translation>Geen recensies</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Verwijderen</translation>
+    </message>
+    <message>
+        <source>Failed to remove review</source>
+        <translation>Recensie verwijderen mislukt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Write a Review</source>
+        <translation>Schrijf een recensie</translation>
+    </message>
+    <message>
+        <source>Edit Your Review</source>
+        <translation>Wijzig je recensie</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Bewaar</translation>
+    </message>
+    <message>
+        <source>Star Rating</source>
+        <translation>Sterren</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Recensie</translation>
+    </message>
+    <message>
+        <source>Remove my Review</source>
+        <translation>Verwijder mijn recensie</translation>
+    </message>
+    <message>
+        <source>Delete Draft</source>
+        <translation>Concept verwijderen</translation>
+    </message>
+    <message>
+        <source>Failed to send your review</source>
+        <translation>Je recensie versturen mislukt</translation>
+    </message>
+    <message>
+        <source>Failed to remove your review</source>
+        <translation>Je recensie verwijderen mislukt</translation>
+    </message>
 </context>
 <context>
     <name>shell</name>
@@ -609,6 +740,18 @@
     <message>
         <source>Please report this to the developer.</source>
         <translation>Meld dit alsjeblieft aan de ontwikkelaar.</translation>
+    </message>
+    <message>
+        <source>Shelves</source>
+        <translation>Boekenplanken</translation>
+    </message>
+    <message>
+        <source>Star Rating</source>
+        <translation>Sterren</translation>
+    </message>
+    <message>
+        <source>%1 of %2 stars</source>
+        <translation>%1 van %2 sterren</translation>
     </message>
 </context>
 </TS>
