@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 QByteArray pngOf(const QColor &color, const QSize &size)
@@ -28,8 +30,27 @@ QByteArray pngOf(const QColor &color, const QSize &size)
     return bytes;
 }
 
-// Serves /red.png, /blue.png, /slow.png (after a delay), /text and 404 for
-// anything else; counts the requests per path.
+// A real picture that compresses badly: about 120 KB of PNG.
+QByteArray noisePng()
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Serves /red.png, /blue.png, /slow.png (after a delay), /large.png (about
+// 120 KB), /trickle.png (two bytes every 50 ms), /text and 404 for anything
+// else; counts the requests per path.
 class ImageServer : public QObject
 {
 public:
@@ -71,6 +92,8 @@ public:
             body = pngOf(Qt::blue, {30, 50});
         else if (path == QLatin1String("/slow.png"))
             body = pngOf(Qt::green, {20, 20});
+        else if (path == QLatin1String("/large.png"))
+            body = noisePng();
         else if (path == QLatin1String("/text")) {
             body = "not an image";
             type = "text/plain";
@@ -83,6 +106,25 @@ public:
                                  + "\r\nContent-Length: " + QByteArray::number(body.size())
                                  + "\r\nConnection: close\r\n\r\n" + body;
         QPointer<QTcpSocket> guard(socket);
+        if (path == QLatin1String("/trickle.png")) {
+            // A whole picture, a few bytes at a time, steadily: never silent
+            // for long, never done soon.
+            const QByteArray whole = pngOf(Qt::yellow, {20, 20});
+            guard->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                         + QByteArray::number(whole.size()) + "\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            QObject::connect(drip, &QTimer::timeout, socket, [guard, whole, sent, drip] {
+                if (!guard || *sent >= whole.size()) {
+                    drip->stop();
+                    return;
+                }
+                guard->write(whole.mid(*sent, 2));
+                *sent += 2;
+            });
+            drip->start(50);
+            return;
+        }
         auto send = [guard, reply] {
             if (!guard)
                 return;
@@ -144,6 +186,8 @@ private slots:
     void laterRequestForSameViewReplacesEarlier();
     void failureGivesNullImage_data();
     void failureGivesNullImage();
+    void tricklingOrOversizedIsGivenUp_data();
+    void tricklingOrOversizedIsGivenUp();
     void memoryCacheHitNeedsNoNetwork();
     void memoryCacheIsBounded();
     void diskCacheServesAfterMemoryEviction();
@@ -257,6 +301,42 @@ void TestImageLoader::failureGivesNullImage()
         QTRY_COMPARE(again.calls, 1);
         QCOMPARE(m_server->hits.value(path), 2);
     }
+}
+
+void TestImageLoader::tricklingOrOversizedIsGivenUp_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<qint64>("maximum");
+    // Each picture would load in full without its limit: the trickle in
+    // about a minute, the large one at once.
+    QTest::newRow("trickling past the deadline") << "/trickle.png" << 400 << qint64(1 << 20);
+    QTest::newRow("larger than the limit") << "/large.png" << 60000 << qint64(64 * 1024);
+}
+
+void TestImageLoader::tricklingOrOversizedIsGivenUp()
+{
+    QFETCH(QString, path);
+    QFETCH(int, deadline);
+    QFETCH(qint64, maximum);
+    // The unlimited loader takes the large picture: it is a real one.
+    if (path == QLatin1String("/large.png")) {
+        Result whole;
+        m_loader->load(nullptr, m_server->url(path), {}, whole.completion());
+        QTRY_COMPARE(whole.calls, 1);
+        QVERIFY(!whole.image.isNull());
+        m_loader->clearMemoryCache();
+        m_loader->clearDiskCache();
+    }
+    m_loader->setFetchDeadline(deadline);
+    m_loader->setMaximumImageBytes(maximum);
+    TBXImageView view;
+    Result result;
+    m_loader->load(&view, m_server->url(path), solid(Qt::gray), result.completion());
+    QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 5000);
+    QVERIFY(result.image.isNull());
+    QCOMPARE(centreOf(view.image()), QColor(Qt::gray));
+    QVERIFY(QDir(m_cacheDir->path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestImageLoader::memoryCacheHitNeedsNoNetwork()

@@ -15,13 +15,13 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kTransferTimeoutMsecs = 30000;
 constexpr int kWritesBetweenPrunes = 32;
 
 // Runs on the thread pool.
@@ -164,11 +164,30 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url)
 {
     ++m_networkRequests;
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMsecs);
+    request.setTransferTimeout(m_fetchDeadline);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key] {
+    // The whole fetch has a deadline, and a picture has a size limit: a
+    // server that trickles or sends without end ends up as a failure.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(m_fetchDeadline);
+    const qint64 maximum = m_maximumImageBytes;
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maximum] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximum)
+            reply->abort();
+    });
+    connect(reply,
+            &QNetworkReply::downloadProgress,
+            reply,
+            [reply, maximum](qint64 received, qint64 total) {
+                if (received > maximum || total > maximum)
+                    reply->abort();
+            });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, maximum] {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+        // A reply may come whole before its size could stop it.
+        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maximum) {
             finish(key, QImage());
             return;
         }
@@ -270,6 +289,26 @@ void TBXImageLoader::clearDiskCache()
     const QStringList files = directory.entryList(QDir::Files);
     for (const QString &file : files)
         QFile::remove(directory.filePath(file));
+}
+
+int TBXImageLoader::fetchDeadline() const
+{
+    return m_fetchDeadline;
+}
+
+void TBXImageLoader::setFetchDeadline(int msecs)
+{
+    m_fetchDeadline = std::max(1, msecs);
+}
+
+qint64 TBXImageLoader::maximumImageBytes() const
+{
+    return m_maximumImageBytes;
+}
+
+void TBXImageLoader::setMaximumImageBytes(qint64 bytes)
+{
+    m_maximumImageBytes = std::max<qint64>(1, bytes);
 }
 
 int TBXImageLoader::networkRequestCount() const

@@ -58,6 +58,16 @@ public:
     void setDiskCacheLimit(qint64 bytes);
     void clearDiskCache();
 
+    // A picture that takes longer than this to arrive in all, however
+    // steadily its bytes trickle in, is given up (default 30 s; Qt's own
+    // time-out counts only silence).
+    int fetchDeadline() const;
+    void setFetchDeadline(int msecs);
+    // A picture larger than this is given up as soon as that shows, before
+    // it is held in memory or decoded (default 8 MB).
+    qint64 maximumImageBytes() const;
+    void setMaximumImageBytes(qint64 bytes);
+
     // Network requests started so far (for tests: cache hits start none).
     int networkRequestCount() const;
 
@@ -73,6 +83,8 @@ private:
     QCache<QString, QImage> m_memory;
     QString m_diskDirectory;
     qint64 m_diskLimit = 64ll * 1024 * 1024;
+    int m_fetchDeadline = 30000;
+    qint64 m_maximumImageBytes = 8ll * 1024 * 1024;
     QHash<TBXImageView *, quint64> m_viewTokens;
     QHash<QString, std::shared_ptr<Pending>> m_pending;
     quint64 m_nextToken = 1;
