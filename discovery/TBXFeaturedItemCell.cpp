@@ -3,7 +3,7 @@
 #include "TBXCoverImageView.h"
 #include "TBXFonts.h"
 #include "TBXGenericListItem.h"
-#include "TBXTextColor.h"
+#include "TBXRowLabel.h"
 #include "TBXTextMetrics.h"
 #include "TBXTransform.h"
 
@@ -16,17 +16,6 @@ constexpr int kCoverLeft = 10;
 constexpr int kCoverTop = 4;
 constexpr int kGap = 4;
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    // Record texts come from the server: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXTextColor::setTextColor(label, color);
-    return label;
-}
 } // namespace
 
 TBXFeaturedItemCell::TBXFeaturedItemCell(QWidget *parent)
@@ -34,9 +23,9 @@ TBXFeaturedItemCell::TBXFeaturedItemCell(QWidget *parent)
 {
     m_coverView = new TBXCoverImageView(this);
     m_coverView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleLabel = makeLabel(this, TBXFonts::boldSystemFont(12), Qt::black);
+    m_titleLabel = TBXRowLabel::create(this, TBXFonts::boldSystemFont(12), Qt::black);
     m_titleLabel->setWordWrap(true);
-    m_authorLabel = makeLabel(this, TBXFonts::systemFont(11), QColor(0x8E, 0x8E, 0x93));
+    m_authorLabel = TBXRowLabel::create(this, TBXFonts::systemFont(11), QColor(0x8E, 0x8E, 0x93));
     layoutParts();
 }
 

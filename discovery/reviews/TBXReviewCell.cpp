@@ -4,6 +4,7 @@
 #include "TBXFonts.h"
 #include "TBXFormatting.h"
 #include "TBXLocalization.h"
+#include "TBXRowLabel.h"
 #include "TBXStarRatingView.h"
 #include "TBXTextMetrics.h"
 
@@ -20,18 +21,6 @@ constexpr int kMarginBottom = 10;
 constexpr int kIndexWidth = 28;
 constexpr int kLineGap = 4;
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
-{
-    auto *label = new QLabel(parent);
-    // Review texts and names come from other members: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(wrap);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXAppearance::setTextColor(label, color);
-    return label;
-}
 } // namespace
 
 TBXReviewCell::TBXReviewCell(QWidget *parent)
@@ -51,14 +40,15 @@ TBXReviewCell::~TBXReviewCell() = default;
 void TBXReviewCell::build()
 {
     QWidget *content = contentView();
-    m_indexLabel = makeLabel(content, TBXFonts::boldSystemFont(15), Qt::black, false);
+    m_indexLabel = TBXRowLabel::create(content, TBXFonts::boldSystemFont(15), Qt::black, false);
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(13));
-    m_authorDateLabel = makeLabel(content,
-                                  TBXFonts::systemFont(12),
-                                  TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText),
-                                  true);
-    m_reviewLabel = makeLabel(content, TBXFonts::systemFont(14), Qt::black, true);
+    m_authorDateLabel
+        = TBXRowLabel::create(content,
+                              TBXFonts::systemFont(12),
+                              TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText),
+                              true);
+    m_reviewLabel = TBXRowLabel::create(content, TBXFonts::systemFont(14), Qt::black, true);
     setSelectionStyle(SelectionStyle::None);
     content->installEventFilter(this);
     layoutContent();

@@ -5,6 +5,7 @@
 #include "TBXFonts.h"
 #include "TBXLocalization.h"
 #include "TBXPalette.h"
+#include "TBXRowLabel.h"
 #include "TBXStarRatingView.h"
 #include "TBXTextMetrics.h"
 #include "TBXTransform.h"
@@ -22,12 +23,8 @@ constexpr int kGap = 8;
 
 QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    QLabel *label = TBXRowLabel::create(parent, font, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXAppearance::setTextColor(label, color);
     return label;
 }
 } // namespace

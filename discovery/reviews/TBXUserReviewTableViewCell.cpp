@@ -5,9 +5,9 @@
 #include "TBXFonts.h"
 #include "TBXFormatting.h"
 #include "TBXLocalization.h"
+#include "TBXRowLabel.h"
 #include "TBXStarRatingControl.h"
 #include "TBXStarRatingView.h"
-#include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
 #include "TBXTransform.h"
 
@@ -34,15 +34,7 @@ QColor secondaryTextColor()
 
 QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(parent);
-    // Texts from the server: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXTextColor::setTextColor(label, color);
-    return label;
+    return TBXRowLabel::create(parent, font, color, true);
 }
 
 } // namespace

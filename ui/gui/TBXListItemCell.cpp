@@ -4,8 +4,8 @@
 #include "TBXFonts.h"
 #include "TBXGenericListItem.h"
 #include "TBXLocalization.h"
+#include "TBXRowLabel.h"
 #include "TBXStarRatingView.h"
-#include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
 #include "TBXTransform.h"
 
@@ -31,19 +31,6 @@ QColor secondaryTextColor()
     return QColor(0x8E, 0x8E, 0x93);
 }
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
-{
-    auto *label = new QLabel(parent);
-    // Record texts come from the server: never interpret them as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setWordWrap(wrap);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXTextColor::setTextColor(label, color);
-    return label;
-}
-
 } // namespace
 
 TBXListItemCell::TBXListItemCell(QWidget *parent)
@@ -66,14 +53,18 @@ void TBXListItemCell::build()
     m_coverView = new TBXCoverImageView(content);
     m_coverView->setWidthConstraint(defaultCoverWidth);
     m_coverView->setGeometry(kMarginLeft, kMarginTop, int(defaultCoverWidth), kCoverHeight);
-    m_titleLabel = makeLabel(content, TBXFonts::boldSystemFont(15), Qt::black, true);
-    m_authorLabel = makeLabel(content, TBXFonts::systemFont(13), secondaryTextColor(), true);
+    m_titleLabel = TBXRowLabel::create(content, TBXFonts::boldSystemFont(15), Qt::black, true);
+    m_authorLabel
+        = TBXRowLabel::create(content, TBXFonts::systemFont(13), secondaryTextColor(), true);
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(13));
-    m_numRatingsLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
-    m_noRatingsLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
+    m_numRatingsLabel
+        = TBXRowLabel::create(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
+    m_noRatingsLabel
+        = TBXRowLabel::create(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
     m_noRatingsLabel->setText(TBXTr("ui", "No ratings yet"));
-    m_accessoryLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
+    m_accessoryLabel
+        = TBXRowLabel::create(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
     m_accessoryLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     setSeparatorInset(QMargins(kMarginLeft, 0, 0, 0));
     content->installEventFilter(this);
