@@ -149,6 +149,14 @@ QThreadPool *TBXCoverImageView::coverDrawingPool()
         auto *p = new QThreadPool(QCoreApplication::instance());
         p->setThreadPriority(QThread::LowPriority);
         p->setObjectName(QStringLiteral("TBXCoverDrawing"));
+        // Drawing uses Qt's shared pool too, which the application stops
+        // first thing as it ends: a cover still being drawn then would start
+        // its threads while the application is torn down. So the drawings
+        // end before that, with queued ones dropped.
+        qAddPostRoutine([] {
+            pool->clear();
+            pool->waitForDone();
+        });
         return p;
     }();
     return pool;
