@@ -37,9 +37,9 @@ QByteArray readFile(const QString &path)
 }
 
 // One device directory: "name:type:max:level" ("-" leaves a file out).
-void addDevice(const QString &root, const QString &spec)
+void addDevice(const QString &root, const QString &device)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = device.split(QLatin1Char(':'));
     const QString dir = root + QLatin1Char('/') + parts.at(0);
     QVERIFY(QDir().mkpath(dir));
     if (parts.at(1) != QLatin1String("-"))
