@@ -1,6 +1,8 @@
 #include "TBXBooksRootViewController.h"
 
 #include "TBXAppearance.h"
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
 #include "TBXBookListViewController.h"
 #include "TBXBorrowedList.h"
 #include "TBXCancellationFlow.h"
@@ -13,11 +15,14 @@
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
 #include "TBXLocalization.h"
+#include "TBXNavigationItem.h"
 #include "TBXPalette.h"
+#include "TBXRenewalBatch.h"
 #include "TBXRenewalFlow.h"
 #include "TBXReservationList.h"
 #include "TBXViewController.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
@@ -25,6 +30,7 @@ namespace {
 const QString kBookCell = QStringLiteral("BookCell");
 const QString kHistoryCell = QStringLiteral("HistoryListCell");
 constexpr qreal kHistoryRowHeight = 44;
+constexpr int kButtonBarHeight = 44;
 
 void fillBookRow(TBXListItemCell *cell, const std::shared_ptr<TBXGenericListItem> &item)
 {
@@ -62,6 +68,21 @@ TBXBooksRootViewController::TBXBooksRootViewController(const QVariantMap &attrib
     : TBXRootTableViewController(attributes, parent)
 {
     setTypeIdentifier(staticMetaObject.className());
+    m_selectItem = new TBXBarButtonItem(TBXTr("catalogue", "Select"), this);
+    m_selectItem->setObjectName(QStringLiteral("selectLoans"));
+    connect(m_selectItem, &TBXBarButtonItem::triggered, this, [this] {
+        setSelectingLoans(!m_selecting);
+    });
+    m_renewItem = new TBXBarButtonItem(TBXTr("catalogue", "Renew all"), this);
+    m_renewItem->setObjectName(QStringLiteral("renewLoans"));
+    m_renewItem->setStyle(TBXBarButtonItem::Done);
+    connect(m_renewItem,
+            &TBXBarButtonItem::triggered,
+            this,
+            &TBXBooksRootViewController::renewSelectedLoans);
+    if (!TBXViewController::isOnPad())
+        navigationItem()->setRightBarButtonItem(m_selectItem);
+    updateSelectionButtons();
 }
 
 TBXBooksRootViewController::~TBXBooksRootViewController() = default;
@@ -80,6 +101,21 @@ void TBXBooksRootViewController::viewDidLoad()
     table->registerCell(kHistoryCell, [] { return new TBXDefaultCell(kHistoryCell); });
     // An empty footer: no filler separator lines below the last row.
     table->setTableFooterView(new QWidget);
+    if (TBXViewController::isOnPad()) {
+        // A tablet's tab page has no navigation bar: the two buttons head the
+        // list instead.
+        auto *bar = new QWidget;
+        bar->setObjectName(QStringLiteral("loanButtons"));
+        bar->setFixedHeight(kButtonBarHeight);
+        auto *layout = new QHBoxLayout(bar);
+        layout->setContentsMargins(15, 0, 15, 0);
+        m_renewButton = new TBXBarButton(m_renewItem, bar);
+        layout->addWidget(m_renewButton);
+        layout->addStretch();
+        layout->addWidget(new TBXBarButton(m_selectItem, bar));
+        table->setTableHeaderView(bar);
+        updateSelectionButtons();
+    }
     table->setAccessibleName(title());
     table->setRefreshEnabled(true);
     connect(table, &TBXTableView::refreshRequested, this, [this] { refresh(tableView()); });
@@ -95,25 +131,37 @@ void TBXBooksRootViewController::reloadData()
     // One counter per run: overlapping runs each stop the spinner when their
     // own two replies are in.
     auto outstanding = std::make_shared<int>(2);
+    auto bothLoaded = std::make_shared<bool>(true);
     QPointer<TBXBooksRootViewController> guard(this);
-    auto answered = [guard, outstanding] {
+    auto answered = [guard, outstanding, bothLoaded] {
         if (--*outstanding == 0 && guard) {
             guard->tableView()->endRefreshing();
+            guard->restorePendingScreen(*bothLoaded);
             emit guard->reloadFinished();
         }
     };
     TBXBorrowedList::getWithCompletion(
-        [guard, answered](std::shared_ptr<TBXBorrowedList> list, const TBXError &) {
+        [guard, answered, bothLoaded](std::shared_ptr<TBXBorrowedList> list, const TBXError &) {
+            if (!list)
+                *bothLoaded = false;
             if (guard && list) {
                 guard->m_loans = list->items().records();
                 guard->m_borrowedList = std::move(list);
+                // Ticks stay on the loans that are still there.
+                QSet<QString> present;
+                for (const auto &loan : std::as_const(guard->m_loans))
+                    present.insert(loan->itemid());
+                guard->m_selectedItemids.intersect(present);
+                guard->updateSelectionButtons();
                 guard->tableView()->reloadSections({BorrowedSection},
                                                    TBXTableView::RowAnimation::Automatic);
             }
             answered();
         });
     TBXReservationList::getWithCompletion(
-        [guard, answered](std::shared_ptr<TBXReservationList> list, const TBXError &) {
+        [guard, answered, bothLoaded](std::shared_ptr<TBXReservationList> list, const TBXError &) {
+            if (!list)
+                *bothLoaded = false;
             if (guard && list) {
                 guard->m_reservations = list->items().records();
                 guard->m_reservationList = std::move(list);
@@ -132,6 +180,113 @@ std::shared_ptr<TBXReservedItem> TBXBooksRootViewController::reservationAt(int r
 std::shared_ptr<TBXBorrowedItem> TBXBooksRootViewController::loanAt(int row) const
 {
     return m_loans.value(row);
+}
+
+void TBXBooksRootViewController::setSelectingLoans(bool selecting)
+{
+    if (m_selecting == selecting || (selecting && m_renewing))
+        return;
+    m_selecting = selecting;
+    m_selectedItemids.clear();
+    updateSelectionButtons();
+    if (isViewLoaded()) {
+        // Every loan row changes: the ticks come or go, and rows read as
+        // checkable while choosing.
+        QList<TBXIndexPath> rows;
+        for (int row = 0; row < int(m_loans.size()); ++row)
+            rows.append(TBXIndexPath(BorrowedSection, row));
+        tableView()->reloadRowsAtIndexPaths(rows, TBXTableView::RowAnimation::None);
+    }
+}
+
+QStringList TBXBooksRootViewController::selectedItemids() const
+{
+    QStringList ids;
+    for (const auto &loan : m_loans)
+        if (m_selectedItemids.contains(loan->itemid()))
+            ids.append(loan->itemid());
+    return ids;
+}
+
+void TBXBooksRootViewController::setLoanSelected(const QString &itemid, bool selected)
+{
+    for (int row = 0; row < int(m_loans.size()); ++row) {
+        if (m_loans.at(row)->itemid() != itemid)
+            continue;
+        if (m_selectedItemids.contains(itemid) != selected)
+            toggleLoanAtRow(row);
+        return;
+    }
+}
+
+void TBXBooksRootViewController::toggleLoanAtRow(int row)
+{
+    const auto loan = loanAt(row);
+    if (!m_selecting || m_renewing || !loan)
+        return;
+    const bool selected = !m_selectedItemids.contains(loan->itemid());
+    if (selected)
+        m_selectedItemids.insert(loan->itemid());
+    else
+        m_selectedItemids.remove(loan->itemid());
+    if (isViewLoaded()) {
+        if (TBXTableViewCell *cell
+            = tableView()->cellForRowAtIndexPath(TBXIndexPath(BorrowedSection, row)))
+            cell->setAccessoryType(selected ? TBXTableViewCell::AccessoryType::Checkmark
+                                            : TBXTableViewCell::AccessoryType::None);
+    }
+    updateSelectionButtons();
+}
+
+void TBXBooksRootViewController::updateSelectionButtons()
+{
+    m_selectItem->setTitle(m_selecting ? TBXTr("catalogue", "Cancel")
+                                       : TBXTr("catalogue", "Select"));
+    m_selectItem->setEnabled(!m_renewing && (m_selecting || !m_loans.isEmpty()));
+    if (m_renewing)
+        m_renewItem->setTitle(TBXTr("catalogue", "Renewing..."));
+    else
+        m_renewItem->setTitle(m_selectedItemids.isEmpty() ? TBXTr("catalogue", "Renew all")
+                                                          : TBXTr("catalogue", "Renew selected"));
+    m_renewItem->setEnabled(!m_renewing && !m_loans.isEmpty());
+    if (m_renewButton)
+        m_renewButton->setVisible(m_selecting || m_renewing);
+    if (TBXViewController::isOnPad())
+        return;
+    if (m_selecting || m_renewing) {
+        if (!navigationItem()->leftBarButtonItem())
+            navigationItem()->setLeftBarButtonItem(m_renewItem);
+    } else if (navigationItem()->leftBarButtonItem()) {
+        navigationItem()->setLeftBarButtonItem(nullptr);
+    }
+}
+
+void TBXBooksRootViewController::renewSelectedLoans()
+{
+    if (m_renewing || m_loans.isEmpty())
+        return;
+    QList<std::shared_ptr<TBXBorrowedItem>> loans;
+    for (const auto &loan : std::as_const(m_loans))
+        if (m_selectedItemids.isEmpty() || m_selectedItemids.contains(loan->itemid()))
+            loans.append(loan);
+    const QString title = m_selectedItemids.isEmpty() ? TBXTr("catalogue", "Renew all")
+                                                      : TBXTr("catalogue", "Renew selected");
+    m_renewing = true;
+    updateSelectionButtons();
+    QPointer<TBXBooksRootViewController> guard(this);
+    TBXRenewalBatch::run(loans, [guard, title](const QList<TBXRenewalBatch::Outcome> &outcomes) {
+        const QString summary = TBXRenewalBatch::summary(outcomes);
+        if (!guard) {
+            TBXCirculation::showAlert(nullptr, title, summary);
+            return;
+        }
+        guard->m_renewing = false;
+        guard->setSelectingLoans(false);
+        guard->updateSelectionButtons();
+        TBXCirculation::showAlert(guard, title, summary);
+        guard->reloadData();
+        emit guard->renewalsFinished(summary);
+    });
 }
 
 bool TBXBooksRootViewController::isHistoryRow(const TBXIndexPath &indexPath) const
@@ -212,13 +367,21 @@ TBXTableViewCell *TBXBooksRootViewController::cellForRowAtIndexPath(TBXTableView
         status = overdue ? TBXTr("catalogue", "Overdue, due %1").arg(due)
                          : TBXTr("catalogue", "Due %1").arg(due);
     cell->setAccessibleName(rowName(loan, status));
+    cell->setCheckable(m_selecting);
+    cell->setAccessoryType(m_selecting && m_selectedItemids.contains(loan->itemid())
+                               ? TBXTableViewCell::AccessoryType::Checkmark
+                               : TBXTableViewCell::AccessoryType::None);
     return cell;
 }
 
 void TBXBooksRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
                                                          const TBXIndexPath &indexPath)
 {
-    if (isHistoryRow(indexPath)) {
+    if (m_selecting) {
+        // Only loans can be ticked.
+        if (indexPath.section() == BorrowedSection && !isHistoryRow(indexPath))
+            toggleLoanAtRow(indexPath.row());
+    } else if (isHistoryRow(indexPath)) {
         showHistoryList();
     } else if (indexPath.section() == ReservationsSection) {
         if (const auto reservation = reservationAt(indexPath.row()))
@@ -229,7 +392,7 @@ void TBXBooksRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView
     tableView->deselectRowAtIndexPath(indexPath, true);
 }
 
-void TBXBooksRootViewController::showHistoryList()
+void TBXBooksRootViewController::showHistoryList(bool animated)
 {
     auto *history = new TBXBookListViewController;
     history->setTitle(TBXTr("catalogue", "History"));
@@ -246,29 +409,69 @@ void TBXBooksRootViewController::showHistoryList()
                 completion(items, TBXError());
             });
     });
-    TBXViewController::pushViewController(this, history, true, true);
+    history->setRestorationIdentifier(QStringLiteral("history"));
+    TBXViewController::pushViewController(this, history, animated, true);
 }
 
-void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem> &loan)
+void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem> &loan,
+                                          bool animated)
 {
     auto *detail = new TBXItemViewController;
+    detail->setRestorationIdentifier(QStringLiteral("loan:") + loan->itemid());
     detail->setGenericListItem(loan);
     TBXRenewalFlow::installOn(detail, loan, this);
     detail->setAccessoryText(TBXCirculation::dueDateText(loan->duedate()));
     detail->setAccessoryColor(TBXCirculation::dueDateColor(loan->duedate()));
     detail->loadDataForItemid(loan->itemid());
-    TBXViewController::pushViewController(this, detail, true);
+    TBXViewController::pushViewController(this, detail, animated);
 }
 
 void TBXBooksRootViewController::openReservation(
-    const std::shared_ptr<TBXReservedItem> &reservation)
+    const std::shared_ptr<TBXReservedItem> &reservation, bool animated)
 {
     auto *detail = new TBXItemViewController;
+    detail->setRestorationIdentifier(QStringLiteral("reservation:") + reservation->resid());
     detail->setGenericListItem(reservation);
     TBXCancellationFlow::installOn(detail, reservation, this);
     detail->setAccessoryText(reservation->available()
                                  ? TBXTr("catalogue", "AvailableFromReservation")
                                  : TBXTr("catalogue", "Not available"));
     detail->loadDataForBookid(reservation->bookid());
-    TBXViewController::pushViewController(this, detail, true);
+    TBXViewController::pushViewController(this, detail, animated);
+}
+
+bool TBXBooksRootViewController::restoreScreenWithIdentifier(const QString &identifier)
+{
+    if (identifier == QLatin1String("history")) {
+        showHistoryList(false);
+        return true;
+    }
+    if (!identifier.startsWith(QLatin1String("loan:"))
+        && !identifier.startsWith(QLatin1String("reservation:")))
+        return false;
+    m_pendingRestoration = identifier;
+    // The lists load with the view; a tab already showing its lists opens
+    // the screen now.
+    if (isViewLoaded() && !tableView()->isRefreshing() && m_borrowedList && m_reservationList)
+        restorePendingScreen(true);
+    else
+        loadViewIfNeeded();
+    return true;
+}
+
+void TBXBooksRootViewController::restorePendingScreen(bool listsLoaded)
+{
+    const QString identifier = std::exchange(m_pendingRestoration, QString());
+    if (identifier.isEmpty() || !listsLoaded)
+        return;
+    const QString key = identifier.section(QLatin1Char(':'), 1);
+    if (identifier.startsWith(QLatin1String("loan:"))) {
+        for (const auto &loan : std::as_const(m_loans))
+            if (loan->itemid() == key)
+                return openLoan(loan, false);
+    } else {
+        for (const auto &reservation : std::as_const(m_reservations))
+            if (reservation->resid() == key)
+                return openReservation(reservation, false);
+    }
 }

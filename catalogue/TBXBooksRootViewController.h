@@ -2,8 +2,13 @@
 
 #include "TBXRootTableViewController.h"
 
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
 #include <memory>
 
+class TBXBarButtonItem;
 class TBXBorrowedItem;
 class TBXBorrowedList;
 class TBXReservationList;
@@ -33,7 +38,7 @@ public:
     // runs until both have answered.
     void reloadData() override;
     // Opens the loan history.
-    void showHistoryList();
+    void showHistoryList(bool animated = true);
 
     // Table contents.
     int numberOfSections(TBXTableView *tableView) override;
@@ -47,9 +52,35 @@ public:
     // Whether the row is the History row.
     bool isHistoryRow(const TBXIndexPath &indexPath) const;
 
+    // Choosing loans to renew. "Select" (the right button, object name
+    // "selectLoans") starts it and "Cancel" ends it. While choosing, a tap on
+    // a loan ticks or unticks it, and the left button ("renewLoans") renews
+    // the ticked loans, "Renew selected", or every loan when none is ticked,
+    // "Renew all".
+    bool isSelectingLoans() const { return m_selecting; }
+    void setSelectingLoans(bool selecting);
+    // The ticked loans' copies, in list order.
+    QStringList selectedItemids() const;
+    void setLoanSelected(const QString &itemid, bool selected);
+    // Renews the ticked loans (every loan when none is ticked), then shows
+    // one summary alert and reloads the lists once.
+    void renewSelectedLoans();
+    bool isRenewing() const { return m_renewing; }
+
+    // Reopening where the member was. The screens this tab opens are named
+    // "history", "loan:<copy>" and "reservation:<reservation>". History opens
+    // at once; a loan or reservation opens (without animation) once the
+    // lists are in, if it is still there: otherwise the tab stays at its
+    // list, without a message. Returns false for a name of another tab.
+    bool restoreScreenWithIdentifier(const QString &identifier);
+    QString pendingRestorationIdentifier() const { return m_pendingRestoration; }
+
 signals:
     // Both requests of one reloadData() have answered (the spinner stops).
     void reloadFinished();
+    // Every renewal of renewSelectedLoans() has its answer; `summary` is the
+    // alert's text.
+    void renewalsFinished(const QString &summary);
 
 protected:
     void viewDidLoad() override;
@@ -57,8 +88,11 @@ protected:
 private:
     std::shared_ptr<TBXReservedItem> reservationAt(int row) const;
     std::shared_ptr<TBXBorrowedItem> loanAt(int row) const;
-    void openLoan(const std::shared_ptr<TBXBorrowedItem> &loan);
-    void openReservation(const std::shared_ptr<TBXReservedItem> &reservation);
+    void openLoan(const std::shared_ptr<TBXBorrowedItem> &loan, bool animated = true);
+    void openReservation(const std::shared_ptr<TBXReservedItem> &reservation, bool animated = true);
+    void restorePendingScreen(bool listsLoaded);
+    void updateSelectionButtons();
+    void toggleLoanAtRow(int row);
 
     std::shared_ptr<TBXBorrowedList> m_borrowedList;
     std::shared_ptr<TBXReservationList> m_reservationList;
@@ -66,4 +100,13 @@ private:
     // cannot be read shows no row.
     QList<std::shared_ptr<TBXBorrowedItem>> m_loans;
     QList<std::shared_ptr<TBXReservedItem>> m_reservations;
+
+    TBXBarButtonItem *m_selectItem = nullptr;
+    TBXBarButtonItem *m_renewItem = nullptr;
+    // The tablet's button for m_renewItem, shown while choosing.
+    QPointer<QWidget> m_renewButton;
+    QSet<QString> m_selectedItemids;
+    bool m_selecting = false;
+    bool m_renewing = false;
+    QString m_pendingRestoration;
 };

@@ -3,6 +3,9 @@
 #include "TBXAppDelegate.h"
 #include "TBXAvailabilityViewController.h"
 #include "TBXBookDetailSegmentHeader.h"
+#include "TBXBooksRootViewController.h"
+#include "TBXBorrowedItem.h"
+#include "TBXBorrowedList.h"
 #include "TBXCoverImageView.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXIndexPath.h"
@@ -322,6 +325,17 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
     tabs(app)->setSelectedIndex(1);
     TBXScreen *items = app->rootViewControllerForTabAtIndex(1);
     TBXTableView *itemsTable = tableOf(items);
+    // Choosing loans to renew, two of them ticked.
+    if (auto *itemsTab = qobject_cast<TBXBooksRootViewController *>(items);
+        itemsTab && waitFor([itemsTab] { return itemsTab->borrowedList() != nullptr; })) {
+        itemsTab->setSelectingLoans(true);
+        const auto loans = itemsTab->borrowedList()->items().records();
+        for (int i = 0; i < 2 && i < loans.size(); ++i)
+            itemsTab->setLoanSelected(loans.at(i)->itemid(), true);
+        if (!save(app, QStringLiteral("15-items-selecting")))
+            return false;
+        itemsTab->setSelectingLoans(false);
+    }
     if (itemsTable && waitFor([itemsTable] {
             return itemsTable->numberOfSections() > 0 && itemsTable->numberOfRowsInSection(0) > 0;
         })) {

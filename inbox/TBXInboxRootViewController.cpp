@@ -80,6 +80,7 @@ void TBXInboxRootViewController::reloadData()
                 return;
             self->m_loading = false;
             if (error || !list) {
+                self->m_pendingRestoration.clear();
                 self->listLoadDidFail(error.description());
                 return;
             }
@@ -90,7 +91,38 @@ void TBXInboxRootViewController::reloadData()
             self->tableView()->reloadSections({0}, TBXTableView::RowAnimation::None);
             if (TBXViewController::isOnPad())
                 self->updateDetailController();
+            self->restorePendingScreen();
         });
+}
+
+bool TBXInboxRootViewController::restoreScreenWithIdentifier(const QString &identifier)
+{
+    if (!identifier.startsWith(QLatin1String("message:")))
+        return false;
+    m_pendingRestoration = identifier;
+    if (isViewLoaded() && !m_loading && m_originalMessageList)
+        restorePendingScreen();
+    else
+        loadViewIfNeeded();
+    return true;
+}
+
+void TBXInboxRootViewController::restorePendingScreen()
+{
+    const QString identifier = std::exchange(m_pendingRestoration, QString());
+    if (identifier.isEmpty())
+        return;
+    bool ok = false;
+    const qint64 msgid = identifier.section(QLatin1Char(':'), 1).toLongLong(&ok);
+    for (int row = 0; ok && row < int(m_messageList.size()); ++row) {
+        if (m_messageList.at(row)->msgid() != msgid)
+            continue;
+        m_animatedOpen = false;
+        tableView()->selectRowAtIndexPath(TBXIndexPath(0, row), false);
+        didSelectRowAtIndexPath(tableView(), TBXIndexPath(0, row));
+        m_animatedOpen = true;
+        return;
+    }
 }
 
 void TBXInboxRootViewController::updateBadges()
@@ -153,7 +185,7 @@ void TBXInboxRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView
         return;
     m_selectedMessage = message;
     auto *screen = new TBXMessageViewController(message);
-    TBXViewController::pushViewController(this, screen, true, false);
+    TBXViewController::pushViewController(this, screen, m_animatedOpen, false);
     if (auto *cell = qobject_cast<TBXMessageCell *>(tableView->cellForRowAtIndexPath(indexPath)))
         cell->setUnread(false, true);
     if (message->read() != true) {

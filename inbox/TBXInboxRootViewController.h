@@ -45,6 +45,12 @@ public:
     // The message screen deleted its message.
     void removedCurrentSelection();
 
+    // Reopening where the member was: "message:<id>" opens that message
+    // (without animation) once the list is in, if it is still there;
+    // otherwise the list stays without a message. False for a name of
+    // another tab.
+    bool restoreScreenWithIdentifier(const QString &identifier);
+
     // Whether a fetch or a badge count is under way.
     bool isLoading() const { return m_loading; }
     int pendingBadgeCounts() const { return m_pendingCounts; }
@@ -72,12 +78,15 @@ protected:
 
 private:
     void showBesideList(TBXScreen *page);
+    void restorePendingScreen();
 
     QList<std::shared_ptr<TBXMessage>> m_messageList;
     std::shared_ptr<TBXMessageList> m_originalMessageList;
     QPointer<TBXEmptyViewController> m_noSelectionViewController;
     std::shared_ptr<TBXMessage> m_selectedMessage;
     bool m_loading = false;
+    bool m_animatedOpen = true;
+    QString m_pendingRestoration;
     int m_pendingCounts = 0;
     quint64 m_countGeneration = 0;
 };

@@ -28,7 +28,9 @@ TBXMessageViewController::TBXMessageViewController(std::shared_ptr<TBXMessage> m
     , m_message(std::move(message))
 {
     setTitle(m_message ? m_message->subject() : QString());
-    setRestorationIdentifier(QStringLiteral("TBXMessageViewController"));
+    // Reopened by its message at the next start.
+    setRestorationIdentifier(m_message ? QStringLiteral("message:%1").arg(m_message->msgid())
+                                       : QString());
 }
 
 TBXMessageViewController::~TBXMessageViewController()

@@ -31,6 +31,8 @@
 #include "TBXUserRootViewController.h"
 #include "TBXWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
@@ -139,8 +141,11 @@ TBXScreen *TBXAppDelegate::rootViewController()
         context.setSession(session);
         loadSettings();
         installPush();
-        return createAppMainViewController();
+        TBXScreen *area = createAppMainViewController();
+        restoreScreens(area);
+        return area;
     }
+    QFile::remove(savedScreensPath());
     return createLoginMainViewController();
 }
 
@@ -156,6 +161,7 @@ void TBXAppDelegate::applicationEvent(Event event)
         applicationDidBecomeActive();
     if (event != Event::WillResignActive && event != Event::DidEnterBackground)
         return;
+    saveScreens(root());
     auto storage = TBXAppContext::shared().storage();
     if (storage && storage->needsSave())
         storage->save();
@@ -186,6 +192,41 @@ bool TBXAppDelegate::shouldRestoreApplicationState(const QString &savedBundleVer
 {
     return TBXRestoration::shouldRestore(
         savedBundleVersion, savedIdiom, TBXInterfaceIdiom::current());
+}
+
+QString TBXAppDelegate::savedScreensPath()
+{
+    return QDir(TBXStorage::documentsDirectory()).filePath(QStringLiteral("screens.json"));
+}
+
+void TBXAppDelegate::saveScreens(const TBXScreen *area)
+{
+    if (!area || area->objectName() != QLatin1String("mainArea")) {
+        QFile::remove(savedScreensPath());
+        return;
+    }
+    if (!TBXRestoration::save(area,
+                              savedScreensPath(),
+                              QString::fromLatin1(TBXBuildConfig::bundleVersion),
+                              TBXInterfaceIdiom::current()))
+        qWarning("Could not save the open screens");
+}
+
+bool TBXAppDelegate::restoreScreens(TBXScreen *area)
+{
+    if (!area || !QFile::exists(savedScreensPath()))
+        return false;
+    // Tab roots reopen their screens themselves once their data is in (or
+    // stay at their list when it is gone), so the factory makes none.
+    const auto factory = [area](const QString &identifier) -> TBXScreen * {
+        if (auto *items = area->findChild<TBXBooksRootViewController *>())
+            if (items->restoreScreenWithIdentifier(identifier))
+                return nullptr;
+        if (auto *inbox = area->findChild<TBXInboxRootViewController *>())
+            inbox->restoreScreenWithIdentifier(identifier);
+        return nullptr;
+    };
+    return TBXRestoration::restore(savedScreensPath(), area, TBXInterfaceIdiom::current(), factory);
 }
 
 TBXScreen *TBXAppDelegate::root() const
@@ -298,6 +339,7 @@ void TBXAppDelegate::logOut()
 {
     removePushInstallation();
     TBXSession::currentSession()->end();
+    QFile::remove(savedScreensPath());
     showLogin();
 }
 

@@ -65,6 +65,15 @@ public:
     // same interface kind.
     bool shouldRestoreApplicationState(const QString &savedBundleVersion, int savedIdiom) const;
 
+    // The screens of the main area, saved when the application goes inactive,
+    // to the background or quits, and reopened at the next start with a
+    // stored session (see shouldRestoreApplicationState). With the sign-in
+    // area showing nothing is kept.
+    static QString savedScreensPath();
+    static void saveScreens(const TBXScreen *area);
+    // Returns whether the saved screens were accepted.
+    static bool restoreScreens(TBXScreen *area);
+
     TBXWindow *window() const { return m_window; }
     // The area the window shows.
     TBXScreen *root() const;

@@ -5,6 +5,7 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
+#include "TBXBarButtonItem.h"
 #include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBorrowedList.h"
@@ -19,12 +20,15 @@
 #include "TBXFormatting.h"
 #include "TBXGenericListBook.h"
 #include "TBXItemViewController.h"
+#include "TBXJSONMapper.h"
 #include "TBXListItemCell.h"
 #include "TBXLocalization.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
+#include "TBXNavigationItem.h"
 #include "TBXPalette.h"
+#include "TBXRenewalBatch.h"
 #include "TBXRenewalFlow.h"
 #include "TBXReservationFlow.h"
 #include "TBXReservationList.h"
@@ -107,6 +111,28 @@ const QByteArray kNoReviews = R"({"bookid":"B3","reviews":[]})";
 const QByteArray kAccepted
     = R"({"msg":"Gelukt","msg_en":"Done","success":true,"duedate":"2026-03-24"})";
 const QByteArray kRefused = R"({"msg":"Niet gelukt","msg_en":"Not possible","success":false})";
+const QByteArray kThreeLoans
+    = R"([{"title":"Max Havelaar","author":"Multatuli","cover_url":"","itemid":"I7","duedate":"2026-03-10"},
+{"title":"Kaas","author":"Elsschot, Willem","cover_url":"","itemid":"I8","duedate":"2026-03-11"},
+{"title":"Lijmen","author":"Elsschot, Willem","cover_url":"","itemid":"I9","duedate":"2026-03-12"}])";
+
+std::shared_ptr<TBXBorrowedItem> loanNamed(const QString &title, const QString &itemid)
+{
+    TBXError error;
+    return TBXJSONMapper::modelOfClass<TBXBorrowedItem>(QJsonObject{{"title", title},
+                                                                    {"author", "A"},
+                                                                    {"cover_url", ""},
+                                                                    {"itemid", itemid},
+                                                                    {"duedate", "2026-03-10"}},
+                                                        error);
+}
+
+std::shared_ptr<TBXActionResponse> actionReply(bool success, const QString &message)
+{
+    TBXError error;
+    return TBXJSONMapper::modelOfClass<TBXActionResponse>(
+        QJsonObject{{"success", success}, {"msg", message}, {"msg_en", message}}, error);
+}
 
 } // namespace
 
@@ -135,6 +161,11 @@ private slots:
     void everyActionableElementIsNamed();
     void historyRowByKeyboard();
     void pickUpTextInBothTables();
+    void renewalBatch_data();
+    void renewalBatch();
+    void renewSelectedLoansByTicking();
+    void renewAllAgainstTheDemoMember();
+    void renewAllWhenTheServerFails();
 
 private:
     TBXBooksRootViewController *showItemsTab();
@@ -755,3 +786,227 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 #include "tst_catalogue.moc"
+
+// The batch on its own: loans answered in any order, refusals and transport
+// errors among them. Never more than four requests at once, every loan sent
+// once, one completion with the outcomes in the loans' order.
+void TestCatalogue::renewalBatch_data()
+{
+    QTest::addColumn<QString>("answers");  // per loan: r renewed, x refused, f failed
+    QTest::addColumn<QList<int>>("order"); // in which order pending requests answer
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("none") << QString() << QList<int>{} << QStringLiteral("0 renewed");
+    QTest::newRow("one renewed") << "r" << QList<int>{0} << QStringLiteral("1 renewed");
+    QTest::newRow("six, first in first out")
+        << "rrxrfr" << QList<int>{0, 1, 2, 3, 4, 5}
+        << QStringLiteral("4 renewed, 1 refused, 1 failed:\nL2: no 2\nL4: no 4");
+    QTest::newRow("six, last sent answers first")
+        << "rrxrfr" << QList<int>{3, 2, 5, 4, 1, 0}
+        << QStringLiteral("4 renewed, 1 refused, 1 failed:\nL2: no 2\nL4: no 4");
+    QTest::newRow("all refused") << "xxxxxxxxx" << QList<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}
+                                 << QStringLiteral("9 refused:\nL0: no 0\nL1: no 1\nL2: no 2\n"
+                                                   "L3: no 3\nL4: no 4\nL5: no 5\nL6: no 6\n"
+                                                   "L7: no 7\nL8: no 8");
+}
+
+void TestCatalogue::renewalBatch()
+{
+    QFETCH(QString, answers);
+    QFETCH(QList<int>, order);
+    QFETCH(QString, summary);
+
+    QList<std::shared_ptr<TBXBorrowedItem>> loans;
+    for (int i = 0; i < answers.size(); ++i)
+        loans.append(loanNamed(QStringLiteral("L%1").arg(i), QStringLiteral("I%1").arg(i)));
+
+    QHash<QString, TBXActionResponse::Completion> pending;
+    QStringList sent;
+    int mostAtOnce = 0;
+    int completions = 0;
+    QList<TBXRenewalBatch::Outcome> outcomes;
+    auto batch = TBXRenewalBatch::run(
+        loans,
+        [&](const QList<TBXRenewalBatch::Outcome> &result) {
+            ++completions;
+            outcomes = result;
+        },
+        [&](const QString &itemid, TBXActionResponse::Completion completion) {
+            sent.append(itemid);
+            pending.insert(itemid, std::move(completion));
+            mostAtOnce = std::max(mostAtOnce, int(pending.size()));
+        });
+
+    // Answer in the given order, as far as each request has been sent.
+    QList<int> toAnswer = order;
+    while (!toAnswer.isEmpty()) {
+        int pick = -1;
+        for (int i = 0; i < toAnswer.size() && pick < 0; ++i)
+            if (pending.contains(QStringLiteral("I%1").arg(toAnswer.at(i))))
+                pick = i;
+        QVERIFY2(pick >= 0, "a loan was never sent");
+        const int loan = toAnswer.takeAt(pick);
+        const auto completion = pending.take(QStringLiteral("I%1").arg(loan));
+        const QChar answer = answers.at(loan);
+        const QString message = QStringLiteral("no %1").arg(loan);
+        if (answer == QLatin1Char('f'))
+            completion(nullptr, TBXError(TBXError::Code::Transport, message));
+        else
+            completion(actionReply(answer == QLatin1Char('r'), message), TBXError());
+    }
+
+    QCOMPARE(completions, 1);
+    QVERIFY(batch->isFinished());
+    QCOMPARE(batch->inFlight(), 0);
+    QVERIFY(mostAtOnce <= TBXRenewalBatch::maximumInFlight);
+    if (answers.size() >= TBXRenewalBatch::maximumInFlight)
+        QCOMPARE(mostAtOnce, TBXRenewalBatch::maximumInFlight);
+    QCOMPARE(sent.size(), answers.size());
+    QCOMPARE(QSet<QString>(sent.begin(), sent.end()).size(), answers.size());
+    QCOMPARE(outcomes.size(), answers.size());
+    for (int i = 0; i < outcomes.size(); ++i)
+        QCOMPARE(outcomes.at(i).loan, loans.at(i));
+    QCOMPARE(TBXRenewalBatch::summary(outcomes), summary);
+}
+
+// Select, tick two of three loans (reservations cannot be ticked), renew:
+// exactly those two are sent, one alert sums up, the lists load once more.
+void TestCatalogue::renewSelectedLoansByTicking()
+{
+    QAccessible::setActive(true);
+    m_fixture->setReply("getBorrowed", 200, kThreeLoans);
+    m_fixture->setReply("extend", 200, kAccepted);
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXTableView *table = root->tableView();
+    auto *select = root->findChild<TBXBarButtonItem *>("selectLoans");
+    auto *renew = root->findChild<TBXBarButtonItem *>("renewLoans");
+    QVERIFY(select && renew);
+    QCOMPARE(select->title(), QStringLiteral("Select"));
+    QVERIFY(!root->navigationItem()->leftBarButtonItem());
+
+    select->trigger();
+    QVERIFY(root->isSelectingLoans());
+    QCOMPARE(select->title(), QStringLiteral("Cancel"));
+    QCOMPARE(root->navigationItem()->leftBarButtonItem(), renew);
+    QCOMPARE(renew->title(), QStringLiteral("Renew all"));
+
+    // A reservation row opens nothing while choosing.
+    table->activateRowAtIndexPath({0, 0});
+    QCOMPARE(m_navigation->topViewController(), root);
+    table->activateRowAtIndexPath({1, 0});
+    table->activateRowAtIndexPath({1, 2});
+    QCOMPARE(m_navigation->topViewController(), root);
+    QCOMPARE(root->selectedItemids(), (QStringList{"I7", "I9"}));
+    QCOMPARE(renew->title(), QStringLiteral("Renew selected"));
+
+    // Assistive technology reads the ticks.
+    for (int row = 0; row < 3; ++row) {
+        TBXTableViewCell *cell = table->cellForRowAtIndexPath({1, row});
+        QVERIFY(cell);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(cell);
+        QVERIFY(node->state().checkable);
+        QCOMPARE(bool(node->state().checked), row != 1);
+    }
+    // Unticking and ticking again.
+    table->activateRowAtIndexPath({1, 2});
+    QCOMPARE(root->selectedItemids(), QStringList{"I7"});
+    root->setLoanSelected("I9", true);
+    QCOMPARE(root->selectedItemids(), (QStringList{"I7", "I9"}));
+
+    m_fixture->clearRequests();
+    QSignalSpy finished(root, &TBXBooksRootViewController::renewalsFinished);
+    QSignalSpy reloaded(root, &TBXBooksRootViewController::reloadFinished);
+    renew->trigger();
+    QVERIFY(root->isRenewing());
+    QVERIFY(!renew->isEnabled() && !select->isEnabled());
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toString(), QStringLiteral("2 renewed"));
+    QStringList sent;
+    for (const auto &request : m_fixture->requestsFor("extend"))
+        sent.append(request.value("itemid"));
+    sent.sort();
+    QCOMPARE(sent, (QStringList{"I7", "I9"}));
+    QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+    QCOMPARE(TBXAlertController::visibleAlerts().first()->title(),
+             QStringLiteral("Renew selected"));
+    QVERIFY(!root->isSelectingLoans());
+    QVERIFY(!root->navigationItem()->leftBarButtonItem());
+    QVERIFY(reloaded.wait(10000));
+    QCOMPARE(m_fixture->requestsFor("getBorrowed").size(), 1);
+    // Not checkable any more once the choosing is over.
+    QVERIFY(!QAccessible::queryAccessibleInterface(table->cellForRowAtIndexPath({1, 0}))
+                 ->state()
+                 .checkable);
+}
+
+// The stand-in school's own rules: the demo member's loans that another
+// reader waits for, or that were renewed too often, are refused with the
+// server's reason; the rest move to a later due date.
+void TestCatalogue::renewAllAgainstTheDemoMember()
+{
+    QTemporaryDir dir;
+    TBXDemoServer demo;
+    demo.setLogHandler([](const QString &) {});
+    QString error;
+    QVERIFY2(demo.start(dir.path(), 0, &error), qPrintable(error));
+    useSchool(QUrl(demo.schools().first()->baseUrl()));
+    std::shared_ptr<TBXLoginAction> login;
+    TBXLoginAction::performWithUserId("demo", "demo", [&](auto record, const TBXError &) {
+        login = record ? record : std::make_shared<TBXLoginAction>();
+    });
+    QTRY_VERIFY(login);
+    QVERIFY(login->isSuccess());
+    signIn("demo", login->auth());
+
+    TBXBooksRootViewController *root = showItemsTab();
+    const auto before = root->borrowedList();
+    QVERIFY(before);
+    const int loans = int(root->borrowedList()->items().records().size());
+    QVERIFY(loans > 0);
+    QSignalSpy finished(root, &TBXBooksRootViewController::renewalsFinished);
+    QSignalSpy reloaded(root, &TBXBooksRootViewController::reloadFinished);
+    root->setSelectingLoans(true);
+    root->findChild<TBXBarButtonItem *>("renewLoans")->trigger();
+    QVERIFY(finished.wait(10000));
+    const QString summary = finished.first().first().toString();
+    qInfo("%s", qPrintable(summary));
+    const QStringList lines = summary.split('\n');
+    // Counts that add up to the loans, then one line per refusal with a title
+    // and the server's words.
+    static const QRegularExpression countsLine(
+        QStringLiteral("^(\\d+) renewed(?:, (\\d+) refused)?(?:, (\\d+) failed)?:?$"));
+    const auto counts = countsLine.match(lines.first());
+    QVERIFY2(counts.hasMatch(), qPrintable(lines.first()));
+    const int renewed = counts.captured(1).toInt();
+    const int refused = counts.captured(2).toInt();
+    QCOMPARE(counts.captured(3).toInt(), 0);
+    QCOMPARE(renewed + refused, loans);
+    QCOMPARE(lines.size(), 1 + refused);
+    for (const QString &line : lines.mid(1))
+        QVERIFY2(line.contains(QStringLiteral(": ")) && line.size() > 10, qPrintable(line));
+    QVERIFY(reloaded.wait(10000));
+    QVERIFY(root->borrowedList() != before);
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
+    m_window.reset();
+}
+
+// When the server fails every loan is reported as failed, with its reason, and
+// none of them stopped the others.
+void TestCatalogue::renewAllWhenTheServerFails()
+{
+    m_fixture->setReply("getBorrowed", 200, kThreeLoans);
+    m_fixture->setReply("extend", 503, "busy");
+    TBXBooksRootViewController *root = showItemsTab();
+    QSignalSpy finished(root, &TBXBooksRootViewController::renewalsFinished);
+    root->setSelectingLoans(true);
+    root->renewSelectedLoans();
+    QVERIFY(finished.wait(10000));
+    const QStringList lines = finished.first().first().toString().split('\n');
+    QCOMPARE(lines.first(), QStringLiteral("3 failed:"));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("Max Havelaar: ")));
+    QVERIFY(lines.at(3).startsWith(QStringLiteral("Lijmen: ")));
+    QCOMPARE(m_fixture->requestsFor("extend").size(), 3);
+    QVERIFY(!lines.join(' ').contains(QStringLiteral("secret-token")));
+}

@@ -1,8 +1,14 @@
+#include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXBooksRootViewController.h"
 #include "TBXFixtureServer.h"
+#include "TBXGenericListItem.h"
 #include "TBXInboxStorage.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXItemViewController.h"
+#include "TBXNavAppearance.h"
+#include "TBXNavigationController.h"
 #include "TBXNotificationCenter.h"
 #include "TBXSchool.h"
 #include "TBXScreen.h"
@@ -10,7 +16,9 @@
 #include "TBXSession.h"
 #include "TBXSettings.h"
 #include "TBXStorage.h"
+#include "TBXTabBarController.h"
 #include "TBXUser.h"
+#include "TBXWindow.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +31,18 @@ const char settingsJSON[]
     = R"({"allow_writereviews":true,"allow_showreviewer":true,"allow_extend":true,
 "allow_extendifoverdue":false,"allow_reservation":true,"reserve_onlyborroweditems":false,
 "libraryname":"Bibliotheek","allow_publiclibrary":true})";
+
+const char oneLoan[]
+    = R"([{"title":"Max Havelaar","author":"Multatuli","cover_url":"","itemid":"I7","duedate":"2026-03-10"}])";
+const char item[]
+    = R"({"title":"Max Havelaar","author":"Multatuli","category":"Roman","sisocode":"853","material":"boek","level":"","genre":"","firstyear":"1860","summary":"","cover":"","cover_url":"","stars":0,"num_ratings":0,"itemid":"I7","bookid":"B7","publisher":"","place":"","series":"","part":"","edition":"","collation":"","yearofissue":"","isbn":"","pdf":"","location":"","residence":""})";
+
+TBXNavigationController *itemsStack(TBXScreen *area)
+{
+    auto *tabs = qobject_cast<TBXTabBarController *>(area);
+    return tabs ? qobject_cast<TBXNavigationController *>(tabs->viewControllers().value(1))
+                : nullptr;
+}
 
 } // namespace
 
@@ -41,6 +61,8 @@ private slots:
     void startShowsWindowWithArea();
     void restorationRule_data();
     void restorationRule();
+    void reopensWhereTheMemberWas_data();
+    void reopensWhereTheMemberWas();
 
 private:
     void writeStoredState(const QUrl &schoolURL);
@@ -61,6 +83,8 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
     delete m_server;
     TBXAppContext::shared().reset();
     TBXStorage::setDocumentsDirectory({});
@@ -213,6 +237,110 @@ void TestStartup::restorationRule()
     QCOMPARE(TBXAppDelegate::shared()->shouldRestoreApplicationState(version, savedIdiom),
              accepted);
     QVERIFY(TBXAppDelegate::shared()->shouldSaveApplicationState());
+}
+
+// Items → a loan's detail screen, quit, start again: the same detail screen,
+// working (its action is the loan's). Saved by another build or on another
+// kind of device, or with the loan returned meanwhile: the tab roots, no
+// message.
+void TestStartup::reopensWhereTheMemberWas_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("idiom");
+    QTest::addColumn<bool>("loanReturned");
+    QTest::addColumn<bool>("reopened");
+    const int phone = TBXInterfaceIdiom::Phone;
+    QTest::newRow("same build") << "20" << phone << false << true;
+    QTest::newRow("loan returned meanwhile") << "20" << phone << true << false;
+    QTest::newRow("older build") << "19" << phone << false << false;
+    QTest::newRow("saved on a tablet") << "20" << int(TBXInterfaceIdiom::Pad) << false << false;
+}
+
+void TestStartup::reopensWhereTheMemberWas()
+{
+    QFETCH(QString, version);
+    QFETCH(int, idiom);
+    QFETCH(bool, loanReturned);
+    QFETCH(bool, reopened);
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    m_server->setReply("getBorrowed", 200, oneLoan);
+    m_server->setReply("getReservations", 200, R"({"items":[]})");
+    m_server->setReply("getItem", 200, item);
+    m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
+    writeStoredState(m_server->url());
+
+    auto window = std::make_unique<TBXWindow>();
+    window->resize(375, 667);
+    TBXScreen *first = TBXAppDelegate::shared()->rootViewController();
+    window->setRootViewController(first);
+    window->show();
+    qobject_cast<TBXTabBarController *>(first)->setSelectedIndex(1);
+    auto *items = first->findChild<TBXBooksRootViewController *>();
+    QVERIFY(items);
+    QTRY_VERIFY(items->borrowedList());
+    items->tableView()->activateRowAtIndexPath({1, 0});
+    QCOMPARE(itemsStack(first)->viewControllers().size(), 2);
+    TBXAppDelegate::saveScreens(first);
+    QVERIFY(QFile::exists(TBXAppDelegate::savedScreensPath()));
+    window.reset();
+
+    // What another build or device would have left.
+    QFile file(TBXAppDelegate::savedScreensPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QCOMPARE(saved.value("bundleVersion").toString(), QStringLiteral("20"));
+    saved.insert("bundleVersion", version);
+    saved.insert("idiom", idiom);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(saved).toJson());
+    file.close();
+    if (loanReturned)
+        m_server->setReply("getBorrowed", 200, "[]");
+
+    if (version != QLatin1String("20"))
+        QTest::ignoreMessage(
+            QtWarningMsg, qPrintable("Ignoring restoration data for bundle version: " + version));
+    else if (idiom != TBXInterfaceIdiom::Phone)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(
+                QStringLiteral("Ignoring restoration data for interface idiom: %1").arg(idiom)));
+    window = std::make_unique<TBXWindow>();
+    window->resize(375, 667);
+    TBXScreen *second = TBXAppDelegate::shared()->rootViewController();
+    window->setRootViewController(second);
+    window->show();
+    auto *tabs = qobject_cast<TBXTabBarController *>(second);
+    TBXNavigationController *stack = itemsStack(second);
+    auto *secondItems = second->findChild<TBXBooksRootViewController *>();
+    if (reopened) {
+        QCOMPARE(tabs->selectedIndex(), 1);
+        QTRY_COMPARE(stack->viewControllers().size(), 2);
+        auto *detail = qobject_cast<TBXItemViewController *>(stack->topViewController());
+        QVERIFY(detail);
+        QCOMPARE(detail->restorationIdentifier(), QStringLiteral("loan:I7"));
+        QCOMPARE(detail->genericListItem()->title(), QStringLiteral("Max Havelaar"));
+        QCOMPARE(detail->actionButtonTitle(), QStringLiteral("Renew"));
+    } else if (loanReturned) {
+        // The tab that showed, at its list, once the list is in.
+        QCOMPARE(tabs->selectedIndex(), 1);
+        QSignalSpy loaded(secondItems, &TBXBooksRootViewController::reloadFinished);
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(secondItems->pendingRestorationIdentifier().isEmpty());
+        QCOMPARE(stack->viewControllers().size(), 1);
+    } else {
+        QCOMPARE(tabs->selectedIndex(), 0);
+        QVERIFY(secondItems->pendingRestorationIdentifier().isEmpty());
+        QCOMPARE(stack->viewControllers().size(), 1);
+    }
+    // No message over the reopened area (the sign-in area of an earlier case
+    // may still report its own).
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        QVERIFY2(alert->window() != window.get(), qPrintable(alert->title()));
+    window.reset();
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
 }
 
 int main(int argc, char *argv[])

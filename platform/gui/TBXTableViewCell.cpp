@@ -120,6 +120,8 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.selectable = cell->selectionStyle() != TBXTableViewCell::SelectionStyle::None;
         s.selected = cell->isSelected();
+        s.checkable = cell->isCheckable();
+        s.checked = cell->isChecked();
         s.focusable = true;
         s.focused = cell->isHighlighted() && cell->window() && cell->window()->isActiveWindow();
         return s;
@@ -299,9 +301,31 @@ void TBXTableViewCell::setAccessoryType(AccessoryType type)
 {
     if (m_accessoryType == type)
         return;
+    const bool wasChecked = isChecked();
     m_accessoryType = type;
     layoutParts();
     update();
+    if (wasChecked != isChecked())
+        announceCheckedState();
+}
+
+void TBXTableViewCell::setCheckable(bool checkable)
+{
+    if (m_checkable == checkable)
+        return;
+    m_checkable = checkable;
+    announceCheckedState();
+}
+
+void TBXTableViewCell::announceCheckedState()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checkable = true;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 QWidget *TBXTableViewCell::accessoryView() const

@@ -51,6 +51,12 @@ public:
     QWidget *accessoryView() const;
     // The row takes the view as its child; a later view replaces (and deletes) it.
     void setAccessoryView(QWidget *view);
+    // A row that can be ticked (e.g. while choosing rows): assistive
+    // technology reads it as checkable, checked exactly when its accessory is
+    // the checkmark, and hears the change.
+    bool isCheckable() const { return m_checkable; }
+    void setCheckable(bool checkable);
+    bool isChecked() const { return m_checkable && m_accessoryType == AccessoryType::Checkmark; }
 
     SelectionStyle selectionStyle() const;
     void setSelectionStyle(SelectionStyle style);
@@ -121,6 +127,7 @@ private:
     void init(CellStyle style);
     void ensureStyleLayout();
     void layoutParts();
+    void announceCheckedState();
     void fitStyleMargins(int height);
     int accessoryWidth() const;
     int editingControlWidth() const;
@@ -134,6 +141,7 @@ private:
     int m_imageWidth = 0;
     bool m_styleLayoutBuilt = false;
     AccessoryType m_accessoryType = AccessoryType::None;
+    bool m_checkable = false;
     QPointer<QWidget> m_accessoryView;
     SelectionStyle m_selectionStyle = SelectionStyle::Default;
     bool m_selected = false;

@@ -330,6 +330,34 @@
         <source>Failed to open e-book</source>
         <translation>Failed to open e-book</translation>
     </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Renew all</source>
+        <translation>Renew all</translation>
+    </message>
+    <message>
+        <source>Renew selected</source>
+        <translation>Renew selected</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 renewed</source>
+        <translation>%1 renewed</translation>
+    </message>
+    <message>
+        <source>%1 refused</source>
+        <translation>%1 refused</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 failed</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>

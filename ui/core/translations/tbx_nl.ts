@@ -330,6 +330,34 @@
         <source>Failed to open e-book</source>
         <translation>E-book openen mislukt</translation>
     </message>
+    <message>
+        <source>Select</source>
+        <translation>Kiezen</translation>
+    </message>
+    <message>
+        <source>Renew all</source>
+        <translation>Alles verlengen</translation>
+    </message>
+    <message>
+        <source>Renew selected</source>
+        <translation>Gekozen verlengen</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 renewed</source>
+        <translation>%1 verlengd</translation>
+    </message>
+    <message>
+        <source>%1 refused</source>
+        <translation>%1 geweigerd</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 mislukt</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
