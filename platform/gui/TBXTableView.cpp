@@ -1,22 +1,23 @@
 #include "TBXTableView.h"
 
 #include "TBXAppearance.h"
-
 #include "TBXRefreshControl.h"
+#include "TBXTableCellPool.h"
+#include "TBXTableGesture.h"
+#include "TBXTableLayout.h"
+#include "TBXTableSectionLabels.h"
+#include "TBXTableUpdatePlan.h"
+#include "TBXTableViewAccessible.h"
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
-
-#include "TBXTableViewAccessible.h"
 
 #include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -25,63 +26,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
-constexpr int kDragThreshold = 8;
-constexpr int kSwipeRevealDistance = 40;
 constexpr int kPullThreshold = 70;
 constexpr int kRefreshAreaHeight = 60;
-constexpr int kPlainHeaderHeight = 28;
-constexpr int kGroupedHeaderGap = 24;
-constexpr int kGroupedFooterGap = 12;
 constexpr int kFadeMsecs = 250;
-constexpr int kMinimumPool = 4;
 
 using Role = TBXAppearance::ColorRole;
-
-enum class HeightState : quint8 { Fixed, Estimated, Measured };
-
-struct SectionModel
-{
-    int rowCount = 0;
-    std::vector<float> heights;
-    std::vector<HeightState> states;
-    std::vector<double> offsets; // rowCount + 1 prefix sums, relative to rowsTop
-    QString headerTitle;
-    QString footerTitle;
-    QPointer<QWidget> headerView;
-    QPointer<QWidget> footerView;
-    double top = 0;
-    double headerHeight = 0;
-    double rowsTop = 0;
-    double footerTop = 0;
-    double footerHeight = 0;
-    double bottom = 0;
-};
-
-// Key of a section header (even) or footer (odd) widget.
-int supplementaryKey(int section, bool footer)
-{
-    return section * 2 + (footer ? 1 : 0);
-}
-
-int viewHeightForWidth(QWidget *view, int width)
-{
-    if (!view)
-        return 0;
-    if (view->minimumHeight() == view->maximumHeight())
-        return view->minimumHeight();
-    if (view->hasHeightForWidth())
-        return view->heightForWidth(width);
-    const int hint = view->sizeHint().height();
-    return hint > 0 ? hint : view->height();
-}
+using HeightState = TBXTableLayout::HeightState;
 
 } // namespace
 
-struct TBXTableView::Private
+struct TBXTableView::Private : TBXTableLayout::Heights, TBXTableGesture::Host
 {
     TBXTableView *q = nullptr;
     Style style = Style::Plain;
@@ -94,24 +51,14 @@ struct TBXTableView::Private
     qreal footerHeight = automaticDimension;
 
     // Model and geometry.
-    std::vector<SectionModel> sections;
+    TBXTableLayout geometry{this};
     bool modelDirty = true;
     bool geometryDirty = true;
     int geometryWidth = -1;
-    double tableHeaderHeight = 0;
-    double tableFooterTop = 0;
-    double tableFooterHeight = 0;
-    double emptyTop = 0;
-    double contentHeight = 0;
-    bool emptyShown = false;
 
     // Widgets.
-    QHash<QString, CellFactory> factories;
-    QHash<QString, QList<TBXTableViewCell *>> pool;
-    QHash<TBXIndexPath, TBXTableViewCell *> visible;
-    QSet<TBXTableViewCell *> adopted;
-    QHash<int, QPointer<QWidget>> shownSupplementary;
-    QList<QLabel *> titleLabelPool;
+    std::unique_ptr<TBXTableCellPool> cells;
+    std::unique_ptr<TBXTableSectionLabels> labels;
     QSet<TBXIndexPath> fadeIn;
     QPointer<QWidget> tableHeaderView;
     QPointer<QWidget> tableFooterView;
@@ -144,7 +91,6 @@ struct TBXTableView::Private
     bool inLayout = false;
     bool layoutScheduled = false;
     bool layoutPending = false;
-    int mostVisible = 0; // most rows on screen at once: the pool's bound
     // Thin position bar at the right edge, shown while the list moves.
     QWidget *indicator = nullptr;
     QTimer *indicatorTimer = nullptr;
@@ -152,34 +98,87 @@ struct TBXTableView::Private
     bool keyboardFocus = false;
     bool showsFocus() const { return keyboardFocus && q->hasFocus(); }
 
-    // Touch / mouse gesture.
-    enum class Gesture { None, Undecided, Scroll, Swipe, Consumed };
-    Gesture gesture = Gesture::None;
-    QPoint pressPos;
-    QPointF pressScrollerPos;
-    qint64 pressTime = 0;
-    int pressOffset = 0;
-    TBXIndexPath pressPath;
-    QPointer<TBXTableViewCell> pressCell;
-    int pullDistance = 0;
+    // --- heights, asked by the layout ------------------------------------
 
-    // --- model ---------------------------------------------------------
-
-    int sectionCount() const { return int(sections.size()); }
-
-    int totalRows() const
+    qreal heightForRow(const TBXIndexPath &p) override
     {
-        int total = 0;
-        for (const SectionModel &s : sections)
-            total += s.rowCount;
-        return total;
+        return delegate ? delegate->heightForRowAtIndexPath(q, p) : rowHeight;
     }
 
-    bool isValidPath(const TBXIndexPath &p) const
+    qreal estimatedHeightForRow(const TBXIndexPath &p) override
     {
-        return p.isValid() && p.section() < sectionCount()
-               && p.row() < sections[p.section()].rowCount;
+        return delegate ? delegate->estimatedHeightForRowAtIndexPath(q, p) : estimatedRowHeight;
     }
+
+    int measureRow(const TBXIndexPath &p) override
+    {
+        if (TBXTableViewCell *cell = cells->cellAt(p))
+            return measureCell(cell);
+        if (!dataSource)
+            return int(rowHeight > 0 ? rowHeight : 44);
+        TBXTableViewCell *cell = dataSource->cellForRowAtIndexPath(q, p);
+        if (!cell)
+            return 44;
+        cells->adopt(cell);
+        const int h = measureCell(cell);
+        cells->park(cell);
+        return h;
+    }
+
+    double heightForHeader(int s) override { return supplementaryHeight(s, false); }
+    double heightForFooter(int s) override { return supplementaryHeight(s, true); }
+
+    double supplementaryHeight(int s, bool footer) const
+    {
+        const qreal explicitHeight = delegate ? (footer ? delegate->heightForFooterInSection(q, s)
+                                                        : delegate->heightForHeaderInSection(q, s))
+                                              : automaticDimension;
+        if (explicitHeight >= 0)
+            return explicitHeight;
+        return labels->height(
+            s, footer, footer ? footerHeight : headerHeight, q->viewport()->width());
+    }
+
+    int measureCell(TBXTableViewCell *cell) const
+    {
+        return std::max(0, cell->heightForWidth(cellWidth()));
+    }
+
+    // --- gestures, asked by the touch state machine ----------------------
+
+    TBXIndexPath rowAt(const QPoint &viewportPoint) const override
+    {
+        return q->indexPathForRowAtPoint(viewportPoint);
+    }
+
+    TBXTableViewCell *cellAt(const TBXIndexPath &p) const override { return cells->cellAt(p); }
+
+    bool canHighlight(const TBXIndexPath &p) const override
+    {
+        return allowsSelection && !editing
+               && (!delegate || delegate->shouldHighlightRowAtIndexPath(q, p));
+    }
+
+    bool canScroll() const override { return scrollEnabled; }
+
+    bool canSwipe(const TBXIndexPath &p) const override
+    {
+        return !editing && dataSource && dataSource->canEditRowAtIndexPath(q, p);
+    }
+
+    bool closeRevealedDelete() override
+    {
+        if (!swipedCell)
+            return false;
+        hideSwipe();
+        return true;
+    }
+
+    int contentOffset() const override { return offset(); }
+
+    // --- model -----------------------------------------------------------
+
+    int sectionCount() const { return geometry.sectionCount(); }
 
     int cellWidth() const
     {
@@ -194,77 +193,43 @@ struct TBXTableView::Private
         return q->viewport()->width() >= 600 ? 20 : 16;
     }
 
-    // Height of a row as the delegate wants it; measures at once when the row
-    // is automatic without an estimate.
-    std::pair<float, HeightState> queryHeight(const TBXIndexPath &p)
-    {
-        const qreal h = delegate ? delegate->heightForRowAtIndexPath(q, p) : rowHeight;
-        if (h >= 0)
-            return {float(h), HeightState::Fixed};
-        const qreal estimate
-            = delegate ? delegate->estimatedHeightForRowAtIndexPath(q, p) : estimatedRowHeight;
-        if (estimate > 0)
-            return {float(estimate), HeightState::Estimated};
-        return {float(measureRow(p)), HeightState::Measured};
-    }
-
-    int measureCell(TBXTableViewCell *cell) const
-    {
-        return std::max(0, cell->heightForWidth(cellWidth()));
-    }
-
-    int measureRow(const TBXIndexPath &p)
-    {
-        if (TBXTableViewCell *cell = visible.value(p))
-            return measureCell(cell);
-        if (!dataSource)
-            return int(rowHeight > 0 ? rowHeight : 44);
-        TBXTableViewCell *cell = dataSource->cellForRowAtIndexPath(q, p);
-        if (!cell)
-            return 44;
-        adopt(cell);
-        const int h = measureCell(cell);
-        park(cell);
-        return h;
-    }
-
     void loadSectionInfo(int s)
     {
-        SectionModel &m = sections[s];
-        m.headerTitle = dataSource ? dataSource->titleForHeaderInSection(q, s) : QString();
-        m.footerTitle = dataSource ? dataSource->titleForFooterInSection(q, s) : QString();
-        m.headerView = delegate ? delegate->viewForHeaderInSection(q, s) : nullptr;
-        m.footerView = delegate ? delegate->viewForFooterInSection(q, s) : nullptr;
-        for (QWidget *view : {m.headerView.data(), m.footerView.data()}) {
+        const QString header = dataSource ? dataSource->titleForHeaderInSection(q, s) : QString();
+        const QString footer = dataSource ? dataSource->titleForFooterInSection(q, s) : QString();
+        QWidget *headerView = delegate ? delegate->viewForHeaderInSection(q, s) : nullptr;
+        QWidget *footerView = delegate ? delegate->viewForFooterInSection(q, s) : nullptr;
+        for (QWidget *view : {headerView, footerView}) {
             if (view && view->parentWidget() != q->viewport()) {
                 view->setParent(q->viewport());
                 view->hide();
                 view->installEventFilter(q);
             }
         }
+        labels->setSection(s, header, footer, headerView, footerView);
     }
 
-    void loadSection(int s)
+    QList<int> askRowCounts(int sections) const
     {
-        SectionModel &m = sections[s];
-        m.rowCount = dataSource ? std::max(0, dataSource->numberOfRowsInSection(q, s)) : 0;
-        m.heights.assign(size_t(m.rowCount), 0.f);
-        m.states.assign(size_t(m.rowCount), HeightState::Fixed);
-        for (int r = 0; r < m.rowCount; ++r) {
-            const auto [h, state] = queryHeight(TBXIndexPath(s, r));
-            m.heights[size_t(r)] = h;
-            m.states[size_t(r)] = state;
-        }
-        loadSectionInfo(s);
+        QList<int> counts;
+        counts.reserve(sections);
+        for (int s = 0; s < sections; ++s)
+            counts.append(dataSource ? std::max(0, dataSource->numberOfRowsInSection(q, s)) : 0);
+        return counts;
+    }
+
+    int askSectionCount() const
+    {
+        return dataSource ? std::max(0, dataSource->numberOfSections(q)) : 0;
     }
 
     void buildModel()
     {
-        sections.clear();
-        const int count = dataSource ? std::max(0, dataSource->numberOfSections(q)) : 0;
-        sections.resize(size_t(count));
+        const int count = askSectionCount();
+        geometry.reset(askRowCounts(count));
+        labels->setSectionCount(count);
         for (int s = 0; s < count; ++s)
-            loadSection(s);
+            loadSectionInfo(s);
         modelDirty = false;
         geometryDirty = true;
     }
@@ -275,71 +240,20 @@ struct TBXTableView::Private
             buildModel();
     }
 
-    // --- geometry ------------------------------------------------------
+    bool isValidPath(const TBXIndexPath &p) const { return geometry.isValid(p); }
 
-    double supplementaryHeight(const SectionModel &m, int s, bool footer) const
-    {
-        const qreal explicitHeight = delegate ? (footer ? delegate->heightForFooterInSection(q, s)
-                                                        : delegate->heightForHeaderInSection(q, s))
-                                              : automaticDimension;
-        if (explicitHeight >= 0)
-            return explicitHeight;
-        QWidget *view = footer ? m.footerView : m.headerView;
-        const QString &title = footer ? m.footerTitle : m.headerTitle;
-        const qreal tableValue = footer ? footerHeight : headerHeight;
-        if (view)
-            return viewHeightForWidth(view, q->viewport()->width());
-        if (tableValue >= 0 && !title.isEmpty())
-            return tableValue;
-        if (style == Style::Plain)
-            return title.isEmpty() ? 0 : kPlainHeaderHeight;
-        if (title.isEmpty())
-            return footer ? kGroupedFooterGap : kGroupedHeaderGap;
-        const int textWidth = std::max(10, q->viewport()->width() - 2 * groupMargin() - 32);
-        const QFontMetrics metrics(TBXAppearance::font(13));
-        const QString shown = footer ? title : title.toUpper();
-        const int textHeight
-            = metrics.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, shown).height();
-        return footer ? 7 + textHeight + 10 : 17 + textHeight + 7;
-    }
+    // --- geometry ------------------------------------------------------
 
     void computeGeometry()
     {
         const int width = q->viewport()->width();
         geometryWidth = width;
-        double y = 0;
-        tableHeaderHeight = viewHeightForWidth(tableHeaderView, width);
-        y += tableHeaderHeight;
-        emptyShown = emptyView && totalRows() == 0;
-        emptyTop = y;
-        if (emptyShown)
-            y += std::max(0.0, q->viewport()->height() - y);
-        for (int s = 0; s < sectionCount(); ++s) {
-            SectionModel &m = sections[size_t(s)];
-            m.offsets.resize(size_t(m.rowCount) + 1);
-            double acc = 0;
-            m.offsets[0] = 0;
-            for (int r = 0; r < m.rowCount; ++r) {
-                acc += m.heights[size_t(r)];
-                m.offsets[size_t(r) + 1] = acc;
-            }
-            if (emptyShown) {
-                m.top = m.rowsTop = m.footerTop = m.bottom = y;
-                m.headerHeight = m.footerHeight = 0;
-                continue;
-            }
-            m.top = y;
-            m.headerHeight = supplementaryHeight(m, s, false);
-            m.rowsTop = y + m.headerHeight;
-            m.footerTop = m.rowsTop + acc;
-            m.footerHeight = supplementaryHeight(m, s, true);
-            m.bottom = m.footerTop + m.footerHeight;
-            y = m.bottom;
-        }
-        tableFooterTop = y;
-        tableFooterHeight = viewHeightForWidth(tableFooterView, width);
-        y += tableFooterHeight;
-        contentHeight = y;
+        TBXTableLayout::Frame frame;
+        frame.tableHeaderHeight = TBXTableSectionLabels::viewHeightForWidth(tableHeaderView, width);
+        frame.tableFooterHeight = TBXTableSectionLabels::viewHeightForWidth(tableFooterView, width);
+        frame.viewportHeight = q->viewport()->height();
+        frame.hasEmptyView = emptyView;
+        geometry.compute(frame);
         geometryDirty = false;
         updateScrollRange();
     }
@@ -354,98 +268,22 @@ struct TBXTableView::Private
     void updateScrollRange()
     {
         QScrollBar *bar = q->verticalScrollBar();
-        const int maximum = std::max(0, int(std::ceil(contentHeight)) - q->viewport()->height());
+        const int viewportHeight = q->viewport()->height();
+        const int maximum = std::max(0, int(std::ceil(geometry.contentHeight())) - viewportHeight);
         const QSignalBlocker blocker(bar);
         bar->setRange(0, maximum);
-        bar->setPageStep(q->viewport()->height());
+        bar->setPageStep(viewportHeight);
         bar->setSingleStep(20);
     }
 
     QRect rowRect(const TBXIndexPath &p) const
     {
-        const SectionModel &m = sections[size_t(p.section())];
-        const int top = int(std::lround(m.rowsTop + m.offsets[size_t(p.row())]));
-        const int bottom = int(std::lround(m.rowsTop + m.offsets[size_t(p.row()) + 1]));
-        return QRect(groupMargin(), top, cellWidth(), bottom - top);
-    }
-
-    // Rows that intersect [top, bottom) in content coordinates.
-    QList<TBXIndexPath> rowsIn(double top, double bottom) const
-    {
-        QList<TBXIndexPath> result;
-        if (emptyShown)
-            return result;
-        for (int s = 0; s < sectionCount(); ++s) {
-            const SectionModel &m = sections[size_t(s)];
-            if (m.rowCount == 0 || m.footerTop <= top || m.rowsTop >= bottom)
-                continue;
-            const double localTop = top - m.rowsTop;
-            auto it = std::upper_bound(m.offsets.begin() + 1, m.offsets.end(), localTop);
-            int r = int(it - m.offsets.begin()) - 1;
-            r = std::max(r, 0);
-            for (; r < m.rowCount && m.rowsTop + m.offsets[size_t(r)] < bottom; ++r) {
-                if (m.heights[size_t(r)] > 0 || m.rowsTop + m.offsets[size_t(r)] >= top)
-                    result.append(TBXIndexPath(s, r));
-            }
-        }
-        return result;
+        return geometry.rowRect(p, groupMargin(), cellWidth());
     }
 
     int offset() const { return q->verticalScrollBar()->value(); }
 
     // --- cells -----------------------------------------------------------
-
-    void adopt(TBXTableViewCell *cell)
-    {
-        if (cell->parentWidget() != q->viewport()) {
-            cell->setParent(q->viewport());
-            cell->hide();
-        }
-        if (adopted.contains(cell))
-            return;
-        adopted.insert(cell);
-        QPointer<TBXTableViewCell> guard(cell);
-        QObject::connect(cell, &QObject::destroyed, q, [this, cell] { forget(cell); });
-        QObject::connect(cell, &TBXTableViewCell::deleteConfirmed, q, [this, guard] {
-            if (guard)
-                commitDelete(guard);
-        });
-    }
-
-    void forget(TBXTableViewCell *cell)
-    {
-        adopted.remove(cell);
-        for (auto it = visible.begin(); it != visible.end();) {
-            if (it.value() == cell)
-                it = visible.erase(it);
-            else
-                ++it;
-        }
-        for (auto &list : pool)
-            list.removeAll(cell);
-    }
-
-    // Takes a cell off screen: into the pool, or hidden when it is a
-    // ready-made row, or deleted when the pool is full.
-    void park(TBXTableViewCell *cell)
-    {
-        cell->setGraphicsEffect(nullptr);
-        cell->hide();
-        const QString id = cell->reuseIdentifier();
-        if (id.isEmpty())
-            return;
-        QList<TBXTableViewCell *> &list = pool[id];
-        if (list.contains(cell))
-            return;
-        const int cap = std::max(kMinimumPool, mostVisible);
-        if (list.size() >= cap) {
-            adopted.remove(cell);
-            cell->deleteLater();
-            QObject::disconnect(cell, nullptr, q, nullptr);
-            return;
-        }
-        list.append(cell);
-    }
 
     void recycle(const TBXIndexPath &p, TBXTableViewCell *cell)
     {
@@ -453,24 +291,22 @@ struct TBXTableView::Private
             swipedCell = nullptr;
         if (delegate)
             delegate->didEndDisplayingCell(q, cell, p);
-        park(cell);
+        cells->park(cell);
     }
 
     void configure(TBXTableViewCell *cell, const TBXIndexPath &p)
     {
-        const SectionModel &m = sections[size_t(p.section())];
         cell->setSelected(p == selected);
         cell->setHighlighted(p == focused && showsFocus());
         const bool canEdit = dataSource && dataSource->canEditRowAtIndexPath(q, p);
         cell->setCanEdit(canEdit);
         cell->setEditing(editing && canEdit);
-        const bool hideSeparators = separatorStyle == SeparatorStyle::None;
-        cell->setSeparatorVisible(!hideSeparators);
+        cell->setSeparatorVisible(separatorStyle != SeparatorStyle::None);
         cell->setSeparatorColor(separatorColor);
         cell->setTableInset(separatorInset);
         if (style == Style::Grouped) {
             const bool first = p.row() == 0;
-            const bool last = p.row() == m.rowCount - 1;
+            const bool last = p.row() == geometry.rowCount(p.section()) - 1;
             cell->setGroupPosition(first && last ? TBXTableViewCell::GroupPosition::Single
                                    : first       ? TBXTableViewCell::GroupPosition::Top
                                    : last        ? TBXTableViewCell::GroupPosition::Bottom
@@ -482,7 +318,7 @@ struct TBXTableView::Private
 
     TBXTableViewCell *obtain(const TBXIndexPath &p)
     {
-        if (TBXTableViewCell *cell = visible.value(p))
+        if (TBXTableViewCell *cell = cells->cellAt(p))
             return cell;
         TBXTableViewCell *cell = dataSource ? dataSource->cellForRowAtIndexPath(q, p) : nullptr;
         if (!cell) {
@@ -491,21 +327,7 @@ struct TBXTableView::Private
                      p.row());
             cell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString());
         }
-        adopt(cell);
-        for (const auto &list : std::as_const(pool)) {
-            if (list.contains(cell)) {
-                pool[cell->reuseIdentifier()].removeAll(cell);
-                break;
-            }
-        }
-        // A ready-made row handed out again for another position moves there.
-        for (auto it = visible.begin(); it != visible.end(); ++it) {
-            if (it.value() == cell) {
-                visible.erase(it);
-                break;
-            }
-        }
-        visible.insert(p, cell);
+        cells->show(p, cell);
         configure(cell, p);
         if (delegate)
             delegate->willDisplayCell(q, cell, p);
@@ -552,133 +374,27 @@ struct TBXTableView::Private
         animation->start();
     }
 
-    // --- supplementary views -------------------------------------------
-
-    QLabel *titleLabel(bool footer)
-    {
-        QLabel *label = titleLabelPool.isEmpty() ? nullptr : titleLabelPool.takeLast();
-        if (!label) {
-            label = new QLabel(q->viewport());
-            label->setTextFormat(Qt::PlainText); // section titles may come from a server
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-        label->setFont(TBXAppearance::font(style == Style::Plain && !footer ? 15 : 13,
-                                           style == Style::Plain && !footer));
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText,
-                     style == Style::Plain && !footer ? TBXAppearance::color(Role::PrimaryText)
-                                                      : TBXAppearance::color(Role::SecondaryText));
-        pal.setColor(QPalette::Window, TBXAppearance::color(Role::PlainHeaderBackground));
-        label->setPalette(pal);
-        label->setAutoFillBackground(style == Style::Plain);
-        label->setWordWrap(style == Style::Grouped);
-        const int inset = groupMargin() + (style == Style::Grouped ? 16 : 15);
-        if (style == Style::Plain)
-            label->setContentsMargins(inset, 0, 15, 0);
-        else if (footer)
-            label->setContentsMargins(inset, 7, inset, 10);
-        else
-            label->setContentsMargins(inset, 17, inset, 7);
-        label->setAlignment(style == Style::Plain ? (Qt::AlignLeft | Qt::AlignVCenter)
-                            : footer              ? (Qt::AlignLeft | Qt::AlignTop)
-                                                  : (Qt::AlignLeft | Qt::AlignBottom));
-        label->setProperty("tbxFooter", footer);
-        return label;
-    }
-
-    void layoutSupplementary(int top, int bottom)
-    {
-        QHash<int, QPointer<QWidget>> wanted;
-        const int width = q->viewport()->width();
-        const int off = offset();
-        for (int s = 0; s < sectionCount() && !emptyShown; ++s) {
-            const SectionModel &m = sections[size_t(s)];
-            if (m.bottom <= top || m.top >= bottom)
-                continue;
-            for (bool footer : {false, true}) {
-                const double h = footer ? m.footerHeight : m.headerHeight;
-                QWidget *view = footer ? m.footerView : m.headerView;
-                const QString &title = footer ? m.footerTitle : m.headerTitle;
-                if (h <= 0 || (!view && title.isEmpty()))
-                    continue;
-                double y = footer ? m.footerTop : m.top;
-                // Plain headers stay at the top while their section scrolls under them.
-                if (!footer && style == Style::Plain && y < off)
-                    y = std::min<double>(off, m.footerTop - h);
-                if (y + h <= top || y >= bottom)
-                    continue;
-                const int key = supplementaryKey(s, footer);
-                QWidget *widget = view;
-                if (!widget) {
-                    widget = shownSupplementary.value(key);
-                    auto *label = qobject_cast<QLabel *>(widget);
-                    if (!label || widget == m.headerView || widget == m.footerView
-                        || label->property("tbxFooter").toBool() != footer)
-                        widget = titleLabel(footer);
-                    static_cast<QLabel *>(widget)->setText(
-                        style == Style::Grouped && !footer ? title.toUpper() : title);
-                }
-                widget->setGeometry(0, int(std::lround(y)) - off, width, int(std::lround(h)));
-                widget->show();
-                widget->raise();
-                wanted.insert(key, widget);
-            }
-        }
-        for (auto it = shownSupplementary.cbegin(); it != shownSupplementary.cend(); ++it) {
-            QWidget *widget = it.value();
-            if (!widget || std::find(wanted.cbegin(), wanted.cend(), widget) != wanted.cend())
-                continue;
-            widget->hide();
-            auto *label = qobject_cast<QLabel *>(widget);
-            if (label && !isSectionView(widget) && !titleLabelPool.contains(label))
-                titleLabelPool.append(label);
-        }
-        shownSupplementary = wanted;
-    }
-
-    bool isSectionView(QWidget *widget) const
-    {
-        for (const SectionModel &m : sections) {
-            if (m.headerView == widget || m.footerView == widget)
-                return true;
-        }
-        return false;
-    }
-
     // --- layout ----------------------------------------------------------
 
-    void layout()
+    // Rows with estimated heights are measured when they come on screen; a
+    // change above the visible area moves the offset so the rows in view
+    // stay where they are.
+    void measureEstimatedRows(int viewportHeight)
     {
-        if (inLayout) {
-            scheduleLayout();
-            return;
-        }
-        inLayout = true;
-        layoutPending = false;
-        ensureGeometry();
-        const int vh = q->viewport()->height();
-
-        // Rows with estimated heights are measured when they come on screen;
-        // a change above the visible area moves the offset so the rows in view
-        // stay where they are.
         for (int pass = 0; pass < 4; ++pass) {
             const int off = offset();
             bool changed = false;
             int shift = 0;
-            const QList<TBXIndexPath> rows = rowsIn(off, off + vh);
+            const QList<TBXIndexPath> rows = geometry.rowsIn(off, off + viewportHeight);
             for (const TBXIndexPath &p : rows) {
-                SectionModel &m = sections[size_t(p.section())];
-                if (m.states[size_t(p.row())] != HeightState::Estimated)
+                if (geometry.heightState(p) != HeightState::Estimated)
                     continue;
-                TBXTableViewCell *cell = obtain(p);
-                const float h = float(measureCell(cell));
-                m.states[size_t(p.row())] = HeightState::Measured;
-                const float old = m.heights[size_t(p.row())];
-                if (std::abs(h - old) < 0.5f)
+                const float old = geometry.height(p);
+                const float h = float(measureCell(obtain(p)));
+                if (!geometry.setMeasuredHeight(p, h))
                     continue;
-                m.heights[size_t(p.row())] = h;
                 changed = true;
-                if (m.rowsTop + m.offsets[size_t(p.row())] < off)
+                if (geometry.rowTop(p) < off)
                     shift += int(std::lround(h - old));
             }
             if (!changed)
@@ -690,18 +406,32 @@ struct TBXTableView::Private
                 bar->setValue(off + shift);
             }
         }
+    }
+
+    void layout()
+    {
+        if (inLayout) {
+            scheduleLayout();
+            return;
+        }
+        inLayout = true;
+        layoutPending = false;
+        ensureGeometry();
+        const int vh = q->viewport()->height();
+        measureEstimatedRows(vh);
 
         const int off = offset();
-        const QList<TBXIndexPath> rows = rowsIn(off, off + vh);
+        const QList<TBXIndexPath> rows = geometry.rowsIn(off, off + vh);
         const QSet<TBXIndexPath> wanted(rows.cbegin(), rows.cend());
-        for (auto it = visible.begin(); it != visible.end();) {
-            if (!wanted.contains(it.key())) {
-                TBXTableViewCell *cell = it.value();
-                const TBXIndexPath p = it.key();
-                it = visible.erase(it);
+        QList<TBXIndexPath> leaving;
+        for (auto it = cells->visible().cbegin(); it != cells->visible().cend(); ++it) {
+            if (!wanted.contains(it.key()))
+                leaving.append(it.key());
+        }
+        for (const TBXIndexPath &p : std::as_const(leaving)) {
+            if (TBXTableViewCell *cell = cells->cellAt(p)) {
+                cells->removeVisible(p);
                 recycle(p, cell);
-            } else {
-                ++it;
             }
         }
         for (const TBXIndexPath &p : rows) {
@@ -715,27 +445,25 @@ struct TBXTableView::Private
                 cell->setVisible(r.height() > 0);
         }
 
-        mostVisible = std::max(mostVisible, int(visible.size()));
-        layoutSupplementary(off, off + vh);
-
+        cells->noteVisibleCount();
         const int width = q->viewport()->width();
+        labels->place(geometry, off, off + vh, off, width);
         if (tableHeaderView) {
-            tableHeaderView->setGeometry(0, -off, width, int(std::lround(tableHeaderHeight)));
+            tableHeaderView->setGeometry(
+                0, -off, width, int(std::lround(geometry.tableHeaderHeight())));
             tableHeaderView->show();
         }
         if (tableFooterView) {
             tableFooterView->setGeometry(0,
-                                         int(std::lround(tableFooterTop)) - off,
+                                         int(std::lround(geometry.tableFooterTop())) - off,
                                          width,
-                                         int(std::lround(tableFooterHeight)));
+                                         int(std::lround(geometry.tableFooterHeight())));
             tableFooterView->show();
         }
         if (emptyView) {
-            if (emptyShown) {
-                emptyView->setGeometry(0,
-                                       int(std::lround(emptyTop)) - off,
-                                       width,
-                                       std::max(0, vh - int(std::lround(emptyTop))));
+            if (geometry.isEmptyShown()) {
+                const int top = int(std::lround(geometry.emptyTop()));
+                emptyView->setGeometry(0, top - off, width, std::max(0, vh - top));
                 emptyView->show();
                 emptyView->raise();
             } else {
@@ -778,16 +506,11 @@ struct TBXTableView::Private
     // delegate being replaced may be half destroyed.
     void detachRows()
     {
-        const auto shown = visible;
-        visible.clear();
+        const auto shown = cells->takeVisible();
         for (TBXTableViewCell *cell : shown)
-            park(cell);
-        for (auto it = shownSupplementary.cbegin(); it != shownSupplementary.cend(); ++it) {
-            if (QWidget *widget = it.value())
-                widget->hide();
-        }
-        shownSupplementary.clear();
-        sections.clear();
+            cells->park(cell);
+        labels->clear();
+        geometry.clear();
         selected = TBXIndexPath();
         focused = TBXIndexPath();
         swipedCell = nullptr;
@@ -824,7 +547,7 @@ struct TBXTableView::Private
     void showIndicator()
     {
         const int vh = q->viewport()->height();
-        const double content = contentHeight;
+        const double content = geometry.contentHeight();
         if (content <= vh + 1 || vh <= 0) {
             if (indicator)
                 indicator->hide();
@@ -858,7 +581,7 @@ struct TBXTableView::Private
 
     void setCellSelected(const TBXIndexPath &p, bool on, bool animated)
     {
-        if (TBXTableViewCell *cell = visible.value(p))
+        if (TBXTableViewCell *cell = cells->cellAt(p))
             cell->setSelected(on, animated);
     }
 
@@ -888,54 +611,19 @@ struct TBXTableView::Private
     {
         if (focused == p)
             return;
-        if (TBXTableViewCell *old = visible.value(focused))
+        if (TBXTableViewCell *old = cells->cellAt(focused))
             old->setHighlighted(false);
         focused = p;
         if (!isValidPath(p))
             return;
         q->scrollToRowAtIndexPath(p, ScrollPosition::None, false);
-        if (TBXTableViewCell *cell = visible.value(p)) {
+        if (TBXTableViewCell *cell = cells->cellAt(p)) {
             cell->setHighlighted(showsFocus());
             if (QAccessible::isActive()) {
                 QAccessibleEvent event(cell, QAccessible::Focus);
                 QAccessible::updateAccessibility(&event);
             }
         }
-    }
-
-    TBXIndexPath stepFrom(const TBXIndexPath &p, int direction) const
-    {
-        if (sections.empty())
-            return {};
-        if (!isValidPath(p)) {
-            // First or last row of the table.
-            if (direction > 0) {
-                for (int s = 0; s < sectionCount(); ++s)
-                    if (sections[size_t(s)].rowCount > 0)
-                        return {s, 0};
-            } else {
-                for (int s = sectionCount() - 1; s >= 0; --s)
-                    if (sections[size_t(s)].rowCount > 0)
-                        return {s, sections[size_t(s)].rowCount - 1};
-            }
-            return {};
-        }
-        int s = p.section();
-        int r = p.row() + direction;
-        while (s >= 0 && s < sectionCount()) {
-            if (r >= 0 && r < sections[size_t(s)].rowCount) {
-                // Rows of no height are skipped, as the eye skips them.
-                if (rowRect({s, r}).height() > 0)
-                    return {s, r};
-                r += direction;
-                continue;
-            }
-            s += direction;
-            if (s < 0 || s >= sectionCount())
-                break;
-            r = direction > 0 ? 0 : sections[size_t(s)].rowCount - 1;
-        }
-        return p;
     }
 
     void hideSwipe()
@@ -960,138 +648,63 @@ struct TBXTableView::Private
 
     void applyUpdates()
     {
-        const RowAnimation animation = pendingAnimation;
-        const QList<TBXIndexPath> inserts = pendingInserts;
-        const QList<TBXIndexPath> deletes = pendingDeletes;
-        const QList<TBXIndexPath> reloads = pendingReloads;
-        const bool full = pendingFullReload;
-        pendingInserts.clear();
-        pendingDeletes.clear();
-        pendingReloads.clear();
-        pendingFullReload = false;
-        pendingAnimation = RowAnimation::None;
-
+        const RowAnimation animation = std::exchange(pendingAnimation, RowAnimation::None);
+        const QList<TBXIndexPath> inserts = std::exchange(pendingInserts, {});
+        const QList<TBXIndexPath> deletes = std::exchange(pendingDeletes, {});
+        const QList<TBXIndexPath> reloads = std::exchange(pendingReloads, {});
+        const bool full = std::exchange(pendingFullReload, false);
         if (full || modelDirty) {
             q->reloadData();
             return;
         }
-        const int newSectionCount = dataSource ? std::max(0, dataSource->numberOfSections(q)) : 0;
+        const int newSectionCount = askSectionCount();
         if (newSectionCount != sectionCount()) {
             qWarning("TBXTableView: section count changed without a section update; reloading");
             q->reloadData();
             return;
         }
-
-        std::vector<SectionModel> old = std::move(sections);
-        sections.clear();
-        sections.resize(old.size());
-        QHash<TBXIndexPath, TBXIndexPath> moved; // old path -> new path
-        QSet<TBXIndexPath> deletedSet(deletes.cbegin(), deletes.cend());
-        QSet<TBXIndexPath> insertedSet(inserts.cbegin(), inserts.cend());
-        QSet<TBXIndexPath> reloadedSet(reloads.cbegin(), reloads.cend());
-
-        for (int s = 0; s < sectionCount(); ++s) {
-            const SectionModel &o = old[size_t(s)];
-            SectionModel &m = sections[size_t(s)];
-            m.rowCount = dataSource ? std::max(0, dataSource->numberOfRowsInSection(q, s)) : 0;
-            int deleted = 0;
-            int inserted = 0;
-            for (const TBXIndexPath &p : deletes)
-                deleted += (p.section() == s && p.row() < o.rowCount) ? 1 : 0;
-            for (const TBXIndexPath &p : inserts)
-                inserted += (p.section() == s) ? 1 : 0;
-            if (m.rowCount != o.rowCount - deleted + inserted) {
-                qWarning("TBXTableView: section %d has %d rows after the update, expected %d; "
-                         "reloading",
-                         s,
-                         m.rowCount,
-                         o.rowCount - deleted + inserted);
-                sections = std::move(old);
-                q->reloadData();
-                return;
-            }
-            m.heights.assign(size_t(m.rowCount), 0.f);
-            m.states.assign(size_t(m.rowCount), HeightState::Fixed);
-            std::vector<int> oldForNew(size_t(m.rowCount), -1);
-            int oldRow = 0;
-            for (int r = 0; r < m.rowCount; ++r) {
-                if (insertedSet.contains(TBXIndexPath(s, r)))
-                    continue;
-                while (oldRow < o.rowCount && deletedSet.contains(TBXIndexPath(s, oldRow)))
-                    ++oldRow;
-                if (oldRow >= o.rowCount)
-                    break;
-                oldForNew[size_t(r)] = oldRow;
-                moved.insert(TBXIndexPath(s, oldRow), TBXIndexPath(s, r));
-                ++oldRow;
-            }
-            for (int r = 0; r < m.rowCount; ++r) {
-                const TBXIndexPath p(s, r);
-                const int from = oldForNew[size_t(r)];
-                const bool fresh = from < 0 || reloadedSet.contains(TBXIndexPath(s, from));
-                const qreal h = delegate ? delegate->heightForRowAtIndexPath(q, p) : rowHeight;
-                if (h >= 0) {
-                    m.heights[size_t(r)] = float(h);
-                    m.states[size_t(r)] = HeightState::Fixed;
-                } else if (!fresh && o.states[size_t(from)] == HeightState::Measured
-                           && !visible.contains(TBXIndexPath(s, from))) {
-                    m.heights[size_t(r)] = o.heights[size_t(from)];
-                    m.states[size_t(r)] = HeightState::Measured;
-                } else {
-                    const qreal estimate = delegate
-                                               ? delegate->estimatedHeightForRowAtIndexPath(q, p)
-                                               : estimatedRowHeight;
-                    if (estimate > 0) {
-                        // Rows on screen keep their old height as the estimate,
-                        // so an unchanged row does not jump.
-                        m.heights[size_t(r)] = (!fresh) ? o.heights[size_t(from)] : float(estimate);
-                        m.states[size_t(r)] = HeightState::Estimated;
-                    } else {
-                        m.heights[size_t(r)] = 0;
-                        m.states[size_t(r)] = HeightState::Measured; // measured below
-                    }
-                }
-            }
-            loadSectionInfo(s);
+        const TBXTableUpdatePlan plan(
+            geometry.rowCounts(), askRowCounts(newSectionCount), inserts, deletes, reloads);
+        if (!plan.isConsistent()) {
+            const int s = plan.inconsistentSection();
+            qWarning("TBXTableView: section %d has %d rows after the update, expected %d; "
+                     "reloading",
+                     s,
+                     plan.newRowCount(s),
+                     plan.expectedRowCount());
+            q->reloadData();
+            return;
         }
+
+        const QHash<TBXIndexPath, TBXTableViewCell *> shown = cells->takeVisible();
+        const QList<TBXIndexPath> shownPaths = shown.keys();
+        geometry.apply(plan, QSet<TBXIndexPath>(shownPaths.cbegin(), shownPaths.cend()));
+        for (int s = 0; s < sectionCount(); ++s)
+            loadSectionInfo(s);
 
         // Move the rows on screen to their new positions.
         QHash<TBXIndexPath, TBXTableViewCell *> remaining;
-        for (auto it = visible.cbegin(); it != visible.cend(); ++it) {
-            const TBXIndexPath p = it.key();
-            TBXTableViewCell *cell = it.value();
-            if (deletedSet.contains(p) || reloadedSet.contains(p) || !moved.contains(p)) {
-                if (animation != RowAnimation::None && deletedSet.contains(p))
-                    fadeOut(cell);
-                recycle(p, cell);
-            } else {
-                remaining.insert(moved.value(p), cell);
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            if (plan.keepsWidget(it.key())) {
+                remaining.insert(plan.newPathFor(it.key()), it.value());
+                continue;
             }
+            if (animation != RowAnimation::None && plan.isDeleted(it.key()))
+                fadeOut(it.value());
+            recycle(it.key(), it.value());
         }
-        visible = remaining;
-        auto remap = [&](TBXIndexPath &p) {
-            if (!p.isValid())
-                return;
-            p = moved.value(p, TBXIndexPath());
-        };
-        remap(selected);
-        remap(focused);
+        cells->setVisible(remaining);
+        if (selected.isValid())
+            selected = plan.newPathFor(selected);
+        if (focused.isValid())
+            focused = plan.newPathFor(focused);
 
-        // Measure automatic rows that have no estimate now that the cells are
-        // at their new positions.
-        for (int s = 0; s < sectionCount(); ++s) {
-            SectionModel &m = sections[size_t(s)];
-            for (int r = 0; r < m.rowCount; ++r) {
-                if (m.states[size_t(r)] == HeightState::Measured && m.heights[size_t(r)] == 0)
-                    m.heights[size_t(r)] = float(measureRow(TBXIndexPath(s, r)));
-            }
-        }
+        // Automatic rows without an estimate are measured now that the rows
+        // stand at their new positions.
+        geometry.measurePending();
         if (animation != RowAnimation::None) {
-            for (const TBXIndexPath &p : inserts)
-                fadeIn.insert(p);
-            for (const TBXIndexPath &p : reloads)
-                if (moved.contains(p))
-                    fadeIn.insert(moved.value(p));
+            const QList<TBXIndexPath> arriving = plan.arrivingPaths();
+            fadeIn = QSet<TBXIndexPath>(arriving.cbegin(), arriving.cend());
         }
         geometryDirty = true;
         layout();
@@ -1135,6 +748,54 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
     properties.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0.1);
     properties.setScrollMetric(QScrollerProperties::DecelerationFactor, 0.2);
     scroller->setScrollerProperties(properties);
+
+    d->cells = std::make_unique<TBXTableCellPool>(viewport(), this);
+    d->cells->setDeleteHandler([this](TBXTableViewCell *cell) { d->commitDelete(cell); });
+    d->labels = std::make_unique<TBXTableSectionLabels>(viewport(), style == Style::Grouped);
+    auto *gesture = new TBXTableGesture(viewport(), d.get(), this);
+    connect(gesture, &TBXTableGesture::pressed, this, [this] {
+        setFocus(Qt::MouseFocusReason);
+        if (d->keyboardFocus) {
+            d->keyboardFocus = false;
+            if (TBXTableViewCell *focusedCell = d->cells->cellAt(d->focused))
+                focusedCell->setHighlighted(false);
+        }
+    });
+    connect(gesture,
+            &TBXTableGesture::pressHighlight,
+            this,
+            [this](TBXTableViewCell *cell, const TBXIndexPath &path, bool on) {
+                cell->setHighlighted(on || (path == d->focused && d->showsFocus()));
+            });
+    connect(gesture, &TBXTableGesture::pulled, this, [this](int distance) {
+        if (d->refreshEnabled && !isRefreshing() && d->refreshControl)
+            d->refreshControl->setPullProgress(distance / qreal(kPullThreshold));
+    });
+    connect(gesture, &TBXTableGesture::scrollReleased, this, [this](int pullDistance) {
+        if (!d->refreshEnabled || isRefreshing())
+            return;
+        if (pullDistance >= kPullThreshold) {
+            d->setRefreshInset(true);
+            beginRefreshing();
+            emit refreshRequested();
+        } else if (d->refreshControl) {
+            d->refreshControl->setPullProgress(0);
+        }
+    });
+    connect(gesture, &TBXTableGesture::swiped, this, [this](TBXTableViewCell *cell) {
+        const TBXIndexPath p = indexPathForCell(cell);
+        if (!p.isValid())
+            return;
+        if (d->delegate)
+            cell->setDeleteConfirmationTitle(
+                d->delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, p));
+        cell->setShowingDeleteConfirmation(true, true);
+        d->swipedCell = cell;
+    });
+    connect(gesture, &TBXTableGesture::tapped, this, [this](const TBXIndexPath &path) {
+        d->focused = path;
+        d->selectFromUser(path);
+    });
 }
 
 TBXTableView::~TBXTableView()
@@ -1144,8 +805,7 @@ TBXTableView::~TBXTableView()
     // the table, so nothing of ours calls back into it from here on.
     d->dataSource = nullptr;
     d->delegate = nullptr;
-    for (TBXTableViewCell *cell : std::as_const(d->adopted))
-        QObject::disconnect(cell, nullptr, this, nullptr);
+    d->cells->disconnectAll();
 }
 
 TBXTableView::Style TBXTableView::style() const
@@ -1183,34 +843,12 @@ void TBXTableView::setDelegate(TBXTableViewDelegate *delegate)
 
 void TBXTableView::registerCell(const QString &identifier, CellFactory factory)
 {
-    d->factories.insert(identifier, std::move(factory));
-    // Pooled rows of an earlier registration are of the old type.
-    const QList<TBXTableViewCell *> old = d->pool.take(identifier);
-    for (TBXTableViewCell *cell : old) {
-        d->adopted.remove(cell);
-        QObject::disconnect(cell, nullptr, this, nullptr);
-        cell->deleteLater();
-    }
+    d->cells->registerCell(identifier, std::move(factory));
 }
 
 TBXTableViewCell *TBXTableView::dequeueReusableCellWithIdentifier(const QString &identifier)
 {
-    QList<TBXTableViewCell *> &list = d->pool[identifier];
-    if (!list.isEmpty()) {
-        TBXTableViewCell *cell = list.takeLast();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = d->factories.constFind(identifier);
-    if (factory == d->factories.cend() || !*factory)
-        return nullptr;
-    TBXTableViewCell *cell = (*factory)();
-    if (!cell)
-        return nullptr;
-    if (cell->reuseIdentifier().isEmpty())
-        cell->setReuseIdentifier(identifier);
-    d->adopt(cell);
-    return cell;
+    return d->cells->dequeue(identifier);
 }
 
 TBXTableViewCell *TBXTableView::dequeueReusableCellWithIdentifier(const QString &identifier,
@@ -1219,14 +857,13 @@ TBXTableViewCell *TBXTableView::dequeueReusableCellWithIdentifier(const QString 
     if (TBXTableViewCell *cell = dequeueReusableCellWithIdentifier(identifier))
         return cell;
     auto *cell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, identifier);
-    d->adopt(cell);
+    d->cells->adopt(cell);
     return cell;
 }
 
 void TBXTableView::reloadData()
 {
-    const auto shown = d->visible;
-    d->visible.clear();
+    const auto shown = d->cells->takeVisible();
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         d->recycle(it.key(), it.value());
     d->selected = TBXIndexPath();
@@ -1255,9 +892,7 @@ int TBXTableView::numberOfSections() const
 int TBXTableView::numberOfRowsInSection(int section) const
 {
     d->ensureModel();
-    if (section < 0 || section >= d->sectionCount())
-        return 0;
-    return d->sections[size_t(section)].rowCount;
+    return d->geometry.rowCount(section);
 }
 
 void TBXTableView::beginUpdates()
@@ -1317,7 +952,7 @@ void TBXTableView::reloadSections(const QList<int> &sections, RowAnimation anima
     for (int s : sections) {
         if (s < 0 || s >= d->sectionCount())
             continue;
-        for (int r = 0; r < d->sections[size_t(s)].rowCount; ++r)
+        for (int r = 0; r < d->geometry.rowCount(s); ++r)
             deletes.append(TBXIndexPath(s, r));
         const int count = d->dataSource ? d->dataSource->numberOfRowsInSection(this, s) : 0;
         for (int r = 0; r < count; ++r)
@@ -1390,7 +1025,7 @@ QRect TBXTableView::rectForSection(int section) const
     d->ensureGeometry();
     if (section < 0 || section >= d->sectionCount())
         return {};
-    const SectionModel &m = d->sections[size_t(section)];
+    const TBXTableLayout::Section &m = d->geometry.section(section);
     const int top = int(std::lround(m.top));
     return QRect(0, top, viewport()->width(), int(std::lround(m.bottom)) - top);
 }
@@ -1399,7 +1034,7 @@ TBXIndexPath TBXTableView::indexPathForRowAtPoint(const QPoint &viewportPoint) c
 {
     d->ensureGeometry();
     const int y = viewportPoint.y() + d->offset();
-    const QList<TBXIndexPath> rows = d->rowsIn(y, y + 1);
+    const QList<TBXIndexPath> rows = d->geometry.rowsIn(y, y + 1);
     for (const TBXIndexPath &p : rows) {
         const QRect r = d->rowRect(p);
         if (viewportPoint.x() >= r.left() && viewportPoint.x() <= r.right())
@@ -1411,7 +1046,7 @@ TBXIndexPath TBXTableView::indexPathForRowAtPoint(const QPoint &viewportPoint) c
 int TBXTableView::contentHeight() const
 {
     d->ensureGeometry();
-    return int(std::ceil(d->contentHeight));
+    return int(std::ceil(d->geometry.contentHeight()));
 }
 
 int TBXTableView::contentOffset() const
@@ -1483,35 +1118,31 @@ void TBXTableView::setScrollEnabled(bool enabled)
 TBXTableViewCell *TBXTableView::cellForRowAtIndexPath(const TBXIndexPath &indexPath) const
 {
     d->flushLayout();
-    return d->visible.value(indexPath);
+    return d->cells->cellAt(indexPath);
 }
 
 TBXIndexPath TBXTableView::indexPathForCell(const TBXTableViewCell *cell) const
 {
     d->flushLayout();
-    for (auto it = d->visible.cbegin(); it != d->visible.cend(); ++it) {
-        if (it.value() == cell)
-            return it.key();
-    }
-    return {};
+    return d->cells->pathOf(cell);
 }
 
 QList<TBXTableViewCell *> TBXTableView::visibleCells() const
 {
     d->flushLayout();
-    QList<TBXIndexPath> paths = d->visible.keys();
+    QList<TBXIndexPath> paths = d->cells->visible().keys();
     std::sort(paths.begin(), paths.end());
     QList<TBXTableViewCell *> cells;
     cells.reserve(paths.size());
     for (const TBXIndexPath &p : paths)
-        cells.append(d->visible.value(p));
+        cells.append(d->cells->cellAt(p));
     return cells;
 }
 
 QList<TBXIndexPath> TBXTableView::indexPathsForVisibleRows() const
 {
     d->flushLayout();
-    QList<TBXIndexPath> paths = d->visible.keys();
+    QList<TBXIndexPath> paths = d->cells->visible().keys();
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -1519,7 +1150,7 @@ QList<TBXIndexPath> TBXTableView::indexPathsForVisibleRows() const
 int TBXTableView::numberOfRowWidgets() const
 {
     d->flushLayout();
-    return int(d->adopted.size());
+    return d->cells->widgetCount();
 }
 
 bool TBXTableView::allowsSelection() const
@@ -1557,7 +1188,7 @@ void TBXTableView::deselectRowAtIndexPath(const TBXIndexPath &indexPath, bool an
     if (!indexPath.isValid() || indexPath != d->selected)
         return;
     d->selected = TBXIndexPath();
-    TBXTableViewCell *cell = d->visible.value(indexPath);
+    TBXTableViewCell *cell = d->cells->cellAt(indexPath);
     if (!cell)
         return;
     if (!animated) {
@@ -1591,7 +1222,8 @@ TBXTableView::SeparatorStyle TBXTableView::separatorStyle() const
 void TBXTableView::setSeparatorStyle(SeparatorStyle style)
 {
     d->separatorStyle = style;
-    for (auto it = d->visible.cbegin(); it != d->visible.cend(); ++it)
+    const auto &shown = d->cells->visible();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         d->configure(it.value(), it.key());
     viewport()->update();
 }
@@ -1604,7 +1236,7 @@ QColor TBXTableView::separatorColor() const
 void TBXTableView::setSeparatorColor(const QColor &color)
 {
     d->separatorColor = color;
-    for (TBXTableViewCell *cell : std::as_const(d->visible))
+    for (TBXTableViewCell *cell : d->cells->visible())
         cell->setSeparatorColor(color);
     viewport()->update();
 }
@@ -1617,7 +1249,7 @@ QMargins TBXTableView::separatorInset() const
 void TBXTableView::setSeparatorInset(const QMargins &inset)
 {
     d->separatorInset = inset;
-    for (TBXTableViewCell *cell : std::as_const(d->visible))
+    for (TBXTableViewCell *cell : d->cells->visible())
         cell->setTableInset(inset);
     viewport()->update();
 }
@@ -1728,7 +1360,7 @@ void TBXTableView::setEmptyView(QWidget *view, bool hideSeparators)
 
 bool TBXTableView::isEmptyViewVisible() const
 {
-    return d->emptyView && d->emptyShown && !d->emptyView->isHidden();
+    return d->emptyView && d->geometry.isEmptyShown() && !d->emptyView->isHidden();
 }
 
 bool TBXTableView::isRefreshEnabled() const
@@ -1792,7 +1424,8 @@ void TBXTableView::setEditing(bool editing, bool animated)
         return;
     d->editing = editing;
     d->swipedCell = nullptr;
-    for (auto it = d->visible.cbegin(); it != d->visible.cend(); ++it) {
+    const auto &shown = d->cells->visible();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
         TBXTableViewCell *cell = it.value();
         const bool canEdit = d->dataSource && d->dataSource->canEditRowAtIndexPath(this, it.key());
         cell->setCanEdit(canEdit);
@@ -1820,144 +1453,18 @@ bool TBXTableView::viewportEvent(QEvent *event)
             return false;
         }
         break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            break;
-        setFocus(Qt::MouseFocusReason);
-        if (d->keyboardFocus) {
-            d->keyboardFocus = false;
-            if (TBXTableViewCell *focusedCell = d->visible.value(d->focused))
-                focusedCell->setHighlighted(false);
-        }
-        QScroller *scroller = QScroller::scroller(viewport());
-        d->pressPos = mouse->position().toPoint();
-        d->pressScrollerPos = viewport()->mapTo(this, mouse->position());
-        d->pressTime = qint64(mouse->timestamp());
-        d->pressOffset = d->offset();
-        d->pullDistance = 0;
-        d->pressPath = indexPathForRowAtPoint(d->pressPos);
-        d->pressCell = d->visible.value(d->pressPath);
-        d->gesture = Private::Gesture::Undecided;
-        if (scroller->state() == QScroller::Scrolling) {
-            // A touch on a moving list stops it and does nothing else.
-            scroller->stop();
-            d->gesture = Private::Gesture::Consumed;
-        } else if (d->swipedCell) {
-            // A touch anywhere but on the revealed button closes it.
-            d->hideSwipe();
-            d->gesture = Private::Gesture::Consumed;
-        } else if (d->pressCell && d->allowsSelection && !d->editing
-                   && (!d->delegate
-                       || d->delegate->shouldHighlightRowAtIndexPath(this, d->pressPath))) {
-            d->pressCell->setHighlighted(true);
-        }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (d->gesture == Private::Gesture::None)
-            break;
-        const QPoint delta = mouse->position().toPoint() - d->pressPos;
-        const QPointF scrollerPos = viewport()->mapTo(this, mouse->position());
-        QScroller *scroller = QScroller::scroller(viewport());
-        if (d->gesture == Private::Gesture::Undecided) {
-            const bool vertical = std::abs(delta.y()) > kDragThreshold
-                                  && std::abs(delta.y()) >= std::abs(delta.x());
-            const bool horizontal
-                = std::abs(delta.x()) > kDragThreshold && std::abs(delta.x()) > std::abs(delta.y());
-            if (vertical || horizontal) {
-                if (d->pressCell)
-                    d->pressCell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
-            }
-            if (vertical && d->scrollEnabled) {
-                d->gesture = Private::Gesture::Scroll;
-                scroller->handleInput(QScroller::InputPress, d->pressScrollerPos, d->pressTime);
-            } else if (horizontal && delta.x() < 0 && !d->editing && d->pressCell && d->dataSource
-                       && d->dataSource->canEditRowAtIndexPath(this, d->pressPath)) {
-                d->gesture = Private::Gesture::Swipe;
-            } else if (vertical || horizontal) {
-                d->gesture = Private::Gesture::Consumed;
-            }
-        }
-        if (d->gesture == Private::Gesture::Scroll) {
-            scroller->handleInput(QScroller::InputMove, scrollerPos, qint64(mouse->timestamp()));
-            if (d->refreshEnabled && !isRefreshing()) {
-                d->pullDistance = std::max(0, delta.y() - d->pressOffset);
-                if (d->refreshControl)
-                    d->refreshControl->setPullProgress(d->pullDistance / qreal(kPullThreshold));
-            }
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || d->gesture == Private::Gesture::None)
-            break;
-        const Private::Gesture gesture = d->gesture;
-        d->gesture = Private::Gesture::None;
-        const QPoint delta = mouse->position().toPoint() - d->pressPos;
-        QPointer<TBXTableViewCell> cell = d->pressCell;
-        if (cell && gesture != Private::Gesture::Undecided)
-            cell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
-        switch (gesture) {
-        case Private::Gesture::Scroll: {
-            QScroller::scroller(viewport())
-                ->handleInput(QScroller::InputRelease,
-                              viewport()->mapTo(this, mouse->position()),
-                              qint64(mouse->timestamp()));
-            if (d->refreshEnabled && !isRefreshing()) {
-                if (d->pullDistance >= kPullThreshold) {
-                    d->setRefreshInset(true);
-                    beginRefreshing();
-                    emit refreshRequested();
-                } else if (d->refreshControl) {
-                    d->refreshControl->setPullProgress(0);
-                }
-            }
-            break;
-        }
-        case Private::Gesture::Swipe:
-            if (cell && delta.x() <= -kSwipeRevealDistance) {
-                const TBXIndexPath p = indexPathForCell(cell);
-                if (p.isValid()) {
-                    if (d->delegate)
-                        cell->setDeleteConfirmationTitle(
-                            d->delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this,
-                                                                                           p));
-                    cell->setShowingDeleteConfirmation(true, true);
-                    d->swipedCell = cell;
-                }
-            }
-            break;
-        case Private::Gesture::Undecided: {
-            const TBXIndexPath p = indexPathForRowAtPoint(mouse->position().toPoint());
-            if (cell)
-                cell->setHighlighted(d->pressPath == d->focused && d->showsFocus());
-            if (p.isValid() && p == d->pressPath) {
-                d->focused = p;
-                d->selectFromUser(p);
-            }
-            break;
-        }
-        case Private::Gesture::None:
-        case Private::Gesture::Consumed:
-            break;
-        }
-        d->pressCell = nullptr;
-        return true;
-    }
     case QEvent::Paint: {
         // Filler separators below the last row of a plain table without a
         // footer (and over the empty view's area unless it hides them).
         if (d->style == Style::Plain && !d->tableFooterView
             && d->separatorStyle == SeparatorStyle::SingleLine
-            && !(d->emptyShown && d->emptyHidesSeparators)) {
+            && !(d->geometry.isEmptyShown() && d->emptyHidesSeparators)) {
             const double step = d->rowHeight > 0 ? d->rowHeight : 44;
             // Rows draw their own line; the first filler line is one row
             // below the last row (or below the empty view's top).
-            double y = (d->emptyShown ? d->emptyTop : d->tableFooterTop) - d->offset() + step;
+            double y = (d->geometry.isEmptyShown() ? d->geometry.emptyTop()
+                                                   : d->geometry.tableFooterTop())
+                       - d->offset() + step;
             QPainter painter(viewport());
             const qreal hairline = 1.0 / std::max<qreal>(1.0, devicePixelRatioF());
             for (; y - hairline < viewport()->height(); y += step) {
@@ -1993,12 +1500,7 @@ void TBXTableView::resizeEvent(QResizeEvent *event)
     QAbstractScrollArea::resizeEvent(event);
     if (d->geometryWidth != viewport()->width()) {
         // Measured heights depend on the width; estimate again from what was measured.
-        for (SectionModel &m : d->sections) {
-            for (size_t r = 0; r < m.states.size(); ++r) {
-                if (m.states[r] == HeightState::Measured)
-                    m.states[r] = HeightState::Estimated;
-            }
-        }
+        d->geometry.markMeasuredAsEstimated();
     }
     d->geometryDirty = true;
     d->layout();
@@ -2024,16 +1526,16 @@ void TBXTableView::keyPressEvent(QKeyEvent *event)
     d->keyboardFocus = true;
     switch (event->key()) {
     case Qt::Key_Down:
-        d->setFocused(d->stepFrom(d->focused, 1));
+        d->setFocused(d->geometry.step(d->focused, 1));
         break;
     case Qt::Key_Up:
-        d->setFocused(d->stepFrom(d->focused, -1));
+        d->setFocused(d->geometry.step(d->focused, -1));
         break;
     case Qt::Key_Home:
-        d->setFocused(d->stepFrom(TBXIndexPath(), 1));
+        d->setFocused(d->geometry.step(TBXIndexPath(), 1));
         break;
     case Qt::Key_End:
-        d->setFocused(d->stepFrom(TBXIndexPath(), -1));
+        d->setFocused(d->geometry.step(TBXIndexPath(), -1));
         break;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
@@ -2054,7 +1556,7 @@ void TBXTableView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Backspace:
         if (d->isValidPath(d->focused) && d->dataSource
             && d->dataSource->canEditRowAtIndexPath(this, d->focused)) {
-            if (TBXTableViewCell *cell = d->visible.value(d->focused)) {
+            if (TBXTableViewCell *cell = d->cells->cellAt(d->focused)) {
                 if (cell->showsDeleteConfirmation())
                     d->commitDelete(cell);
                 else {
@@ -2090,15 +1592,16 @@ void TBXTableView::focusInEvent(QFocusEvent *event)
     if (byKeyboard)
         d->keyboardFocus = true;
     if (byKeyboard && !d->isValidPath(d->focused))
-        d->setFocused(d->isValidPath(d->selected) ? d->selected : d->stepFrom(TBXIndexPath(), 1));
-    else if (TBXTableViewCell *cell = d->visible.value(d->focused))
+        d->setFocused(d->isValidPath(d->selected) ? d->selected
+                                                  : d->geometry.step(TBXIndexPath(), 1));
+    else if (TBXTableViewCell *cell = d->cells->cellAt(d->focused))
         cell->setHighlighted(d->showsFocus());
 }
 
 void TBXTableView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    if (TBXTableViewCell *cell = d->visible.value(d->focused))
+    if (TBXTableViewCell *cell = d->cells->cellAt(d->focused))
         cell->setHighlighted(false);
 }
 
