@@ -1,14 +1,25 @@
 // The parts of the table view on their own: the row update plan of a batch
-// (old → new rows, from edit scripts) and the layout (heights, offsets, rows
-// in a rectangle, headers and footers), both without a window; and the touch
-// gesture on a bare viewport.
+// (old → new rows, from edit scripts), the layout (heights, offsets, rows in
+// a rectangle, headers and footers), the batch of row edits, the layout pass,
+// the scroll indicator's bar and the filler lines, all without a window; the
+// touch gesture and pull-to-refresh on a bare scroll area.
+#include "TBXRefreshControl.h"
+#include "TBXTableBatch.h"
 #include "TBXTableGesture.h"
 #include "TBXTableLayout.h"
+#include "TBXTableLayoutPass.h"
+#include "TBXTableRefresh.h"
+#include "TBXTableScrollIndicator.h"
+#include "TBXTableSurroundings.h"
 #include "TBXTableUpdatePlan.h"
 #include "TBXTableViewCell.h"
 
+#include <QAbstractScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -191,6 +202,17 @@ private slots:
     void layoutOffsetShowingARow();
     void gesture_data();
     void gesture();
+    void batchNestsAndCollects();
+    void batchReplacesSections_data();
+    void batchReplacesSections();
+    void layoutPass_data();
+    void layoutPass();
+    void scrollIndicatorBar_data();
+    void scrollIndicatorBar();
+    void fillerLines_data();
+    void fillerLines();
+    void refresh_data();
+    void refresh();
 };
 
 void TestTableParts::updatePlan_data()
@@ -861,6 +883,269 @@ void TestTableParts::gesture()
         seen << QStringLiteral("closed");
     QCOMPARE(seen.join(QLatin1Char(' ')), events);
     QCOMPARE(gesture.phase(), TBXTableGesture::Phase::None);
+}
+
+void TestTableParts::batchNestsAndCollects()
+{
+    TBXTableBatch batch;
+    QVERIFY(batch.end()); // none open: apply at once
+    batch.begin();
+    batch.begin();
+    batch.insert(paths(QStringLiteral("0.1")), false);
+    batch.remove(paths(QStringLiteral("0.3 1.0")), true);
+    batch.reload(paths(QStringLiteral("2.2")), false);
+    QVERIFY(batch.isOpen());
+    QVERIFY(!batch.end()); // the inner batch ends: nothing yet
+    QVERIFY(batch.isOpen());
+    QVERIFY(batch.end());
+    QVERIFY(!batch.isOpen());
+
+    TBXTableBatch::Edits edits = batch.take();
+    QCOMPARE(text(edits.inserts), QStringLiteral("0.1"));
+    QCOMPARE(text(edits.deletes), QStringLiteral("0.3 1.0"));
+    QCOMPARE(text(edits.reloads), QStringLiteral("2.2"));
+    QVERIFY(edits.animated); // one animated edit animates the batch
+    QVERIFY(!edits.reloadAll);
+
+    // Taking leaves nothing behind; a section change reloads everything.
+    batch.reloadAll();
+    edits = batch.take();
+    QVERIFY(edits.reloadAll);
+    QVERIFY(edits.inserts.isEmpty() && edits.deletes.isEmpty() && edits.reloads.isEmpty());
+    QVERIFY(!edits.animated);
+    batch.insert(paths(QStringLiteral("0.0")), true);
+    batch.clear();
+    edits = batch.take();
+    QVERIFY(edits.inserts.isEmpty());
+    QVERIFY(!edits.animated);
+}
+
+void TestTableParts::batchReplacesSections_data()
+{
+    QTest::addColumn<QString>("oldCounts");
+    QTest::addColumn<QString>("newCounts");
+    QTest::addColumn<QString>("sections");
+    QTest::addColumn<QString>("deletes");
+    QTest::addColumn<QString>("inserts");
+
+    QTest::newRow("one section grows") << "2 1"
+                                       << "2 3"
+                                       << "1"
+                                       << "1.0"
+                                       << "1.0 1.1 1.2";
+    QTest::newRow("one section empties") << "3 1"
+                                         << "0 1"
+                                         << "0"
+                                         << "0.0 0.1 0.2"
+                                         << "";
+    QTest::newRow("an empty section fills") << "0"
+                                            << "2"
+                                            << "0"
+                                            << ""
+                                            << "0.0 0.1";
+    QTest::newRow("two sections") << "1 1"
+                                  << "2 0"
+                                  << "0 1"
+                                  << "0.0 1.0"
+                                  << "0.0 0.1";
+    QTest::newRow("sections out of range are left alone") << "1 2"
+                                                          << "1 1"
+                                                          << "-1 2 1"
+                                                          << "1.0 1.1"
+                                                          << "1.0";
+}
+
+void TestTableParts::batchReplacesSections()
+{
+    QFETCH(QString, oldCounts);
+    QFETCH(QString, newCounts);
+    QFETCH(QString, sections);
+    QFETCH(QString, deletes);
+    QFETCH(QString, inserts);
+
+    const QList<int> after = counts(newCounts);
+    TBXTableBatch batch;
+    batch.replaceSections(
+        counts(sections), counts(oldCounts), [&](int s) { return after.value(s); }, true);
+    const TBXTableBatch::Edits edits = batch.take();
+    QCOMPARE(text(edits.deletes), deletes);
+    QCOMPARE(text(edits.inserts), inserts);
+    QVERIFY(edits.animated);
+
+    // The edits fit the counts: the table applies them as one plan.
+    const TBXTableUpdatePlan plan(counts(oldCounts), after, edits.inserts, edits.deletes, {});
+    QVERIFY(plan.isConsistent());
+}
+
+void TestTableParts::layoutPass_data()
+{
+    // Steps: s = schedule, r = run, f = flush, n = run a pass that asks
+    // for a pass while it runs.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("passesAtOnce");
+    QTest::addColumn<int>("passesAfterwards");
+
+    QTest::newRow("queued passes run once") << "s s s" << 0 << 1;
+    QTest::newRow("a run at once") << "r" << 1 << 1;
+    QTest::newRow("a run takes the place of a queued pass") << "s r" << 1 << 1;
+    QTest::newRow("a flush runs the queued pass") << "s f" << 1 << 1;
+    QTest::newRow("a flush with nothing queued") << "f" << 0 << 0;
+    QTest::newRow("a pass asked for while one runs is queued, not nested") << "n" << 1 << 2;
+}
+
+void TestTableParts::layoutPass()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, passesAtOnce);
+    QFETCH(int, passesAfterwards);
+
+    QObject context;
+    int passes = 0;
+    int depth = 0;
+    int deepest = 0;
+    bool nest = false;
+    TBXTableLayoutPass *self = nullptr;
+    TBXTableLayoutPass pass(&context, [&] {
+        ++passes;
+        deepest = std::max(deepest, ++depth);
+        if (std::exchange(nest, false))
+            self->run();
+        --depth;
+    });
+    self = &pass;
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("s"))
+            pass.schedule();
+        else if (step == QLatin1String("f"))
+            pass.flush();
+        else {
+            nest = step == QLatin1String("n");
+            pass.run();
+        }
+    }
+    QCOMPARE(passes, passesAtOnce);
+    QVERIFY(!pass.isRunning());
+
+    // Anything queued runs before a sentinel queued after it.
+    bool sentinel = false;
+    QMetaObject::invokeMethod(
+        &context, [&] { sentinel = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(sentinel);
+    QCOMPARE(passes, passesAfterwards);
+    QCOMPARE(deepest, passes > 0 ? 1 : 0);
+}
+
+void TestTableParts::scrollIndicatorBar_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<double>("content");
+    QTest::addColumn<QRect>("bar");
+
+    const QRect phone(0, 0, 375, 667);
+    // 667 * 667 / 2000 = 222 points long; it travels 667 - 6 - 222 = 439.
+    QTest::newRow("at the top") << phone << 0 << 1333 << 2000.0 << QRect(370, 3, 3, 222);
+    QTest::newRow("half way") << phone << 666 << 1333 << 2000.0 << QRect(370, 222, 3, 222);
+    QTest::newRow("at the bottom") << phone << 1333 << 1333 << 2000.0 << QRect(370, 442, 3, 222);
+    QTest::newRow("pulled past the top") << phone << -40 << 1333 << 2000.0 << QRect(370, 3, 3, 222);
+    QTest::newRow("pushed past the bottom")
+        << phone << 1400 << 1333 << 2000.0 << QRect(370, 442, 3, 222);
+    QTest::newRow("a long list keeps a bar to see")
+        << phone << 0 << 99333 << 100000.0 << QRect(370, 3, 3, 36);
+    QTest::newRow("below a refresh inset")
+        << QRect(0, 60, 375, 607) << 0 << 1393 << 2000.0 << QRect(370, 63, 3, 184);
+    QTest::newRow("everything fits") << phone << 0 << 0 << 667.0 << QRect();
+    QTest::newRow("within a point of fitting") << phone << 0 << 1 << 668.0 << QRect();
+    QTest::newRow("no room") << QRect(0, 0, 375, 0) << 0 << 100 << 100.0 << QRect();
+}
+
+void TestTableParts::scrollIndicatorBar()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, offset);
+    QFETCH(int, maximum);
+    QFETCH(double, content);
+    QFETCH(QRect, bar);
+
+    QCOMPARE(TBXTableScrollIndicator::barRect(area, offset, maximum, content), bar);
+}
+
+void TestTableParts::fillerLines_data()
+{
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QList<double>>("lines");
+
+    QTest::newRow("below the last row") << 10.0 << 44.0 << 100 << QList<double>{10, 54, 98};
+    QTest::newRow("lines above the viewport are left out")
+        << -50.0 << 44.0 << 100 << QList<double>{38, 82};
+    QTest::newRow("a line whose hairline shows at the bottom")
+        << 100.3 << 44.0 << 100 << QList<double>{100.3};
+    QTest::newRow("the rows fill the viewport") << 101.0 << 44.0 << 100 << QList<double>{};
+    QTest::newRow("no step") << 0.0 << 0.0 << 100 << QList<double>{};
+}
+
+void TestTableParts::fillerLines()
+{
+    QFETCH(double, first);
+    QFETCH(double, step);
+    QFETCH(int, height);
+    QFETCH(QList<double>, lines);
+
+    QCOMPARE(TBXTableSurroundings::fillerLines(first, step, height, 0.5), lines);
+}
+
+void TestTableParts::refresh_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("alreadyRefreshing");
+    QTest::addColumn<int>("pull");
+    QTest::addColumn<qreal>("progress");
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("a short pull") << true << false << 35 << 0.5 << false;
+    QTest::newRow("just short of the threshold") << true << false << 69 << 69 / 70.0 << false;
+    QTest::newRow("at the threshold") << true << false << 70 << 1.0 << true;
+    QTest::newRow("past the threshold") << true << false << 150 << 1.0 << true;
+    // The spinner turns in full while refreshing; a pull changes nothing.
+    QTest::newRow("while refreshing") << true << true << 150 << 1.0 << false;
+    QTest::newRow("not enabled") << false << false << 150 << 0.0 << false;
+}
+
+void TestTableParts::refresh()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, alreadyRefreshing);
+    QFETCH(int, pull);
+    QFETCH(qreal, progress);
+    QFETCH(bool, starts);
+
+    QAbstractScrollArea area;
+    area.resize(320, 480);
+    QList<int> margins;
+    TBXTableRefresh refresh(&area, [&](int top) { margins << top; });
+    refresh.setEnabled(true);
+    QVERIFY(refresh.control());
+    if (alreadyRefreshing)
+        refresh.begin();
+    refresh.setEnabled(enabled);
+    const bool wasRefreshing = refresh.isRefreshing();
+
+    refresh.pulled(pull);
+    QCOMPARE(refresh.control()->pullProgress(), progress);
+    QCOMPARE(refresh.released(pull), starts);
+    QCOMPARE(refresh.isRefreshing(), starts || wasRefreshing);
+    // Room for the spinner above the rows while a pull refreshes.
+    QCOMPARE(margins, starts ? QList<int>{TBXTableRefresh::areaHeight} : QList<int>{});
+    if (!starts && !wasRefreshing)
+        QCOMPARE(refresh.control()->pullProgress(), 0.0);
+
+    refresh.end();
+    QVERIFY(!refresh.isRefreshing());
+    QCOMPARE(refresh.control()->pullProgress(), 0.0);
+    QCOMPARE(margins, (starts ? QList<int>{TBXTableRefresh::areaHeight, 0} : QList<int>{}));
 }
 
 QTEST_MAIN(TestTableParts)

@@ -1,272 +1,114 @@
+// The table view ties its parts together (each TBXTable* file beside it has
+// one job); what stays here is when the layout runs and what it places.
 #include "TBXTableView.h"
 
 #include "TBXAppearance.h"
-#include "TBXRefreshControl.h"
+#include "TBXTableBatch.h"
 #include "TBXTableCellPool.h"
+#include "TBXTableEditing.h"
 #include "TBXTableGesture.h"
+#include "TBXTableHeights.h"
 #include "TBXTableLayout.h"
+#include "TBXTableLayoutPass.h"
+#include "TBXTableRefresh.h"
+#include "TBXTableRows.h"
+#include "TBXTableScrollIndicator.h"
 #include "TBXTableSectionLabels.h"
-#include "TBXTableUpdatePlan.h"
+#include "TBXTableSelection.h"
+#include "TBXTableSurroundings.h"
+#include "TBXTableUpdates.h"
 #include "TBXTableViewAccessible.h"
 #include "TBXTableViewDataSource.h"
-#include "TBXTableViewDelegate.h"
 
-#include <QAccessible>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QPointer>
-#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollerProperties>
-#include <QSet>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kPullThreshold = 70;
-constexpr int kRefreshAreaHeight = 60;
-constexpr int kFadeMsecs = 250;
-
 using Role = TBXAppearance::ColorRole;
-using HeightState = TBXTableLayout::HeightState;
+
+// A scroll position names the same places as the layout's Reveal.
+static_assert(int(TBXTableView::ScrollPosition::None) == int(TBXTableLayout::Reveal::Nearest)
+              && int(TBXTableView::ScrollPosition::Bottom) == int(TBXTableLayout::Reveal::Bottom));
 
 } // namespace
 
-struct TBXTableView::Private : TBXTableLayout::Heights, TBXTableGesture::Host
+struct TBXTableView::Private : TBXTableGesture::Host
 {
+    Private(TBXTableView *table, Style tableStyle)
+        : q(table)
+        , style(tableStyle)
+        , cells(table->viewport(), table)
+        , labels(table->viewport(), tableStyle == Style::Grouped)
+        , selection(table, geometry, cells)
+        , editing(table, cells)
+        , rows(table, geometry, cells, selection, editing)
+        , heights(table, rows, labels)
+        , updates(table, geometry, labels, rows, cells, selection)
+        , surroundings(table->viewport(), table)
+        , refresh(table, [table](int top) { table->setViewportMargins(0, top, 0, 0); })
+        , pass(table, [this] { layout(); })
+    {}
+
     TBXTableView *q = nullptr;
     Style style = Style::Plain;
     TBXTableViewDataSource *dataSource = nullptr;
     TBXTableViewDelegate *delegate = nullptr;
-
-    qreal rowHeight = 44;
-    qreal estimatedRowHeight = 0;
-    qreal headerHeight = automaticDimension;
-    qreal footerHeight = automaticDimension;
-
-    // Model and geometry.
-    TBXTableLayout geometry{this};
+    QColor backgroundColor;
+    bool scrollEnabled = true;
     bool modelDirty = true;
     bool geometryDirty = true;
     int geometryWidth = -1;
 
-    // Widgets.
-    std::unique_ptr<TBXTableCellPool> cells;
-    std::unique_ptr<TBXTableSectionLabels> labels;
-    QSet<TBXIndexPath> fadeIn;
-    QPointer<QWidget> tableHeaderView;
-    QPointer<QWidget> tableFooterView;
-    QPointer<QWidget> backgroundView;
-    QPointer<QWidget> emptyView;
-    bool emptyHidesSeparators = true;
-    TBXRefreshControl *refreshControl = nullptr;
-    bool refreshEnabled = false;
-    bool refreshInset = false;
+    TBXTableLayout geometry{&heights};
+    TBXTableCellPool cells;
+    TBXTableSectionLabels labels;
+    TBXTableSelection selection;
+    TBXTableEditing editing;
+    TBXTableRows rows;
+    TBXTableHeights heights;
+    TBXTableUpdates updates;
+    TBXTableSurroundings surroundings;
+    TBXTableRefresh refresh;
+    TBXTableBatch batch;
+    TBXTableLayoutPass pass;
+    TBXTableScrollIndicator *indicator = nullptr;
 
-    // Settings.
-    SeparatorStyle separatorStyle = SeparatorStyle::SingleLine;
-    QColor separatorColor = TBXAppearance::color(Role::Separator);
-    QMargins separatorInset{15, 0, 0, 0};
-    QColor backgroundColor;
-    bool allowsSelection = true;
-    bool scrollEnabled = true;
-    bool editing = false;
-
-    // State.
-    TBXIndexPath selected;
-    TBXIndexPath focused;
-    QPointer<TBXTableViewCell> swipedCell;
-    int updateDepth = 0;
-    QList<TBXIndexPath> pendingInserts;
-    QList<TBXIndexPath> pendingDeletes;
-    QList<TBXIndexPath> pendingReloads;
-    bool pendingFullReload = false;
-    RowAnimation pendingAnimation = RowAnimation::None;
-    bool inLayout = false;
-    bool layoutScheduled = false;
-    bool layoutPending = false;
-    // Thin position bar at the right edge, shown while the list moves.
-    QWidget *indicator = nullptr;
-    QTimer *indicatorTimer = nullptr;
-    // The focused row is highlighted only while the keyboard is in use.
-    bool keyboardFocus = false;
-    bool showsFocus() const { return keyboardFocus && q->hasFocus(); }
-
-    // --- heights, asked by the layout ------------------------------------
-
-    qreal heightForRow(const TBXIndexPath &p) override
+    // What the touch gesture asks.
+    TBXIndexPath rowAt(const QPoint &point) const override
     {
-        return delegate ? delegate->heightForRowAtIndexPath(q, p) : rowHeight;
+        return q->indexPathForRowAtPoint(point);
     }
-
-    qreal estimatedHeightForRow(const TBXIndexPath &p) override
-    {
-        return delegate ? delegate->estimatedHeightForRowAtIndexPath(q, p) : estimatedRowHeight;
-    }
-
-    int measureRow(const TBXIndexPath &p) override
-    {
-        if (TBXTableViewCell *cell = cells->cellAt(p))
-            return measureCell(cell);
-        if (!dataSource)
-            return int(rowHeight > 0 ? rowHeight : 44);
-        TBXTableViewCell *cell = dataSource->cellForRowAtIndexPath(q, p);
-        if (!cell)
-            return 44;
-        cells->adopt(cell);
-        const int h = measureCell(cell);
-        cells->park(cell);
-        return h;
-    }
-
-    double heightForHeader(int s) override { return supplementaryHeight(s, false); }
-    double heightForFooter(int s) override { return supplementaryHeight(s, true); }
-
-    double supplementaryHeight(int s, bool footer) const
-    {
-        const qreal explicitHeight = delegate ? (footer ? delegate->heightForFooterInSection(q, s)
-                                                        : delegate->heightForHeaderInSection(q, s))
-                                              : automaticDimension;
-        if (explicitHeight >= 0)
-            return explicitHeight;
-        return labels->height(
-            s, footer, footer ? footerHeight : headerHeight, q->viewport()->width());
-    }
-
-    int measureCell(TBXTableViewCell *cell) const
-    {
-        return std::max(0, cell->heightForWidth(cellWidth()));
-    }
-
-    // --- gestures, asked by the touch state machine ----------------------
-
-    TBXIndexPath rowAt(const QPoint &viewportPoint) const override
-    {
-        return q->indexPathForRowAtPoint(viewportPoint);
-    }
-
-    TBXTableViewCell *cellAt(const TBXIndexPath &p) const override { return cells->cellAt(p); }
-
-    bool canHighlight(const TBXIndexPath &p) const override
-    {
-        return allowsSelection && !editing
-               && (!delegate || delegate->shouldHighlightRowAtIndexPath(q, p));
-    }
-
+    TBXTableViewCell *cellAt(const TBXIndexPath &p) const override { return cells.cellAt(p); }
+    bool canHighlight(const TBXIndexPath &p) const override { return selection.canHighlight(p); }
     bool canScroll() const override { return scrollEnabled; }
-
-    bool canSwipe(const TBXIndexPath &p) const override
-    {
-        return !editing && dataSource && dataSource->canEditRowAtIndexPath(q, p);
-    }
-
-    bool closeRevealedDelete() override
-    {
-        if (!swipedCell)
-            return false;
-        hideSwipe();
-        return true;
-    }
-
+    bool canSwipe(const TBXIndexPath &p) const override { return editing.canSwipe(p); }
+    bool closeRevealedDelete() override { return editing.closeRevealed(); }
     int contentOffset() const override { return offset(); }
 
-    // --- model -----------------------------------------------------------
+    int offset() const { return q->verticalScrollBar()->value(); }
+    bool isValidPath(const TBXIndexPath &p) const { return geometry.isValid(p); }
 
-    int sectionCount() const { return geometry.sectionCount(); }
-
-    int cellWidth() const
+    void ensureModel()
     {
-        const int w = q->viewport()->width();
-        return style == Style::Grouped ? std::max(0, w - 2 * groupMargin()) : w;
-    }
-
-    int groupMargin() const
-    {
-        if (style != Style::Grouped)
-            return 0;
-        return q->viewport()->width() >= 600 ? 20 : 16;
-    }
-
-    void loadSectionInfo(int s)
-    {
-        const QString header = dataSource ? dataSource->titleForHeaderInSection(q, s) : QString();
-        const QString footer = dataSource ? dataSource->titleForFooterInSection(q, s) : QString();
-        QWidget *headerView = delegate ? delegate->viewForHeaderInSection(q, s) : nullptr;
-        QWidget *footerView = delegate ? delegate->viewForFooterInSection(q, s) : nullptr;
-        for (QWidget *view : {headerView, footerView}) {
-            if (view && view->parentWidget() != q->viewport()) {
-                view->setParent(q->viewport());
-                view->hide();
-                view->installEventFilter(q);
-            }
-        }
-        labels->setSection(s, header, footer, headerView, footerView);
-    }
-
-    QList<int> askRowCounts(int sections) const
-    {
-        QList<int> counts;
-        counts.reserve(sections);
-        for (int s = 0; s < sections; ++s)
-            counts.append(dataSource ? std::max(0, dataSource->numberOfRowsInSection(q, s)) : 0);
-        return counts;
-    }
-
-    int askSectionCount() const
-    {
-        return dataSource ? std::max(0, dataSource->numberOfSections(q)) : 0;
-    }
-
-    void buildModel()
-    {
-        const int count = askSectionCount();
-        geometry.reset(askRowCounts(count));
-        labels->setSectionCount(count);
-        for (int s = 0; s < count; ++s)
-            loadSectionInfo(s);
+        if (!modelDirty)
+            return;
+        updates.load();
         modelDirty = false;
         geometryDirty = true;
     }
 
-    void ensureModel()
-    {
-        if (modelDirty)
-            buildModel();
-    }
-
-    bool isValidPath(const TBXIndexPath &p) const { return geometry.isValid(p); }
-
-    // --- geometry ------------------------------------------------------
-
     void computeGeometry()
     {
-        const int width = q->viewport()->width();
-        geometryWidth = width;
-        TBXTableLayout::Frame frame;
-        frame.tableHeaderHeight = TBXTableSectionLabels::viewHeightForWidth(tableHeaderView, width);
-        frame.tableFooterHeight = TBXTableSectionLabels::viewHeightForWidth(tableFooterView, width);
-        frame.viewportHeight = q->viewport()->height();
-        frame.hasEmptyView = emptyView;
-        geometry.compute(frame);
+        geometryWidth = q->viewport()->width();
+        geometry.compute(surroundings.frame());
         geometryDirty = false;
-        updateScrollRange();
-    }
-
-    void ensureGeometry()
-    {
-        ensureModel();
-        if (geometryDirty || geometryWidth != q->viewport()->width())
-            computeGeometry();
-    }
-
-    void updateScrollRange()
-    {
         QScrollBar *bar = q->verticalScrollBar();
         const int viewportHeight = q->viewport()->height();
         const int maximum = std::max(0, int(std::ceil(geometry.contentHeight())) - viewportHeight);
@@ -276,457 +118,100 @@ struct TBXTableView::Private : TBXTableLayout::Heights, TBXTableGesture::Host
         bar->setSingleStep(20);
     }
 
-    QRect rowRect(const TBXIndexPath &p) const
+    void ensureGeometry()
     {
-        return geometry.rowRect(p, groupMargin(), cellWidth());
-    }
-
-    int offset() const { return q->verticalScrollBar()->value(); }
-
-    // --- cells -----------------------------------------------------------
-
-    void recycle(const TBXIndexPath &p, TBXTableViewCell *cell)
-    {
-        if (swipedCell == cell)
-            swipedCell = nullptr;
-        if (delegate)
-            delegate->didEndDisplayingCell(q, cell, p);
-        cells->park(cell);
-    }
-
-    void configure(TBXTableViewCell *cell, const TBXIndexPath &p)
-    {
-        cell->setSelected(p == selected);
-        cell->setHighlighted(p == focused && showsFocus());
-        const bool canEdit = dataSource && dataSource->canEditRowAtIndexPath(q, p);
-        cell->setCanEdit(canEdit);
-        cell->setEditing(editing && canEdit);
-        cell->setSeparatorVisible(separatorStyle != SeparatorStyle::None);
-        cell->setSeparatorColor(separatorColor);
-        cell->setTableInset(separatorInset);
-        if (style == Style::Grouped) {
-            const bool first = p.row() == 0;
-            const bool last = p.row() == geometry.rowCount(p.section()) - 1;
-            cell->setGroupPosition(first && last ? TBXTableViewCell::GroupPosition::Single
-                                   : first       ? TBXTableViewCell::GroupPosition::Top
-                                   : last        ? TBXTableViewCell::GroupPosition::Bottom
-                                                 : TBXTableViewCell::GroupPosition::Middle);
-        } else {
-            cell->setGroupPosition(TBXTableViewCell::GroupPosition::None);
-        }
-    }
-
-    TBXTableViewCell *obtain(const TBXIndexPath &p)
-    {
-        if (TBXTableViewCell *cell = cells->cellAt(p))
-            return cell;
-        TBXTableViewCell *cell = dataSource ? dataSource->cellForRowAtIndexPath(q, p) : nullptr;
-        if (!cell) {
-            qWarning("TBXTableView: the data source gave no row for section %d row %d",
-                     p.section(),
-                     p.row());
-            cell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString());
-        }
-        cells->show(p, cell);
-        configure(cell, p);
-        if (delegate)
-            delegate->willDisplayCell(q, cell, p);
-        if (fadeIn.remove(p))
-            fade(cell);
-        return cell;
-    }
-
-    void fade(QWidget *widget)
-    {
-        auto *effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(0);
-        widget->setGraphicsEffect(effect);
-        auto *animation = new QPropertyAnimation(effect, "opacity", effect);
-        animation->setDuration(kFadeMsecs);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        QPointer<QWidget> guard(widget);
-        QObject::connect(animation, &QPropertyAnimation::finished, q, [guard, effect] {
-            if (guard && guard->graphicsEffect() == effect)
-                guard->setGraphicsEffect(nullptr);
-        });
-        animation->start();
-    }
-
-    // A picture of a leaving row that fades out where the row was.
-    void fadeOut(TBXTableViewCell *cell)
-    {
-        if (!cell->isVisible() || cell->width() <= 0 || cell->height() <= 0)
-            return;
-        auto *ghost = new QLabel(q->viewport());
-        ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ghost->setPixmap(cell->grab());
-        ghost->setGeometry(cell->geometry());
-        ghost->show();
-        ghost->raise();
-        auto *effect = new QGraphicsOpacityEffect(ghost);
-        ghost->setGraphicsEffect(effect);
-        auto *animation = new QPropertyAnimation(effect, "opacity", ghost);
-        animation->setDuration(kFadeMsecs);
-        animation->setStartValue(1.0);
-        animation->setEndValue(0.0);
-        QObject::connect(animation, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
-        animation->start();
-    }
-
-    // --- layout ----------------------------------------------------------
-
-    // Rows with estimated heights are measured when they come on screen; a
-    // change above the visible area moves the offset so the rows in view
-    // stay where they are.
-    void measureEstimatedRows(int viewportHeight)
-    {
-        for (int pass = 0; pass < 4; ++pass) {
-            const int off = offset();
-            bool changed = false;
-            int shift = 0;
-            const QList<TBXIndexPath> rows = geometry.rowsIn(off, off + viewportHeight);
-            for (const TBXIndexPath &p : rows) {
-                if (geometry.heightState(p) != HeightState::Estimated)
-                    continue;
-                const float old = geometry.height(p);
-                const float h = float(measureCell(obtain(p)));
-                if (!geometry.setMeasuredHeight(p, h))
-                    continue;
-                changed = true;
-                if (geometry.rowTop(p) < off)
-                    shift += int(std::lround(h - old));
-            }
-            if (!changed)
-                break;
+        ensureModel();
+        if (geometryDirty || geometryWidth != q->viewport()->width())
             computeGeometry();
-            if (shift != 0) {
-                QScrollBar *bar = q->verticalScrollBar();
-                const QSignalBlocker blocker(bar);
-                bar->setValue(off + shift);
-            }
-        }
     }
 
+    // One pass (run by the layout pass). Rows with estimated heights are
+    // measured as they come on screen; a change above the visible area moves
+    // the offset so the rows in view stay where they are. Then the rows,
+    // section titles and surrounding views are placed.
     void layout()
     {
-        if (inLayout) {
-            scheduleLayout();
-            return;
-        }
-        inLayout = true;
-        layoutPending = false;
         ensureGeometry();
         const int vh = q->viewport()->height();
-        measureEstimatedRows(vh);
-
+        for (int round = 0; round < 4; ++round) {
+            const int off = offset();
+            const std::optional<int> shift = rows.measureEstimated(off, off + vh);
+            if (!shift)
+                break;
+            computeGeometry();
+            if (*shift != 0) {
+                const QSignalBlocker blocker(q->verticalScrollBar());
+                q->verticalScrollBar()->setValue(off + *shift);
+            }
+        }
         const int off = offset();
-        const QList<TBXIndexPath> rows = geometry.rowsIn(off, off + vh);
-        const QSet<TBXIndexPath> wanted(rows.cbegin(), rows.cend());
-        QList<TBXIndexPath> leaving;
-        for (auto it = cells->visible().cbegin(); it != cells->visible().cend(); ++it) {
-            if (!wanted.contains(it.key()))
-                leaving.append(it.key());
-        }
-        for (const TBXIndexPath &p : std::as_const(leaving)) {
-            if (TBXTableViewCell *cell = cells->cellAt(p)) {
-                cells->removeVisible(p);
-                recycle(p, cell);
-            }
-        }
-        for (const TBXIndexPath &p : rows) {
-            TBXTableViewCell *cell = obtain(p);
-            QRect r = rowRect(p);
-            r.translate(0, -off);
-            if (cell->geometry() != r)
-                cell->setGeometry(r);
-            // A row of no height is not on screen (nor on the accessibility bus).
-            if (cell->isVisible() != (r.height() > 0))
-                cell->setVisible(r.height() > 0);
-        }
-
-        cells->noteVisibleCount();
-        const int width = q->viewport()->width();
-        labels->place(geometry, off, off + vh, off, width);
-        if (tableHeaderView) {
-            tableHeaderView->setGeometry(
-                0, -off, width, int(std::lround(geometry.tableHeaderHeight())));
-            tableHeaderView->show();
-        }
-        if (tableFooterView) {
-            tableFooterView->setGeometry(0,
-                                         int(std::lround(geometry.tableFooterTop())) - off,
-                                         width,
-                                         int(std::lround(geometry.tableFooterHeight())));
-            tableFooterView->show();
-        }
-        if (emptyView) {
-            if (geometry.isEmptyShown()) {
-                const int top = int(std::lround(geometry.emptyTop()));
-                emptyView->setGeometry(0, top - off, width, std::max(0, vh - top));
-                emptyView->show();
-                emptyView->raise();
-            } else {
-                emptyView->hide();
-            }
-        }
-        if (backgroundView) {
-            backgroundView->setGeometry(q->viewport()->rect());
-            backgroundView->lower();
-        }
-        layoutRefreshControl();
-        inLayout = false;
+        rows.place(geometry.rowsIn(off, off + vh), off);
+        labels.place(geometry, off, off + vh, off, q->viewport()->width());
+        surroundings.place(geometry, off);
+        refresh.place();
         q->viewport()->update();
     }
 
-    void scheduleLayout()
+    void relayout()
     {
-        layoutPending = true;
-        if (layoutScheduled)
-            return;
-        layoutScheduled = true;
-        QMetaObject::invokeMethod(
-            q,
-            [this] {
-                layoutScheduled = false;
-                if (layoutPending)
-                    layout();
-            },
-            Qt::QueuedConnection);
+        geometryDirty = true;
+        pass.run();
     }
 
-    // Questions about the rows on screen see the latest state.
-    void flushLayout()
+    void scheduleRelayout()
     {
-        if (layoutPending && !inLayout)
-            layout();
+        geometryDirty = true;
+        pass.schedule();
     }
 
     // Takes every row off screen without telling anyone: the data source or
     // delegate being replaced may be half destroyed.
     void detachRows()
     {
-        const auto shown = cells->takeVisible();
-        for (TBXTableViewCell *cell : shown)
-            cells->park(cell);
-        labels->clear();
+        rows.detachAll();
+        labels.clear();
         geometry.clear();
-        selected = TBXIndexPath();
-        focused = TBXIndexPath();
-        swipedCell = nullptr;
-        pendingInserts.clear();
-        pendingDeletes.clear();
-        pendingReloads.clear();
-        pendingFullReload = false;
+        selection.clear();
+        editing.reset();
+        batch.clear();
         modelDirty = true;
         geometryDirty = true;
     }
 
-    void layoutRefreshControl()
-    {
-        if (!refreshControl)
-            return;
-        const QRect area = q->contentsRect();
-        refreshControl->setGeometry(area.left(), area.top(), area.width(), kRefreshAreaHeight);
-        refreshControl->setVisible(refreshEnabled);
-        if (refreshInset)
-            refreshControl->raise();
-        else
-            refreshControl->lower();
-    }
-
-    void setRefreshInset(bool inset)
-    {
-        if (refreshInset == inset)
-            return;
-        refreshInset = inset;
-        q->setViewportMargins(0, inset ? kRefreshAreaHeight : 0, 0, 0);
-        layoutRefreshControl();
-    }
-
     void showIndicator()
     {
-        const int vh = q->viewport()->height();
-        const double content = geometry.contentHeight();
-        if (content <= vh + 1 || vh <= 0) {
-            if (indicator)
-                indicator->hide();
-            return;
-        }
-        if (!indicator) {
-            indicator = new QWidget(q);
-            indicator->setObjectName(QStringLiteral("scrollIndicator"));
-            indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-            indicator->setAutoFillBackground(true);
-            QPalette palette = indicator->palette();
-            palette.setColor(QPalette::Window, TBXAppearance::color(Role::ScrollIndicator));
-            indicator->setPalette(palette);
-            indicatorTimer = new QTimer(q);
-            indicatorTimer->setSingleShot(true);
-            indicatorTimer->setInterval(700);
-            QObject::connect(indicatorTimer, &QTimer::timeout, indicator, &QWidget::hide);
-        }
-        const QRect area = q->viewport()->geometry();
-        const int length = std::max(36, int(vh * double(vh) / content));
-        const int maximum = std::max(1, q->verticalScrollBar()->maximum());
-        const double fraction = std::clamp(double(offset()) / maximum, 0.0, 1.0);
-        const int y = area.top() + 3 + int(fraction * (vh - 6 - length));
-        indicator->setGeometry(area.right() - 4, y, 3, length);
-        indicator->show();
-        indicator->raise();
-        indicatorTimer->start();
+        const QRect bar = TBXTableScrollIndicator::barRect(q->viewport()->geometry(),
+                                                           offset(),
+                                                           q->verticalScrollBar()->maximum(),
+                                                           geometry.contentHeight());
+        if (!bar.isNull() && !indicator)
+            indicator = new TBXTableScrollIndicator(q);
+        if (indicator)
+            indicator->flash(bar);
     }
-
-    // --- selection and editing -------------------------------------------
-
-    void setCellSelected(const TBXIndexPath &p, bool on, bool animated)
-    {
-        if (TBXTableViewCell *cell = cells->cellAt(p))
-            cell->setSelected(on, animated);
-    }
-
-    void selectFromUser(const TBXIndexPath &path)
-    {
-        if (!allowsSelection || editing || !isValidPath(path))
-            return;
-        TBXIndexPath target = delegate ? delegate->willSelectRowAtIndexPath(q, path) : path;
-        if (!isValidPath(target))
-            return;
-        if (selected.isValid() && selected != target) {
-            const TBXIndexPath old = selected;
-            selected = TBXIndexPath();
-            setCellSelected(old, false, false);
-            if (delegate)
-                delegate->didDeselectRowAtIndexPath(q, old);
-            emit q->rowDeselected(old);
-        }
-        selected = target;
-        setCellSelected(target, true, false);
-        if (delegate)
-            delegate->didSelectRowAtIndexPath(q, target);
-        emit q->rowSelected(target);
-    }
-
-    void setFocused(const TBXIndexPath &p)
-    {
-        if (focused == p)
-            return;
-        if (TBXTableViewCell *old = cells->cellAt(focused))
-            old->setHighlighted(false);
-        focused = p;
-        if (!isValidPath(p))
-            return;
-        q->scrollToRowAtIndexPath(p, ScrollPosition::None, false);
-        if (TBXTableViewCell *cell = cells->cellAt(p)) {
-            cell->setHighlighted(showsFocus());
-            if (QAccessible::isActive()) {
-                QAccessibleEvent event(cell, QAccessible::Focus);
-                QAccessible::updateAccessibility(&event);
-            }
-        }
-    }
-
-    void hideSwipe()
-    {
-        if (swipedCell && !editing)
-            swipedCell->setShowingDeleteConfirmation(false, true);
-        swipedCell = nullptr;
-    }
-
-    void commitDelete(TBXTableViewCell *cell)
-    {
-        const TBXIndexPath p = q->indexPathForCell(cell);
-        if (!p.isValid() || !dataSource)
-            return;
-        cell->setShowingDeleteConfirmation(false);
-        if (swipedCell == cell)
-            swipedCell = nullptr;
-        dataSource->commitDeleteForRowAtIndexPath(q, p);
-    }
-
-    // --- updates -----------------------------------------------------------
 
     void applyUpdates()
     {
-        const RowAnimation animation = std::exchange(pendingAnimation, RowAnimation::None);
-        const QList<TBXIndexPath> inserts = std::exchange(pendingInserts, {});
-        const QList<TBXIndexPath> deletes = std::exchange(pendingDeletes, {});
-        const QList<TBXIndexPath> reloads = std::exchange(pendingReloads, {});
-        const bool full = std::exchange(pendingFullReload, false);
-        if (full || modelDirty) {
+        const TBXTableBatch::Edits edits = batch.take();
+        if (edits.reloadAll || modelDirty || !updates.apply(edits)) {
             q->reloadData();
             return;
         }
-        const int newSectionCount = askSectionCount();
-        if (newSectionCount != sectionCount()) {
-            qWarning("TBXTableView: section count changed without a section update; reloading");
-            q->reloadData();
-            return;
-        }
-        const TBXTableUpdatePlan plan(
-            geometry.rowCounts(), askRowCounts(newSectionCount), inserts, deletes, reloads);
-        if (!plan.isConsistent()) {
-            const int s = plan.inconsistentSection();
-            qWarning("TBXTableView: section %d has %d rows after the update, expected %d; "
-                     "reloading",
-                     s,
-                     plan.newRowCount(s),
-                     plan.expectedRowCount());
-            q->reloadData();
-            return;
-        }
-
-        const QHash<TBXIndexPath, TBXTableViewCell *> shown = cells->takeVisible();
-        const QList<TBXIndexPath> shownPaths = shown.keys();
-        geometry.apply(plan, QSet<TBXIndexPath>(shownPaths.cbegin(), shownPaths.cend()));
-        for (int s = 0; s < sectionCount(); ++s)
-            loadSectionInfo(s);
-
-        // Move the rows on screen to their new positions.
-        QHash<TBXIndexPath, TBXTableViewCell *> remaining;
-        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-            if (plan.keepsWidget(it.key())) {
-                remaining.insert(plan.newPathFor(it.key()), it.value());
-                continue;
-            }
-            if (animation != RowAnimation::None && plan.isDeleted(it.key()))
-                fadeOut(it.value());
-            recycle(it.key(), it.value());
-        }
-        cells->setVisible(remaining);
-        if (selected.isValid())
-            selected = plan.newPathFor(selected);
-        if (focused.isValid())
-            focused = plan.newPathFor(focused);
-
-        // Automatic rows without an estimate are measured now that the rows
-        // stand at their new positions.
-        geometry.measurePending();
-        if (animation != RowAnimation::None) {
-            const QList<TBXIndexPath> arriving = plan.arrivingPaths();
-            fadeIn = QSet<TBXIndexPath>(arriving.cbegin(), arriving.cend());
-        }
-        geometryDirty = true;
-        layout();
-        fadeIn.clear();
+        relayout();
+        rows.doneArriving();
     }
 
-    void queue(QList<TBXIndexPath> &list, const QList<TBXIndexPath> &paths, RowAnimation animation)
+    void applyUnlessBatched()
     {
-        list.append(paths);
-        if (animation != RowAnimation::None)
-            pendingAnimation = animation;
-        if (updateDepth == 0)
+        if (!batch.isOpen())
             applyUpdates();
     }
 };
 
 TBXTableView::TBXTableView(Style style, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , d(new Private)
+    , d(std::make_unique<Private>(this, style))
 {
-    d->q = this;
-    d->style = style;
     TBXTableViewAccessible::registerInterfaces();
     d->backgroundColor = TBXAppearance::color(style == Style::Grouped ? Role::GroupedBackground
                                                                       : Role::PlainBackground);
@@ -737,8 +222,6 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
     setBackgroundColor(d->backgroundColor);
-    if (style == Style::Grouped)
-        d->separatorInset = QMargins(15, 0, 0, 0);
 
     QScroller *scroller = QScroller::scroller(viewport());
     QScrollerProperties properties = scroller->scrollerProperties();
@@ -749,53 +232,11 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
     properties.setScrollMetric(QScrollerProperties::DecelerationFactor, 0.2);
     scroller->setScrollerProperties(properties);
 
-    d->cells = std::make_unique<TBXTableCellPool>(viewport(), this);
-    d->cells->setDeleteHandler([this](TBXTableViewCell *cell) { d->commitDelete(cell); });
-    d->labels = std::make_unique<TBXTableSectionLabels>(viewport(), style == Style::Grouped);
+    d->cells.setDeleteHandler([this](TBXTableViewCell *cell) { d->editing.commitDelete(cell); });
     auto *gesture = new TBXTableGesture(viewport(), d.get(), this);
-    connect(gesture, &TBXTableGesture::pressed, this, [this] {
-        setFocus(Qt::MouseFocusReason);
-        if (d->keyboardFocus) {
-            d->keyboardFocus = false;
-            if (TBXTableViewCell *focusedCell = d->cells->cellAt(d->focused))
-                focusedCell->setHighlighted(false);
-        }
-    });
-    connect(gesture,
-            &TBXTableGesture::pressHighlight,
-            this,
-            [this](TBXTableViewCell *cell, const TBXIndexPath &path, bool on) {
-                cell->setHighlighted(on || (path == d->focused && d->showsFocus()));
-            });
-    connect(gesture, &TBXTableGesture::pulled, this, [this](int distance) {
-        if (d->refreshEnabled && !isRefreshing() && d->refreshControl)
-            d->refreshControl->setPullProgress(distance / qreal(kPullThreshold));
-    });
-    connect(gesture, &TBXTableGesture::scrollReleased, this, [this](int pullDistance) {
-        if (!d->refreshEnabled || isRefreshing())
-            return;
-        if (pullDistance >= kPullThreshold) {
-            d->setRefreshInset(true);
-            beginRefreshing();
-            emit refreshRequested();
-        } else if (d->refreshControl) {
-            d->refreshControl->setPullProgress(0);
-        }
-    });
-    connect(gesture, &TBXTableGesture::swiped, this, [this](TBXTableViewCell *cell) {
-        const TBXIndexPath p = indexPathForCell(cell);
-        if (!p.isValid())
-            return;
-        if (d->delegate)
-            cell->setDeleteConfirmationTitle(
-                d->delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, p));
-        cell->setShowingDeleteConfirmation(true, true);
-        d->swipedCell = cell;
-    });
-    connect(gesture, &TBXTableGesture::tapped, this, [this](const TBXIndexPath &path) {
-        d->focused = path;
-        d->selectFromUser(path);
-    });
+    d->selection.listenTo(gesture);
+    d->editing.listenTo(gesture);
+    d->refresh.listenTo(gesture, [this] { emit refreshRequested(); });
 }
 
 TBXTableView::~TBXTableView()
@@ -805,7 +246,7 @@ TBXTableView::~TBXTableView()
     // the table, so nothing of ours calls back into it from here on.
     d->dataSource = nullptr;
     d->delegate = nullptr;
-    d->cells->disconnectAll();
+    d->cells.disconnectAll();
 }
 
 TBXTableView::Style TBXTableView::style() const
@@ -824,7 +265,7 @@ void TBXTableView::setDataSource(TBXTableViewDataSource *dataSource)
         return;
     d->detachRows();
     d->dataSource = dataSource;
-    d->scheduleLayout();
+    d->pass.schedule();
 }
 
 TBXTableViewDelegate *TBXTableView::delegate() const
@@ -838,55 +279,45 @@ void TBXTableView::setDelegate(TBXTableViewDelegate *delegate)
         return;
     d->detachRows();
     d->delegate = delegate;
-    d->scheduleLayout();
+    d->pass.schedule();
 }
 
 void TBXTableView::registerCell(const QString &identifier, CellFactory factory)
 {
-    d->cells->registerCell(identifier, std::move(factory));
+    d->cells.registerCell(identifier, std::move(factory));
 }
 
 TBXTableViewCell *TBXTableView::dequeueReusableCellWithIdentifier(const QString &identifier)
 {
-    return d->cells->dequeue(identifier);
+    return d->cells.dequeue(identifier);
 }
 
 TBXTableViewCell *TBXTableView::dequeueReusableCellWithIdentifier(const QString &identifier,
                                                                   const TBXIndexPath &)
 {
-    if (TBXTableViewCell *cell = dequeueReusableCellWithIdentifier(identifier))
-        return cell;
-    auto *cell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, identifier);
-    d->cells->adopt(cell);
-    return cell;
+    return d->cells.dequeueOrMake(identifier);
 }
 
 void TBXTableView::reloadData()
 {
-    const auto shown = d->cells->takeVisible();
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-        d->recycle(it.key(), it.value());
-    d->selected = TBXIndexPath();
-    d->swipedCell = nullptr;
+    d->rows.recycleAll();
+    d->selection.clearSelected();
+    d->editing.reset();
     d->modelDirty = true;
-    d->pendingInserts.clear();
-    d->pendingDeletes.clear();
-    d->pendingReloads.clear();
-    d->pendingFullReload = false;
-    if (d->inLayout) {
-        d->scheduleLayout();
+    d->batch.clear();
+    if (d->pass.isRunning()) {
+        d->pass.schedule();
         return;
     }
     d->ensureModel();
-    if (!d->isValidPath(d->focused))
-        d->focused = TBXIndexPath();
-    d->layout();
+    d->selection.dropFocusIfGone();
+    d->pass.run();
 }
 
 int TBXTableView::numberOfSections() const
 {
     d->ensureModel();
-    return d->sectionCount();
+    return d->geometry.sectionCount();
 }
 
 int TBXTableView::numberOfRowsInSection(int section) const
@@ -897,150 +328,114 @@ int TBXTableView::numberOfRowsInSection(int section) const
 
 void TBXTableView::beginUpdates()
 {
-    ++d->updateDepth;
+    d->batch.begin();
 }
 
 void TBXTableView::endUpdates()
 {
-    if (d->updateDepth > 0 && --d->updateDepth > 0)
-        return;
-    d->applyUpdates();
+    if (d->batch.end())
+        d->applyUpdates();
 }
 
 void TBXTableView::insertRowsAtIndexPaths(const QList<TBXIndexPath> &paths, RowAnimation animation)
 {
-    d->queue(d->pendingInserts, paths, animation);
+    d->batch.insert(paths, animation != RowAnimation::None);
+    d->applyUnlessBatched();
 }
 
 void TBXTableView::deleteRowsAtIndexPaths(const QList<TBXIndexPath> &paths, RowAnimation animation)
 {
-    d->queue(d->pendingDeletes, paths, animation);
+    d->batch.remove(paths, animation != RowAnimation::None);
+    d->applyUnlessBatched();
 }
 
 void TBXTableView::reloadRowsAtIndexPaths(const QList<TBXIndexPath> &paths, RowAnimation animation)
 {
-    d->queue(d->pendingReloads, paths, animation);
+    d->batch.reload(paths, animation != RowAnimation::None);
+    d->applyUnlessBatched();
 }
 
 void TBXTableView::insertSections(const QList<int> &, RowAnimation)
 {
-    d->pendingFullReload = true;
-    if (d->updateDepth == 0)
-        d->applyUpdates();
+    d->batch.reloadAll();
+    d->applyUnlessBatched();
 }
 
 void TBXTableView::deleteSections(const QList<int> &, RowAnimation)
 {
-    d->pendingFullReload = true;
-    if (d->updateDepth == 0)
-        d->applyUpdates();
+    d->batch.reloadAll();
+    d->applyUnlessBatched();
 }
 
 void TBXTableView::reloadSections(const QList<int> &sections, RowAnimation animation)
 {
     d->ensureModel();
-    const int newSectionCount = d->dataSource ? d->dataSource->numberOfSections(this) : 0;
-    if (newSectionCount != d->sectionCount()) {
-        d->pendingFullReload = true;
-        if (d->updateDepth == 0)
-            d->applyUpdates();
-        return;
-    }
-    // A reloaded section is its old rows deleted and its new rows inserted.
-    QList<TBXIndexPath> deletes;
-    QList<TBXIndexPath> inserts;
-    for (int s : sections) {
-        if (s < 0 || s >= d->sectionCount())
-            continue;
-        for (int r = 0; r < d->geometry.rowCount(s); ++r)
-            deletes.append(TBXIndexPath(s, r));
-        const int count = d->dataSource ? d->dataSource->numberOfRowsInSection(this, s) : 0;
-        for (int r = 0; r < count; ++r)
-            inserts.append(TBXIndexPath(s, r));
-    }
-    ++d->updateDepth;
-    d->queue(d->pendingDeletes, deletes, RowAnimation::None);
-    d->queue(d->pendingInserts, inserts, animation);
-    endUpdates();
+    d->updates.reloadSections(d->batch, sections, animation != RowAnimation::None);
+    d->applyUnlessBatched();
 }
 
 qreal TBXTableView::rowHeight() const
 {
-    return d->rowHeight;
+    return d->heights.rowHeight();
 }
 
 void TBXTableView::setRowHeight(qreal height)
 {
-    d->rowHeight = height;
+    d->heights.setRowHeight(height);
     d->modelDirty = true;
-    d->scheduleLayout();
+    d->pass.schedule();
 }
 
 qreal TBXTableView::estimatedRowHeight() const
 {
-    return d->estimatedRowHeight;
+    return d->heights.estimatedRowHeight();
 }
 
 void TBXTableView::setEstimatedRowHeight(qreal height)
 {
-    d->estimatedRowHeight = height;
+    d->heights.setEstimatedRowHeight(height);
     d->modelDirty = true;
-    d->scheduleLayout();
+    d->pass.schedule();
 }
 
 qreal TBXTableView::sectionHeaderHeight() const
 {
-    return d->headerHeight;
+    return d->heights.headerHeight();
 }
 
 void TBXTableView::setSectionHeaderHeight(qreal height)
 {
-    d->headerHeight = height;
-    d->geometryDirty = true;
-    d->scheduleLayout();
+    d->heights.setHeaderHeight(height);
+    d->scheduleRelayout();
 }
 
 qreal TBXTableView::sectionFooterHeight() const
 {
-    return d->footerHeight;
+    return d->heights.footerHeight();
 }
 
 void TBXTableView::setSectionFooterHeight(qreal height)
 {
-    d->footerHeight = height;
-    d->geometryDirty = true;
-    d->scheduleLayout();
+    d->heights.setFooterHeight(height);
+    d->scheduleRelayout();
 }
 
 QRect TBXTableView::rectForRowAtIndexPath(const TBXIndexPath &indexPath) const
 {
     d->ensureGeometry();
-    if (!d->isValidPath(indexPath))
-        return {};
-    return d->rowRect(indexPath);
+    return d->isValidPath(indexPath) ? d->rows.rect(indexPath) : QRect();
 }
 
 QRect TBXTableView::rectForSection(int section) const
 {
     d->ensureGeometry();
-    if (section < 0 || section >= d->sectionCount())
-        return {};
-    const TBXTableLayout::Section &m = d->geometry.section(section);
-    const int top = int(std::lround(m.top));
-    return QRect(0, top, viewport()->width(), int(std::lround(m.bottom)) - top);
+    return d->geometry.sectionRect(section, viewport()->width());
 }
 
 TBXIndexPath TBXTableView::indexPathForRowAtPoint(const QPoint &viewportPoint) const
 {
     d->ensureGeometry();
-    const int y = viewportPoint.y() + d->offset();
-    const QList<TBXIndexPath> rows = d->geometry.rowsIn(y, y + 1);
-    for (const TBXIndexPath &p : rows) {
-        const QRect r = d->rowRect(p);
-        if (viewportPoint.x() >= r.left() && viewportPoint.x() <= r.right())
-            return p;
-    }
-    return {};
+    return d->rows.rowAt(viewportPoint, d->offset());
 }
 
 int TBXTableView::contentHeight() const
@@ -1073,29 +468,12 @@ void TBXTableView::scrollToRowAtIndexPath(const TBXIndexPath &indexPath,
         d->ensureGeometry();
         if (!d->isValidPath(indexPath))
             return;
-        const QRect r = d->rowRect(indexPath);
-        const int vh = viewport()->height();
-        const int off = d->offset();
-        int target = off;
-        switch (position) {
-        case ScrollPosition::Top:
-            target = r.top();
-            break;
-        case ScrollPosition::Middle:
-            target = r.center().y() - vh / 2;
-            break;
-        case ScrollPosition::Bottom:
-            target = r.bottom() + 1 - vh;
-            break;
-        case ScrollPosition::None:
-            if (r.top() < off)
-                target = r.top();
-            else if (r.bottom() + 1 > off + vh)
-                target = r.bottom() + 1 - vh;
-            break;
-        }
-        target = std::clamp(target, 0, verticalScrollBar()->maximum());
-        if (target == off)
+        const int target = TBXTableLayout::offsetShowing(d->rows.rect(indexPath),
+                                                         TBXTableLayout::Reveal(int(position)),
+                                                         d->offset(),
+                                                         viewport()->height(),
+                                                         verticalScrollBar()->maximum());
+        if (target == d->offset())
             return;
         if (animated) {
             setContentOffset(target, true);
@@ -1117,55 +495,50 @@ void TBXTableView::setScrollEnabled(bool enabled)
 
 TBXTableViewCell *TBXTableView::cellForRowAtIndexPath(const TBXIndexPath &indexPath) const
 {
-    d->flushLayout();
-    return d->cells->cellAt(indexPath);
+    d->pass.flush();
+    return d->cells.cellAt(indexPath);
 }
 
 TBXIndexPath TBXTableView::indexPathForCell(const TBXTableViewCell *cell) const
 {
-    d->flushLayout();
-    return d->cells->pathOf(cell);
+    d->pass.flush();
+    return d->cells.pathOf(cell);
 }
 
 QList<TBXTableViewCell *> TBXTableView::visibleCells() const
 {
-    d->flushLayout();
-    QList<TBXIndexPath> paths = d->cells->visible().keys();
-    std::sort(paths.begin(), paths.end());
+    d->pass.flush();
     QList<TBXTableViewCell *> cells;
-    cells.reserve(paths.size());
-    for (const TBXIndexPath &p : paths)
-        cells.append(d->cells->cellAt(p));
+    for (const TBXIndexPath &p : d->cells.visiblePaths())
+        cells.append(d->cells.cellAt(p));
     return cells;
 }
 
 QList<TBXIndexPath> TBXTableView::indexPathsForVisibleRows() const
 {
-    d->flushLayout();
-    QList<TBXIndexPath> paths = d->cells->visible().keys();
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    d->pass.flush();
+    return d->cells.visiblePaths();
 }
 
 int TBXTableView::numberOfRowWidgets() const
 {
-    d->flushLayout();
-    return d->cells->widgetCount();
+    d->pass.flush();
+    return d->cells.widgetCount();
 }
 
 bool TBXTableView::allowsSelection() const
 {
-    return d->allowsSelection;
+    return d->selection.allowsSelection();
 }
 
 void TBXTableView::setAllowsSelection(bool allows)
 {
-    d->allowsSelection = allows;
+    d->selection.setAllowsSelection(allows);
 }
 
 TBXIndexPath TBXTableView::indexPathForSelectedRow() const
 {
-    return d->selected;
+    return d->selection.selected();
 }
 
 void TBXTableView::selectRowAtIndexPath(const TBXIndexPath &indexPath,
@@ -1173,84 +546,55 @@ void TBXTableView::selectRowAtIndexPath(const TBXIndexPath &indexPath,
                                         ScrollPosition position)
 {
     d->ensureModel();
-    if (d->selected.isValid() && d->selected != indexPath)
-        d->setCellSelected(d->selected, false, animated);
-    d->selected = d->isValidPath(indexPath) ? indexPath : TBXIndexPath();
-    if (!d->selected.isValid())
-        return;
-    if (position != ScrollPosition::None)
-        scrollToRowAtIndexPath(indexPath, position, animated);
-    d->setCellSelected(indexPath, true, animated);
+    d->selection.select(indexPath, animated, position);
 }
 
 void TBXTableView::deselectRowAtIndexPath(const TBXIndexPath &indexPath, bool animated)
 {
-    if (!indexPath.isValid() || indexPath != d->selected)
-        return;
-    d->selected = TBXIndexPath();
-    TBXTableViewCell *cell = d->cells->cellAt(indexPath);
-    if (!cell)
-        return;
-    if (!animated) {
-        cell->setSelected(false, false);
-        return;
-    }
-    // The highlight stays a moment so the member sees which row was touched.
-    QPointer<TBXTableViewCell> guard(cell);
-    QTimer::singleShot(kFadeMsecs, this, [this, guard] {
-        if (guard && d->selected != indexPathForCell(guard))
-            guard->setSelected(false, true);
-    });
+    d->selection.deselect(indexPath, animated);
 }
 
 TBXIndexPath TBXTableView::indexPathForFocusedRow() const
 {
-    return d->focused;
+    return d->selection.focused();
 }
 
 void TBXTableView::activateRowAtIndexPath(const TBXIndexPath &indexPath)
 {
     d->ensureModel();
-    d->selectFromUser(indexPath);
+    d->selection.selectFromUser(indexPath);
 }
 
 TBXTableView::SeparatorStyle TBXTableView::separatorStyle() const
 {
-    return d->separatorStyle;
+    return d->rows.separatorStyle();
 }
 
 void TBXTableView::setSeparatorStyle(SeparatorStyle style)
 {
-    d->separatorStyle = style;
-    const auto &shown = d->cells->visible();
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-        d->configure(it.value(), it.key());
+    d->rows.setSeparatorStyle(style);
     viewport()->update();
 }
 
 QColor TBXTableView::separatorColor() const
 {
-    return d->separatorColor;
+    return d->rows.separatorColor();
 }
 
 void TBXTableView::setSeparatorColor(const QColor &color)
 {
-    d->separatorColor = color;
-    for (TBXTableViewCell *cell : d->cells->visible())
-        cell->setSeparatorColor(color);
+    d->rows.setSeparatorColor(color);
     viewport()->update();
 }
 
 QMargins TBXTableView::separatorInset() const
 {
-    return d->separatorInset;
+    return d->rows.separatorInset();
 }
 
 void TBXTableView::setSeparatorInset(const QMargins &inset)
 {
-    d->separatorInset = inset;
-    for (TBXTableViewCell *cell : d->cells->visible())
-        cell->setTableInset(inset);
+    d->rows.setSeparatorInset(inset);
     viewport()->update();
 }
 
@@ -1262,181 +606,96 @@ QColor TBXTableView::backgroundColor() const
 void TBXTableView::setBackgroundColor(const QColor &color)
 {
     d->backgroundColor = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, color);
-    pal.setColor(QPalette::Base, color);
-    setPalette(pal);
-    QPalette vp = viewport()->palette();
-    vp.setColor(QPalette::Window, color);
-    vp.setColor(QPalette::Base, color);
-    viewport()->setPalette(vp);
-    viewport()->setBackgroundRole(QPalette::Base);
+    TBXTableSurroundings::setBackgroundColor(this, viewport(), color);
 }
 
 QWidget *TBXTableView::tableHeaderView() const
 {
-    return d->tableHeaderView;
+    return d->surroundings.header();
 }
 
 void TBXTableView::setTableHeaderView(QWidget *view)
 {
-    if (d->tableHeaderView == view) {
-        d->geometryDirty = true;
-        d->layout();
-        return;
-    }
-    delete d->tableHeaderView.data();
-    d->tableHeaderView = view;
-    if (view) {
-        view->setParent(viewport());
-        view->installEventFilter(this);
-        view->show();
-    }
-    d->geometryDirty = true;
-    d->layout();
+    d->surroundings.setHeader(view);
+    d->relayout();
 }
 
 QWidget *TBXTableView::tableFooterView() const
 {
-    return d->tableFooterView;
+    return d->surroundings.footer();
 }
 
 void TBXTableView::setTableFooterView(QWidget *view)
 {
-    if (d->tableFooterView == view) {
-        d->geometryDirty = true;
-        d->layout();
-        return;
-    }
-    delete d->tableFooterView.data();
-    d->tableFooterView = view;
-    if (view) {
-        view->setParent(viewport());
-        view->installEventFilter(this);
-        view->show();
-    }
-    d->geometryDirty = true;
-    d->layout();
+    d->surroundings.setFooter(view);
+    d->relayout();
 }
 
 QWidget *TBXTableView::backgroundView() const
 {
-    return d->backgroundView;
+    return d->surroundings.background();
 }
 
 void TBXTableView::setBackgroundView(QWidget *view)
 {
-    if (d->backgroundView == view)
-        return;
-    delete d->backgroundView.data();
-    d->backgroundView = view;
-    if (view) {
-        view->setParent(viewport());
-        view->setGeometry(viewport()->rect());
-        view->lower();
-        view->show();
-    }
+    d->surroundings.setBackground(view);
 }
 
 QWidget *TBXTableView::emptyView() const
 {
-    return d->emptyView;
+    return d->surroundings.empty();
 }
 
 void TBXTableView::setEmptyView(QWidget *view, bool hideSeparators)
 {
-    d->emptyHidesSeparators = hideSeparators;
-    if (d->emptyView != view) {
-        delete d->emptyView.data();
-        d->emptyView = view;
-        if (view) {
-            view->setParent(viewport());
-            view->hide();
-        }
-    }
-    d->geometryDirty = true;
-    d->layout();
+    d->surroundings.setEmpty(view, hideSeparators);
+    d->relayout();
 }
 
 bool TBXTableView::isEmptyViewVisible() const
 {
-    return d->emptyView && d->geometry.isEmptyShown() && !d->emptyView->isHidden();
+    return d->surroundings.isEmptyVisible(d->geometry);
 }
 
 bool TBXTableView::isRefreshEnabled() const
 {
-    return d->refreshEnabled;
+    return d->refresh.isEnabled();
 }
 
 void TBXTableView::setRefreshEnabled(bool enabled)
 {
-    if (d->refreshEnabled == enabled)
-        return;
-    d->refreshEnabled = enabled;
-    if (enabled && !d->refreshControl)
-        d->refreshControl = new TBXRefreshControl(this);
-    if (!enabled)
-        endRefreshing();
-    QScroller *scroller = QScroller::scroller(viewport());
-    QScrollerProperties properties = scroller->scrollerProperties();
-    // Pulling down must be possible even when the list fits the screen.
-    properties.setScrollMetric(
-        QScrollerProperties::VerticalOvershootPolicy,
-        QVariant::fromValue(enabled ? QScrollerProperties::OvershootAlwaysOn
-                                    : QScrollerProperties::OvershootWhenScrollable));
-    scroller->setScrollerProperties(properties);
-    d->layoutRefreshControl();
+    d->refresh.setEnabled(enabled);
 }
 
 bool TBXTableView::isRefreshing() const
 {
-    return d->refreshControl && d->refreshControl->isRefreshing();
+    return d->refresh.isRefreshing();
 }
 
 void TBXTableView::beginRefreshing()
 {
-    if (d->refreshControl)
-        d->refreshControl->beginRefreshing();
+    d->refresh.begin();
 }
 
 void TBXTableView::endRefreshing()
 {
-    if (d->refreshControl) {
-        d->refreshControl->endRefreshing();
-        d->refreshControl->setPullProgress(0);
-    }
-    d->setRefreshInset(false);
+    d->refresh.end();
 }
 
 TBXRefreshControl *TBXTableView::refreshControl() const
 {
-    return d->refreshControl;
+    return d->refresh.control();
 }
 
 bool TBXTableView::isEditing() const
 {
-    return d->editing;
+    return d->editing.isEditing();
 }
 
 void TBXTableView::setEditing(bool editing, bool animated)
 {
-    if (d->editing == editing)
-        return;
-    d->editing = editing;
-    d->swipedCell = nullptr;
-    const auto &shown = d->cells->visible();
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-        TBXTableViewCell *cell = it.value();
-        const bool canEdit = d->dataSource && d->dataSource->canEditRowAtIndexPath(this, it.key());
-        cell->setCanEdit(canEdit);
-        if (canEdit && d->delegate)
-            cell->setDeleteConfirmationTitle(
-                d->delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, it.key()));
-        cell->setEditing(editing && canEdit, animated);
-        if (!editing)
-            cell->setShowingDeleteConfirmation(false, animated);
-    }
-    emit editingChanged(editing);
+    if (d->editing.setEditing(editing, animated))
+        emit editingChanged(editing);
 }
 
 QScroller *TBXTableView::scroller() const
@@ -1446,41 +705,22 @@ QScroller *TBXTableView::scroller() const
 
 bool TBXTableView::viewportEvent(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Wheel:
-        if (!d->scrollEnabled) {
-            event->ignore();
-            return false;
-        }
-        break;
-    case QEvent::Paint: {
-        // Filler separators below the last row of a plain table without a
-        // footer (and over the empty view's area unless it hides them).
-        if (d->style == Style::Plain && !d->tableFooterView
-            && d->separatorStyle == SeparatorStyle::SingleLine
-            && !(d->geometry.isEmptyShown() && d->emptyHidesSeparators)) {
-            const double step = d->rowHeight > 0 ? d->rowHeight : 44;
-            // Rows draw their own line; the first filler line is one row
-            // below the last row (or below the empty view's top).
-            double y = (d->geometry.isEmptyShown() ? d->geometry.emptyTop()
-                                                   : d->geometry.tableFooterTop())
-                       - d->offset() + step;
-            QPainter painter(viewport());
-            const qreal hairline = 1.0 / std::max<qreal>(1.0, devicePixelRatioF());
-            for (; y - hairline < viewport()->height(); y += step) {
-                if (y < 0)
-                    continue;
-                painter.fillRect(QRectF(d->separatorInset.left(),
-                                        y - hairline,
-                                        viewport()->width() - d->separatorInset.left(),
-                                        hairline),
-                                 d->separatorColor);
-            }
-        }
-        return QAbstractScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Wheel && !d->scrollEnabled) {
+        event->ignore();
+        return false;
     }
-    default:
-        break;
+    // Filler separators below the last row of a plain table.
+    if (event->type() == QEvent::Paint && d->style == Style::Plain
+        && d->rows.separatorStyle() == SeparatorStyle::SingleLine
+        && d->surroundings.drawsFillers(d->geometry)) {
+        QPainter painter(viewport());
+        const qreal step = d->heights.rowHeight();
+        d->surroundings.paintFillers(painter,
+                                     d->geometry,
+                                     d->offset(),
+                                     step > 0 ? step : 44,
+                                     d->rows.separatorInset().left(),
+                                     d->rows.separatorColor());
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
@@ -1502,13 +742,12 @@ void TBXTableView::resizeEvent(QResizeEvent *event)
         // Measured heights depend on the width; estimate again from what was measured.
         d->geometry.markMeasuredAsEstimated();
     }
-    d->geometryDirty = true;
-    d->layout();
+    d->relayout();
 }
 
 void TBXTableView::scrollContentsBy(int, int)
 {
-    d->layout();
+    d->pass.run();
     d->showIndicator();
     emit scrolled(d->offset());
 }
@@ -1523,94 +762,30 @@ void TBXTableView::keyPressEvent(QKeyEvent *event)
         return;
     }
     d->ensureModel();
-    d->keyboardFocus = true;
-    switch (event->key()) {
-    case Qt::Key_Down:
-        d->setFocused(d->geometry.step(d->focused, 1));
-        break;
-    case Qt::Key_Up:
-        d->setFocused(d->geometry.step(d->focused, -1));
-        break;
-    case Qt::Key_Home:
-        d->setFocused(d->geometry.step(TBXIndexPath(), 1));
-        break;
-    case Qt::Key_End:
-        d->setFocused(d->geometry.step(TBXIndexPath(), -1));
-        break;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        const int direction = event->key() == Qt::Key_PageDown ? 1 : -1;
-        verticalScrollBar()->setValue(d->offset() + direction * viewport()->height());
-        const QList<TBXIndexPath> rows = indexPathsForVisibleRows();
-        if (!rows.isEmpty())
-            d->setFocused(direction > 0 ? rows.last() : rows.first());
-        break;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (d->isValidPath(d->focused))
-            d->selectFromUser(d->focused);
-        break;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (d->isValidPath(d->focused) && d->dataSource
-            && d->dataSource->canEditRowAtIndexPath(this, d->focused)) {
-            if (TBXTableViewCell *cell = d->cells->cellAt(d->focused)) {
-                if (cell->showsDeleteConfirmation())
-                    d->commitDelete(cell);
-                else {
-                    cell->setShowingDeleteConfirmation(true, true);
-                    d->swipedCell = cell;
-                }
-            }
-        }
-        break;
-    case Qt::Key_Escape:
-        // Only a shown delete button is Escape's here; otherwise it goes on
-        // (a navigation stack goes back).
-        if (!d->swipedCell) {
-            event->ignore();
-            return;
-        }
-        d->hideSwipe();
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
+    const TBXIndexPath focused = d->selection.focused();
+    if (d->selection.handleKey(event)
+        || d->editing.handleKey(event, d->isValidPath(focused) ? focused : TBXIndexPath()))
         return;
-    }
-    event->accept();
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void TBXTableView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     d->ensureModel();
-    const bool byKeyboard = event->reason() == Qt::TabFocusReason
-                            || event->reason() == Qt::BacktabFocusReason
-                            || event->reason() == Qt::ShortcutFocusReason;
-    if (byKeyboard)
-        d->keyboardFocus = true;
-    if (byKeyboard && !d->isValidPath(d->focused))
-        d->setFocused(d->isValidPath(d->selected) ? d->selected
-                                                  : d->geometry.step(TBXIndexPath(), 1));
-    else if (TBXTableViewCell *cell = d->cells->cellAt(d->focused))
-        cell->setHighlighted(d->showsFocus());
+    d->selection.focusIn(event->reason());
 }
 
 void TBXTableView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    if (TBXTableViewCell *cell = d->cells->cellAt(d->focused))
-        cell->setHighlighted(false);
+    d->selection.focusOut();
 }
 
 bool TBXTableView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->parentWidget() == viewport()) {
-        d->geometryDirty = true;
-        d->scheduleLayout();
-    }
+        && static_cast<QWidget *>(watched)->parentWidget() == viewport())
+        d->scheduleRelayout();
     return QAbstractScrollArea::eventFilter(watched, event);
 }
