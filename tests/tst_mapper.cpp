@@ -116,6 +116,8 @@ private slots:
     void booleanConversion();
     void urlConversion_data();
     void urlConversion();
+    void urlReadingMatchesFullParse_data();
+    void urlReadingMatchesFullParse();
     void wrongTypes_data();
     void wrongTypes();
     void keyMapAndIgnoredFields();
@@ -327,6 +329,90 @@ void TestMapper::urlConversion()
     // also for a required field.
     QVERIFY2(sample, qPrintable(error.description()));
     QCOMPARE(sample->link.toString(QUrl::FullyEncoded), expected);
+}
+
+// URLs are read through a cache of their scheme and authority; whatever the
+// text, the result must be the URL that parsing the whole text strictly gives.
+void TestMapper::urlReadingMatchesFullParse_data()
+{
+    QTest::addColumn<QString>("text");
+    const char *const texts[] = {
+        "http://127.0.0.1:8481/cover.ashx?id=12",
+        "http://127.0.0.1:8481/cover.ashx?id=12&x=a?b",
+        "https://covers.example.org/c/d.jpg",
+        "https://covers.example.org",
+        "https://covers.example.org/",
+        "https://covers.example.org?id=1",
+        "https://covers.example.org/p?",
+        "https://covers.example.org/p#frag",
+        "https://covers.example.org/p?q#frag",
+        "https://covers.example.org//double/slash",
+        "https://covers.example.org/./a/../b",
+        "https://covers.example.org/a%20b?c=%7e",
+        "https://covers.example.org/a%zz",
+        "HTTP://Covers.Example.ORG:443/Upper?Case=1",
+        "http://user:secret@example.org/p?q=1",
+        "http://@example.org/p",
+        "http://example.org:/p",
+        "http://example.org:99999/p",
+        "http://example.org:8o/p",
+        "http://[::1]:8080/p?q=1",
+        "http://[::1/p",
+        "http://exa mple.org/p",
+        "http://exa_mple.org/p",
+        "http://xn--bcher-kva.example/p",
+        "http://bücher.example/p",
+        "http:///p",
+        "file:///tmp/cover.png",
+        "file://host/share/x",
+        "mailto:someone@example.org",
+        "urn:isbn:9789023466345",
+        "//example.org/p",
+        "/relative/path?q=1",
+        "relative",
+        "1http://example.org/p",
+        "ht~tp://example.org/p",
+        "http:/example.org/p",
+        "http:example.org",
+        " http://example.org/p",
+        "http://example.org/p ",
+    };
+    for (const char *text : texts)
+        QTest::newRow(text) << QString::fromUtf8(text);
+    // Every printable ASCII character and a few others in the path and in
+    // the query of a URL whose origin is cached.
+    QString characters;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        characters += QChar(c);
+    characters += QStringLiteral("\u00e9\u00a0\t\u4e66");
+    for (const QChar c : characters) {
+        const QString shown = QString::number(c.unicode(), 16);
+        QTest::addRow("path char %s", qPrintable(shown))
+            << QStringLiteral("http://127.0.0.1:8481/a") + c + QStringLiteral("b");
+        QTest::addRow("query char %s", qPrintable(shown))
+            << QStringLiteral("http://127.0.0.1:8481/p?a=") + c + QStringLiteral("b");
+        QTest::addRow("authority char %s", qPrintable(shown))
+            << QStringLiteral("http://ex") + c + QStringLiteral("ample.org/p");
+    }
+}
+
+void TestMapper::urlReadingMatchesFullParse()
+{
+    QFETCH(QString, text);
+    const QUrl expected(text, QUrl::StrictMode);
+    // The second read finds the origin in the cache.
+    for (int read = 0; read < 2; ++read) {
+        const QUrl url = TBXJSONMapper::urlFromText(text);
+        QCOMPARE(url.isValid(), expected.isValid());
+        if (!expected.isValid())
+            continue;
+        QCOMPARE(url, expected);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
+        QCOMPARE(url.toString(), expected.toString());
+        QCOMPARE(url.hasQuery(), expected.hasQuery());
+        QCOMPARE(url.host(), expected.host());
+        QCOMPARE(url.port(), expected.port());
+    }
 }
 
 void TestMapper::wrongTypes_data()

@@ -2,8 +2,11 @@
 
 #include "TBXError.h"
 
+#include <QCborValue>
 #include <QJsonValue>
 #include <QString>
+
+#include <atomic>
 
 class TBXJSONModel;
 
@@ -26,6 +29,7 @@ public:
         : m_name(std::move(name))
         , m_key(m_name)
         , m_latin1Key(m_name.toLatin1())
+        , m_cborKey(m_key)
         , m_options(options)
     {}
     virtual ~TBXJSONField() = default;
@@ -36,10 +40,22 @@ public:
     {
         m_key = key;
         m_latin1Key = key.toLatin1();
+        m_cborKey = QCborValue(key);
     }
     // The key as Latin-1 bytes: looking it up this way spares a conversion
     // on every field of every record.
     QLatin1StringView latin1Key() const { return QLatin1StringView(m_latin1Key); }
+    // The key as a CBOR text, for comparing it with the keys of an object
+    // without building a QString per key (see TBXJSONMapper::map).
+    const QCborValue &cborKey() const { return m_cborKey; }
+    // Where the key stood in the last object it was found in: the rows of a
+    // list share one layout, so one comparison there usually spares a search.
+    // Only a guess; read and written from any thread.
+    qsizetype positionHint() const { return m_positionHint.load(std::memory_order_relaxed); }
+    void setPositionHint(qsizetype position) const
+    {
+        m_positionHint.store(position, std::memory_order_relaxed);
+    }
     unsigned options() const { return m_options; }
     bool isOptional() const { return m_options & TBXFieldOption::Optional; }
     bool isIgnored() const { return m_options & TBXFieldOption::Ignored; }
@@ -57,5 +73,7 @@ private:
     QString m_name;
     QString m_key;
     QByteArray m_latin1Key;
+    QCborValue m_cborKey;
+    mutable std::atomic<qsizetype> m_positionHint{-1};
     unsigned m_options;
 };

@@ -5,21 +5,46 @@
 #include "TBXJSONModel.h"
 #include "TBXJSONSchema.h"
 
+#include <QCborMap>
 #include <QDateTime>
 #include <QLocale>
 #include <QUrl>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
+
+namespace {
+
+// The value under the field's key, undefined when the key is missing. A
+// search of a JSON object compares several keys as text; the position where
+// the key was found last time is checked first, through the CBOR view of the
+// same storage, whose keys compare without being copied.
+QJsonValue valueOf(const TBXJSONField &field, const QJsonObject &object, const QCborMap &keys)
+{
+    const qsizetype hint = field.positionHint();
+    if (hint >= 0 && hint < keys.size() && (keys.constBegin() + hint).key() == field.cborKey())
+        return *(object.constBegin() + hint);
+    const auto found = object.constFind(field.latin1Key());
+    if (found == object.constEnd())
+        return QJsonValue(QJsonValue::Undefined);
+    field.setPositionHint(found - object.constBegin());
+    return *found;
+}
+
+} // namespace
 
 namespace TBXJSONMapper {
 
 bool map(TBXJSONModel &record, const QJsonObject &object, TBXError &error)
 {
+    // Shares the object's storage; nothing is copied.
+    const QCborMap keys = QCborMap::fromJsonObject(object);
     for (const auto &field : record.schema().fields()) {
         if (field->isIgnored())
             continue;
-        const QJsonValue value = object.value(field->latin1Key());
+        const QJsonValue value = valueOf(*field, object, keys);
         if (value.isUndefined()) {
             if (field->isOptional())
                 continue;
@@ -123,9 +148,137 @@ bool readURL(const QJsonValue &value, QUrl &out, TBXError &error)
         return false;
     }
     const QString text = value.toString();
-    QUrl url(text, QUrl::StrictMode);
-    out = (!text.isEmpty() && url.isValid()) ? url : QUrl();
+    if (text.isEmpty()) {
+        out = QUrl();
+        return true;
+    }
+    QUrl url = urlFromText(text);
+    out = url.isValid() ? std::move(url) : QUrl();
     return true;
+}
+
+namespace {
+
+bool isSchemeCharacter(char16_t c, bool first)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+        return true;
+    return !first && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.');
+}
+
+// Characters that a URL's path and query take as they are in every parsing
+// mode: no percent sign, no white space, nothing QUrl would encode, decode or
+// refuse.
+bool isPlainCharacter(char16_t c)
+{
+    static constexpr auto plain = [] {
+        std::array<bool, 128> table{};
+        for (char16_t a = u'0'; a <= u'9'; ++a)
+            table[a] = true;
+        for (char16_t a = u'a'; a <= u'z'; ++a)
+            table[a] = table[a - u'a' + u'A'] = true;
+        for (char16_t a : std::u16string_view(u"-._~!$&'()*+,;=:@/"))
+            table[a] = true;
+        return table;
+    }();
+    return c < plain.size() && plain[c];
+}
+
+// A few recently read URL beginnings, each parsed once, per thread: the
+// cover and link URLs of one reply share their scheme and host and often
+// their path, and parsing those is the dearest part of reading a URL.
+class URLBeginnings
+{
+public:
+    const QUrl *find(QStringView text) const
+    {
+        for (const Entry &entry : m_entries) {
+            if (!entry.text.isNull() && entry.text == text)
+                return &entry.url;
+        }
+        return nullptr;
+    }
+    const QUrl *insert(QStringView text, QUrl url)
+    {
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % std::size(m_entries);
+        entry = {text.toString(), std::move(url)};
+        return &entry.url;
+    }
+
+private:
+    struct Entry
+    {
+        QString text;
+        QUrl url;
+    };
+    Entry m_entries[4];
+    size_t m_next = 0;
+};
+
+// "scheme://authority", parsed once.
+const QUrl *originOf(QStringView text)
+{
+    thread_local URLBeginnings origins;
+    if (const QUrl *origin = origins.find(text))
+        return origin;
+    QUrl url(text.toString(), QUrl::StrictMode);
+    if (!url.isValid() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+        return nullptr;
+    return origins.insert(text, std::move(url));
+}
+
+// "scheme://authority/path" with a path of plain characters.
+const QUrl *withoutQuery(QStringView text, qsizetype pathStart)
+{
+    thread_local URLBeginnings bases;
+    if (const QUrl *base = bases.find(text))
+        return base;
+    const QUrl *origin = originOf(text.first(pathStart));
+    if (!origin || pathStart == text.size())
+        return origin;
+    QUrl url = *origin;
+    url.setPath(text.sliced(pathStart).toString(), QUrl::StrictMode);
+    return bases.insert(text, std::move(url));
+}
+
+} // namespace
+
+QUrl urlFromText(const QString &text)
+{
+    // "scheme://authority", a path of plain characters and an optional
+    // non-empty query of plain characters and '?': the part before the
+    // query comes parsed from a cache and only the query is set on a copy of
+    // it, which gives the same URL as parsing the whole text. Anything else
+    // is parsed whole.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isSchemeCharacter(text[i].unicode(), i == 0))
+        ++i;
+    if (i == 0 || !QStringView(text).sliced(i).startsWith(u"://"))
+        return QUrl(text, QUrl::StrictMode);
+    qsizetype pathStart = i + 3;
+    while (pathStart < n && text[pathStart] != u'/' && text[pathStart] != u'?'
+           && text[pathStart] != u'#')
+        ++pathStart;
+    qsizetype queryStart = -1;
+    for (qsizetype j = pathStart; j < n; ++j) {
+        const char16_t c = text[j].unicode();
+        if (c == u'?' && queryStart < 0)
+            queryStart = j;
+        else if (!isPlainCharacter(c) && c != u'?')
+            return QUrl(text, QUrl::StrictMode);
+    }
+    if (queryStart == n - 1) // a query present but empty is left to the parser
+        return QUrl(text, QUrl::StrictMode);
+    const QUrl *base
+        = withoutQuery(QStringView(text).first(queryStart < 0 ? n : queryStart), pathStart);
+    if (!base)
+        return QUrl(text, QUrl::StrictMode);
+    QUrl url = *base;
+    if (queryStart >= 0)
+        url.setQuery(text.sliced(queryStart + 1), QUrl::StrictMode);
+    return url;
 }
 
 bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error)

@@ -39,6 +39,9 @@ bool readBoolean(const QJsonValue &value, bool &out, TBXError &error);
 bool readURL(const QJsonValue &value, QUrl &out, TBXError &error);
 bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error);
 QJsonValue writeURL(const QUrl &url);
+// The URL that QUrl(text, QUrl::StrictMode) gives, cheaper for the common
+// "scheme://host/path?query" form whose origin was seen before.
+QUrl urlFromText(const QString &text);
 QJsonValue writeDate(const QDateTime &date);
 
 // The shortest decimal text of a number: 326, 320.0 -> "320", 142.5.
