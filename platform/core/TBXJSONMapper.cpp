@@ -21,10 +21,11 @@ namespace {
 // search of a JSON object compares several keys as text; the position where
 // the key was found last time is checked first, through the CBOR view of the
 // same storage, whose keys compare without being copied.
-QJsonValue valueOf(const TBXJSONField &field, const QJsonObject &object, const QCborMap &keys)
+QJsonValue
+valueOf(const TBXJSONField &field, const QJsonObject &object, const QCborMap &keys, qsizetype count)
 {
     const qsizetype hint = field.positionHint();
-    if (hint >= 0 && hint < keys.size() && (keys.constBegin() + hint).key() == field.cborKey())
+    if (hint >= 0 && hint < count && (keys.constBegin() + hint).key() == field.cborKey())
         return *(object.constBegin() + hint);
     const auto found = object.constFind(field.latin1Key());
     if (found == object.constEnd())
@@ -41,10 +42,11 @@ bool map(TBXJSONModel &record, const QJsonObject &object, TBXError &error)
 {
     // Shares the object's storage; nothing is copied.
     const QCborMap keys = QCborMap::fromJsonObject(object);
+    const qsizetype count = object.size();
     for (const auto &field : record.schema().fields()) {
         if (field->isIgnored())
             continue;
-        const QJsonValue value = valueOf(*field, object, keys);
+        const QJsonValue value = valueOf(*field, object, keys, count);
         if (value.isUndefined()) {
             if (field->isOptional())
                 continue;
@@ -276,8 +278,10 @@ QUrl urlFromText(const QString &text)
     if (!base)
         return QUrl(text, QUrl::StrictMode);
     QUrl url = *base;
+    // Plain characters pass the strict check by definition; the tolerant
+    // mode only spares checking them again.
     if (queryStart >= 0)
-        url.setQuery(text.sliced(queryStart + 1), QUrl::StrictMode);
+        url.setQuery(text.sliced(queryStart + 1), QUrl::TolerantMode);
     return url;
 }
 
@@ -288,7 +292,20 @@ bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error)
         return false;
     }
     // A text that does not fit the wire form leaves the field empty.
-    out = TBXDateFormatter::wireDateFormatter().dateFromString(value.toString());
+    const QString text = value.toString();
+    // Replies repeat a few days: each thread remembers the last texts it read
+    // (the wire form's locale and zone are fixed, so a text always gives the
+    // same date), which spares the shared formatter and its lock.
+    struct Recent
+    {
+        QString text;
+        QDateTime date;
+    };
+    thread_local Recent recent[16];
+    Recent &slot = recent[qHash(text) % std::size(recent)];
+    if (slot.text.isNull() || slot.text != text)
+        slot = {text, TBXDateFormatter::wireDateFormatter().dateFromString(text)};
+    out = slot.date;
     return true;
 }
 
