@@ -1,6 +1,6 @@
 // bench-libs: tbx_platform_core Qt6::Core
 // Mapping cost against parsing cost: a bare-array reply of 20,000
-// catalogue-like list rows (about 6 MB). Reports the median over several runs
+// catalogue-like list rows (about 7 MB). Reports the median over several runs
 // of (a) parsing the text alone and (b) list wrapping, parsing and mapping
 // every element of the on-demand list onto its record, and the ratio b / a.
 // With --callgrind it counts the instructions of one run of (a) and of (b)

@@ -293,17 +293,23 @@ bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error)
     }
     // A text that does not fit the wire form leaves the field empty.
     const QString text = value.toString();
-    // Replies repeat a few days: each thread remembers the last texts it read
-    // (the wire form's locale and zone are fixed, so a text always gives the
-    // same date), which spares the shared formatter and its lock.
+    if (text.size() < 2) {
+        out = TBXDateFormatter::wireDateFormatter().dateFromString(text);
+        return true;
+    }
+    // Replies repeat a few days: each thread remembers the last text it read
+    // for each day of the month (the wire form's locale and zone are fixed,
+    // so a text always gives the same date), which spares the shared
+    // formatter and its lock.
     struct Recent
     {
         QString text;
         QDateTime date;
     };
-    thread_local Recent recent[16];
-    Recent &slot = recent[qHash(text) % std::size(recent)];
-    if (slot.text.isNull() || slot.text != text)
+    thread_local Recent recent[32];
+    const qsizetype n = text.size();
+    Recent &slot = recent[(text[n - 2].unicode() * 10 + text[n - 1].unicode()) % std::size(recent)];
+    if (slot.text != text)
         slot = {text, TBXDateFormatter::wireDateFormatter().dateFromString(text)};
     out = slot.date;
     return true;
