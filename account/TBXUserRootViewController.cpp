@@ -197,6 +197,7 @@ void TBXUserRootViewController::reloadData()
             return;
         }
         self->m_userFee = fee;
+        self->setOfflineSince(fee->cachedAt());
         const QStringList values = {stringForCurrencyString(fee->overduefee()),
                                     stringForCurrencyString(fee->remainingfee()),
                                     stringForCurrencyString(fee->chargefee())};

@@ -4,6 +4,7 @@
 #include "TBXCoverImageView.h"
 #include "TBXFonts.h"
 #include "TBXLocalization.h"
+#include "TBXPalette.h"
 #include "TBXStarRatingView.h"
 #include "TBXTextMetrics.h"
 #include "TBXTransform.h"
@@ -143,6 +144,28 @@ void TBXBookDetailHeader::setActionBlock(TBXActionButton::ActionBlock actionBloc
     m_actionButton->setActionBlock(std::move(actionBlock));
 }
 
+void TBXBookDetailHeader::setSecondaryAction(const QString &title, std::function<void()> action)
+{
+    if (title.isEmpty()) {
+        if (m_secondaryButton)
+            m_secondaryButton->hide();
+        return;
+    }
+    if (!m_secondaryButton) {
+        m_secondaryButton = new TBXActionButton(this);
+        m_secondaryButton->setObjectName(QStringLiteral("secondaryAction"));
+        m_secondaryButton->setTintColor(TBXPalette::tbx_magenta());
+    }
+    m_secondaryButton->setTitle(title);
+    m_secondaryButton->setAccessibleName(title);
+    m_secondaryButton->setActionBlock([action = std::move(action)](TBXActionButton *) {
+        if (action)
+            action();
+    });
+    m_secondaryButton->show();
+    layoutContent();
+}
+
 void TBXBookDetailHeader::setAccessoryText(const QString &text)
 {
     m_accessoryLabel->setText(text);
@@ -222,6 +245,14 @@ void TBXBookDetailHeader::layoutContent()
     m_noRatingsLabel->setGeometry(m.textLeft, y, m.textWidth, m.rating);
     y += m.rating + kButtonGap;
     m_actionButton->setGeometry(m.textLeft, y, m.button.width(), m.button.height());
+    if (m_secondaryButton && !m_secondaryButton->isHidden()) {
+        const QSize hint = m_secondaryButton->sizeHint();
+        const int left = m.button.width() > 0 && m_actionButton->isVisible()
+                             ? m.textLeft + m.button.width() + kCoverGap
+                             : m.textLeft;
+        m_secondaryButton->setGeometry(
+            left, y, std::min(hint.width(), std::max(0, width() - kMargin - left)), hint.height());
+    }
 }
 
 void TBXBookDetailHeader::updateAccessibleNames()

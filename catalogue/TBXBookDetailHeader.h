@@ -2,6 +2,8 @@
 
 #include "TBXActionButton.h"
 
+#include <functional>
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -40,6 +42,10 @@ public:
     void setActionButtonTitle(const QString &title);
     void setActionButtonColor(const QColor &color, const QString &title, bool animated);
     void setActionBlock(TBXActionButton::ActionBlock actionBlock);
+    // A second, quieter button beside the action button ("Add to calendar"
+    // for a loan); an empty title hides it.
+    void setSecondaryAction(const QString &title, std::function<void()> action);
+    TBXActionButton *secondaryButton() const { return m_secondaryButton; }
     // The status line: shown exactly when the text has a character.
     void setAccessoryText(const QString &text);
     void setAccessoryColor(const QColor &color);
@@ -82,4 +88,5 @@ private:
     QLabel *m_numRatingsLabel = nullptr;
     QLabel *m_noRatingsLabel = nullptr;
     TBXActionButton *m_actionButton = nullptr;
+    TBXActionButton *m_secondaryButton = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "TBXImages.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
+#include "TBXLoanCalendar.h"
 #include "TBXLocalization.h"
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
@@ -80,6 +81,10 @@ TBXBooksRootViewController::TBXBooksRootViewController(const QVariantMap &attrib
             &TBXBarButtonItem::triggered,
             this,
             &TBXBooksRootViewController::renewSelectedLoans);
+    m_calendarItem = new TBXBarButtonItem(TBXTr("catalogue", "Add to calendar"), this);
+    m_calendarItem->setObjectName(QStringLiteral("addToCalendar"));
+    m_calendarItem->setAccessibilityLabel(TBXTr("catalogue", "Add due dates to calendar"));
+    connect(m_calendarItem, &TBXBarButtonItem::triggered, this, [this] { addLoansToCalendar(); });
     if (!TBXViewController::isOnPad())
         navigationItem()->setRightBarButtonItem(m_selectItem);
     updateSelectionButtons();
@@ -111,6 +116,8 @@ void TBXBooksRootViewController::viewDidLoad()
         layout->setContentsMargins(15, 0, 15, 0);
         m_renewButton = new TBXBarButton(m_renewItem, bar);
         layout->addWidget(m_renewButton);
+        m_calendarButton = new TBXBarButton(m_calendarItem, bar);
+        layout->addWidget(m_calendarButton);
         layout->addStretch();
         layout->addWidget(new TBXBarButton(m_selectItem, bar));
         table->setTableHeaderView(bar);
@@ -132,18 +139,25 @@ void TBXBooksRootViewController::reloadData()
     // own two replies are in.
     auto outstanding = std::make_shared<int>(2);
     auto bothLoaded = std::make_shared<bool>(true);
+    // The older of the kept copies shown, when the server was out of reach.
+    auto offlineSince = std::make_shared<QDateTime>();
     QPointer<TBXBooksRootViewController> guard(this);
-    auto answered = [guard, outstanding, bothLoaded] {
+    auto answered = [guard, outstanding, bothLoaded, offlineSince] {
         if (--*outstanding == 0 && guard) {
             guard->tableView()->endRefreshing();
+            if (*bothLoaded)
+                guard->setOfflineSince(*offlineSince);
             guard->restorePendingScreen(*bothLoaded);
             emit guard->reloadFinished();
         }
     };
     TBXBorrowedList::getWithCompletion(
-        [guard, answered, bothLoaded](std::shared_ptr<TBXBorrowedList> list, const TBXError &) {
+        [guard, answered, bothLoaded, offlineSince](std::shared_ptr<TBXBorrowedList> list,
+                                                    const TBXError &) {
             if (!list)
                 *bothLoaded = false;
+            else if (list->isFromCache())
+                *offlineSince = list->cachedAt();
             if (guard && list) {
                 guard->m_loans = list->items().records();
                 guard->m_borrowedList = std::move(list);
@@ -159,9 +173,13 @@ void TBXBooksRootViewController::reloadData()
             answered();
         });
     TBXReservationList::getWithCompletion(
-        [guard, answered, bothLoaded](std::shared_ptr<TBXReservationList> list, const TBXError &) {
+        [guard, answered, bothLoaded, offlineSince](std::shared_ptr<TBXReservationList> list,
+                                                    const TBXError &) {
             if (!list)
                 *bothLoaded = false;
+            else if (list->isFromCache()
+                     && (!offlineSince->isValid() || list->cachedAt() < *offlineSince))
+                *offlineSince = list->cachedAt();
             if (guard && list) {
                 guard->m_reservations = list->items().records();
                 guard->m_reservationList = std::move(list);
@@ -249,16 +267,22 @@ void TBXBooksRootViewController::updateSelectionButtons()
         m_renewItem->setTitle(m_selectedItemids.isEmpty() ? TBXTr("catalogue", "Renew all")
                                                           : TBXTr("catalogue", "Renew selected"));
     m_renewItem->setEnabled(!m_renewing && !m_loans.isEmpty());
+    m_calendarItem->setEnabled(!m_loans.isEmpty());
+    const bool choosing = m_selecting || m_renewing;
     if (m_renewButton)
-        m_renewButton->setVisible(m_selecting || m_renewing);
+        m_renewButton->setVisible(choosing);
+    if (m_calendarButton)
+        m_calendarButton->setVisible(!choosing);
     if (TBXViewController::isOnPad())
         return;
-    if (m_selecting || m_renewing) {
-        if (!navigationItem()->leftBarButtonItem())
-            navigationItem()->setLeftBarButtonItem(m_renewItem);
-    } else if (navigationItem()->leftBarButtonItem()) {
-        navigationItem()->setLeftBarButtonItem(nullptr);
-    }
+    TBXBarButtonItem *left = choosing ? m_renewItem : m_calendarItem;
+    if (navigationItem()->leftBarButtonItem() != left)
+        navigationItem()->setLeftBarButtonItem(left);
+}
+
+QString TBXBooksRootViewController::addLoansToCalendar()
+{
+    return TBXLoanCalendar::present(this, m_loans);
 }
 
 void TBXBooksRootViewController::renewSelectedLoans()
@@ -396,13 +420,16 @@ void TBXBooksRootViewController::showHistoryList(bool animated)
 {
     auto *history = new TBXBookListViewController;
     history->setTitle(TBXTr("catalogue", "History"));
-    history->setDataBlock([](TBXBookListViewController::DataCompletion completion) {
+    QPointer<TBXBookListViewController> screen(history);
+    history->setDataBlock([screen](TBXBookListViewController::DataCompletion completion) {
         TBXHistoryList::getWithCompletion(
-            [completion](std::shared_ptr<TBXHistoryList> list, const TBXError &error) {
+            [screen, completion](std::shared_ptr<TBXHistoryList> list, const TBXError &error) {
                 if (!list) {
                     completion({}, error);
                     return;
                 }
+                if (screen)
+                    screen->setOfflineSince(list->cachedAt());
                 QList<std::shared_ptr<TBXGenericListItem>> items;
                 for (const auto &entry : list->items().records())
                     items.append(entry);
@@ -422,6 +449,11 @@ void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem>
     TBXRenewalFlow::installOn(detail, loan, this);
     detail->setAccessoryText(TBXCirculation::dueDateText(loan->duedate()));
     detail->setAccessoryColor(TBXCirculation::dueDateColor(loan->duedate()));
+    QPointer<TBXItemViewController> screen(detail);
+    detail->setSecondaryAction(TBXTr("catalogue", "Add to calendar"), [screen, loan] {
+        if (screen)
+            TBXLoanCalendar::present(screen, {loan});
+    });
     detail->loadDataForItemid(loan->itemid());
     TBXViewController::pushViewController(this, detail, animated);
 }

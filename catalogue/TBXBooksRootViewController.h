@@ -67,6 +67,11 @@ public:
     void renewSelectedLoans();
     bool isRenewing() const { return m_renewing; }
 
+    // Writes the due dates of every loan into a calendar file and offers it
+    // to the desktop's calendar (the left button "Add to calendar", object
+    // name "addToCalendar", while not choosing). Returns the file's path.
+    QString addLoansToCalendar();
+
     // Reopening where the member was. The screens this tab opens are named
     // "history", "loan:<copy>" and "reservation:<reservation>". History opens
     // at once; a loan or reservation opens (without animation) once the
@@ -103,6 +108,9 @@ private:
 
     TBXBarButtonItem *m_selectItem = nullptr;
     TBXBarButtonItem *m_renewItem = nullptr;
+    // "Add to calendar": every loan's due date, offered to the calendar.
+    TBXBarButtonItem *m_calendarItem = nullptr;
+    QPointer<QWidget> m_calendarButton;
     // The tablet's button for m_renewItem, shown while choosing.
     QPointer<QWidget> m_renewButton;
     QSet<QString> m_selectedItemids;

@@ -160,6 +160,12 @@ void TBXItemViewController::setAccessoryColor(const QColor &color)
         m_header->setAccessoryColor(color);
 }
 
+void TBXItemViewController::setSecondaryAction(const QString &title, std::function<void()> action)
+{
+    if (m_header)
+        m_header->setSecondaryAction(title, std::move(action));
+}
+
 void TBXItemViewController::setActionBlock(ActionBlock block)
 {
     m_actionBlock = std::move(block);

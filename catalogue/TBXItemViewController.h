@@ -74,6 +74,10 @@ public:
     QColor accessoryColor() const { return m_accessoryColor; }
     void setAccessoryColor(const QColor &color);
 
+    // The header's second button (e.g. "Add to calendar"); an empty title
+    // hides it.
+    void setSecondaryAction(const QString &title, std::function<void()> action);
+
     // Empty: the button only changes its look when pressed.
     const ActionBlock &actionBlock() const { return m_actionBlock; }
     void setActionBlock(ActionBlock block);

@@ -8,11 +8,13 @@
 #include "TBXFeaturedLists.h"
 #include "TBXItemViewController.h"
 #include "TBXLocalization.h"
+#include "TBXOfflineLine.h"
 #include "TBXPalette.h"
 #include "TBXReservationFlow.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 
 namespace {
@@ -68,26 +70,27 @@ void TBXFeaturedRootViewController::viewDidLoad()
 void TBXFeaturedRootViewController::reloadData()
 {
     QPointer<TBXFeaturedRootViewController> self(this);
-    TBXFeaturedLists::getWithCompletion(
-        [self](std::shared_ptr<TBXFeaturedLists> lists, const TBXError &error) {
-            if (!self)
-                return;
-            if (!lists) {
-                // The shelves shown stay; the message shows only without any.
-                if (self->m_messageView) {
-                    self->m_messageView->setText(error.description());
-                    self->m_messageView->setError(true);
-                }
-                return;
-            }
+    TBXFeaturedLists::getWithCompletion([self](std::shared_ptr<TBXFeaturedLists> lists,
+                                               const TBXError &error) {
+        if (!self)
+            return;
+        if (!lists) {
+            // The shelves shown stay; the message shows only without any.
             if (self->m_messageView) {
-                self->m_messageView->setText(TBXTr("discovery", "No Lists"));
-                self->m_messageView->setError(false);
+                self->m_messageView->setText(error.description());
+                self->m_messageView->setError(true);
             }
-            self->m_lists = std::move(lists);
-            if (self->m_collectionTableView)
-                self->m_collectionTableView->reloadData();
-        });
+            return;
+        }
+        if (self->m_messageView) {
+            self->m_messageView->setText(TBXTr("discovery", "No Lists"));
+            self->m_messageView->setError(false);
+        }
+        TBXOfflineLine::place(self, qobject_cast<QBoxLayout *>(self->layout()), lists->cachedAt());
+        self->m_lists = std::move(lists);
+        if (self->m_collectionTableView)
+            self->m_collectionTableView->reloadData();
+    });
 }
 
 int TBXFeaturedRootViewController::numberOfSectionsInCollectionTableView(TBXCollectionTableView *)

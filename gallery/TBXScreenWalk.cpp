@@ -14,6 +14,7 @@
 #include "TBXLoginViewController.h"
 #include "TBXNavigationController.h"
 #include "TBXPasswordViewController.h"
+#include "TBXPopover.h"
 #include "TBXRegisterViewController.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXSearchBar.h"
@@ -201,7 +202,41 @@ bool TBXScreenWalk::run(TBXAppDelegate *app)
     bool ok = true;
     for (bool pad : {false, true})
         ok = walkLayout(app, pad) && ok;
-    return ok;
+    return walkOffline(app) && ok;
+}
+
+bool TBXScreenWalk::walkOffline(TBXAppDelegate *app)
+{
+    // The server goes away: the tabs show what they kept, with the line.
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000))
+        m_server.kill();
+    for (bool pad : {false, true}) {
+        m_kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
+        TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+        app->window()->resize(pad ? kTabletSize : kPhoneSize);
+        // The tablet's settings sheet of the walk before is closed first.
+        for (TBXPopover *sheet : app->window()->findChildren<TBXPopover *>())
+            sheet->dismiss(false);
+        app->showApp();
+        static const char *const names[] = {"40-offline-items", "41-offline-user"};
+        const int tabIndexes[] = {1, 4};
+        for (int i = 0; i < 2; ++i) {
+            TBXTabBarController *bar = tabs(app);
+            if (!bar)
+                return fail(QStringLiteral("the main area went away"));
+            bar->setSelectedIndex(tabIndexes[i]);
+            QWidget *root = app->rootViewControllerForTabAtIndex(unsigned(tabIndexes[i]));
+            if (!root || !waitFor([root] {
+                    auto *line = root->findChild<QWidget *>(QStringLiteral("offlineLine"));
+                    return line && line->isVisible();
+                }))
+                return fail(QStringLiteral("no offline line on %1").arg(QLatin1String(names[i])));
+            if (!save(app, QLatin1String(names[i])))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool TBXScreenWalk::walkLayout(TBXAppDelegate *app, bool pad)

@@ -85,6 +85,7 @@ void TBXInboxRootViewController::reloadData()
                 return;
             }
             self->listLoadDidSucceed(TBXTr("inbox", "No Messages"));
+            self->setOfflineSince(list->cachedAt());
             self->m_originalMessageList = list;
             self->m_messageList = list->messages();
             self->updateBadges();

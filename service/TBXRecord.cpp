@@ -4,6 +4,8 @@
 #include "TBXURLEncoding.h"
 #include "TBXUser.h"
 
+#include <QJsonDocument>
+
 namespace {
 
 // The plain description of a parameter value: a text unchanged, a number as
@@ -69,4 +71,21 @@ QString TBXRecord::sessionURL()
 void TBXRecord::deliverLater(std::function<void()> f)
 {
     QMetaObject::invokeMethod(&TBXHTTPClient::shared(), std::move(f), Qt::QueuedConnection);
+}
+
+void TBXRecord::storeReply(const QString &member, const QString &command, const QJsonObject &reply)
+{
+    TBXReplyCache::store(member, command, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject TBXRecord::cachedReply(const QString &member, const QString &command, QDateTime &when)
+{
+    const auto entry = TBXReplyCache::load(member, command);
+    if (!entry)
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(entry->body);
+    if (!document.isObject())
+        return {};
+    when = entry->updated;
+    return document.object();
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "TBXCachedReply.h"
 #include "TBXError.h"
 #include "TBXHTTPClient.h"
 #include "TBXJSONMapper.h"
 #include "TBXJSONModel.h"
 #include "TBXJSONSchema.h"
+#include "TBXReplyCache.h"
 
+#include <QDateTime>
 #include <QMetaObject>
 #include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // Base of every reply record and stored record. It carries the request
 // operations: a command becomes a GET of "/<command>.ashx" with the
@@ -78,6 +82,49 @@ public:
         getModelFromURLWithCommand<T>(command, parameters, std::move(completion));
     }
 
+    // A member's list whose last good reply is kept on the device
+    // (TBXReplyCache): each mapped reply replaces the copy; when the server
+    // cannot be reached (a transport error, not a refusal or a reply that
+    // does not map) the copy is mapped instead and delivered without an
+    // error, marked with when it was received (T is a TBXCachedReply).
+    template<class T>
+    static void getCachedMemberModelWithCommand(const QString &command,
+                                                Parameters parameters,
+                                                typename T::Completion completion)
+    {
+        static_assert(std::is_base_of_v<TBXCachedReply, T>);
+        if (!addCredentials(parameters)) {
+            deliverLater(
+                [completion = std::move(completion)] { completion(nullptr, notSignedInError()); });
+            return;
+        }
+        const QString member = TBXReplyCache::currentMember();
+        const QUrl url = getUrlWithHost(sessionURL(), command, parameters);
+        TBXHTTPClient::shared().getJSON(
+            url,
+            [completion = std::move(completion), member, command](const QJsonObject &object,
+                                                                  const TBXError &error) {
+                if (error) {
+                    if (error.code() == TBXError::Code::Transport) {
+                        if (auto copy = cachedModel<T>(member, command)) {
+                            completion(std::move(copy), TBXError());
+                            return;
+                        }
+                    }
+                    completion(nullptr, error);
+                    return;
+                }
+                TBXError mapError;
+                auto record = TBXJSONMapper::modelOfClass<T>(object, mapError);
+                if (!record) {
+                    completion(nullptr, mapError);
+                    return;
+                }
+                storeReply(member, command, object);
+                completion(std::move(record), TBXError());
+            });
+    }
+
     // Adds "id" and "auth" of the current member; false when no member is
     // signed in.
     static bool addCredentials(Parameters &parameters);
@@ -86,6 +133,25 @@ public:
     static QString sessionURL();
     // Runs f on the main thread after the caller has returned.
     static void deliverLater(std::function<void()> f);
+
+private:
+    static void storeReply(const QString &member, const QString &command, const QJsonObject &reply);
+    // The kept copy as JSON; empty when there is none.
+    static QJsonObject cachedReply(const QString &member, const QString &command, QDateTime &when);
+
+    template<class T>
+    static std::shared_ptr<T> cachedModel(const QString &member, const QString &command)
+    {
+        QDateTime when;
+        const QJsonObject copy = cachedReply(member, command, when);
+        if (copy.isEmpty())
+            return nullptr;
+        TBXError mapError;
+        auto record = TBXJSONMapper::modelOfClass<T>(copy, mapError);
+        if (record)
+            record->setCachedAt(when);
+        return record;
+    }
 
 protected:
     TBXRecord() = default;

@@ -3,6 +3,7 @@
 #include "TBXAppContext.h"
 #include "TBXInboxStorage.h"
 #include "TBXRecord.h"
+#include "TBXReplyCache.h"
 #include "TBXSchool.h"
 #include "TBXStorage.h"
 #include "TBXUser.h"
@@ -53,6 +54,8 @@ void TBXSession::end()
 {
     if (TBXStorage::isOnDisk())
         QFile::remove(TBXStorage::storagePath());
+    // The member's kept replies go with them.
+    TBXReplyCache::destroy();
 }
 
 QUrl TBXSession::getBarcodeUrlForWidth(double width, double height) const

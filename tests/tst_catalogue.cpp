@@ -6,6 +6,7 @@
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
 #include "TBXBarButtonItem.h"
+#include "TBXBookDetailHeader.h"
 #include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBorrowedList.h"
@@ -22,6 +23,7 @@
 #include "TBXItemViewController.h"
 #include "TBXJSONMapper.h"
 #include "TBXListItemCell.h"
+#include "TBXLoanCalendar.h"
 #include "TBXLocalization.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
@@ -43,6 +45,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTranslator>
@@ -166,6 +169,10 @@ private slots:
     void renewSelectedLoansByTicking();
     void renewAllAgainstTheDemoMember();
     void renewAllWhenTheServerFails();
+    void calendarTextEscaping_data();
+    void calendarTextEscaping();
+    void calendarFileIsValidICalendar();
+    void addToCalendarFromTabAndDetail();
 
 private:
     TBXBooksRootViewController *showItemsTab();
@@ -882,7 +889,8 @@ void TestCatalogue::renewSelectedLoansByTicking()
     auto *renew = root->findChild<TBXBarButtonItem *>("renewLoans");
     QVERIFY(select && renew);
     QCOMPARE(select->title(), QStringLiteral("Select"));
-    QVERIFY(!root->navigationItem()->leftBarButtonItem());
+    auto *calendar = root->findChild<TBXBarButtonItem *>("addToCalendar");
+    QCOMPARE(root->navigationItem()->leftBarButtonItem(), calendar);
 
     select->trigger();
     QVERIFY(root->isSelectingLoans());
@@ -930,7 +938,7 @@ void TestCatalogue::renewSelectedLoansByTicking()
     QCOMPARE(TBXAlertController::visibleAlerts().first()->title(),
              QStringLiteral("Renew selected"));
     QVERIFY(!root->isSelectingLoans());
-    QVERIFY(!root->navigationItem()->leftBarButtonItem());
+    QCOMPARE(root->navigationItem()->leftBarButtonItem(), calendar);
     QVERIFY(reloaded.wait(10000));
     QCOMPARE(m_fixture->requestsFor("getBorrowed").size(), 1);
     // Not checkable any more once the choosing is over.
@@ -1009,4 +1017,146 @@ void TestCatalogue::renewAllWhenTheServerFails()
     QVERIFY(lines.at(3).startsWith(QStringLiteral("Lijmen: ")));
     QCOMPARE(m_fixture->requestsFor("extend").size(), 3);
     QVERIFY(!lines.join(' ').contains(QStringLiteral("secret-token")));
+}
+
+void TestCatalogue::calendarTextEscaping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("plain") << "Max Havelaar"
+                           << "Max Havelaar";
+    QTest::newRow("comma and semicolon") << "Elsschot, Willem; Kaas"
+                                         << "Elsschot\\, Willem\\; Kaas";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a\\\\b";
+    QTest::newRow("line ends") << "one\r\ntwo\nthree"
+                               << "one\\ntwo\\nthree";
+    QTest::newRow("control characters") << QString("a\tb\x01") << "a b ";
+}
+
+void TestCatalogue::calendarTextEscaping()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    QCOMPARE(TBXLoanCalendar::escapeText(text), escaped);
+}
+
+// The file as a strict reader sees it: two loans with a due date (the third
+// has none) give two all-day events with their reminder two days before;
+// long titles with accented letters and emoji fold without breaking a
+// character; UIDs stay the same for the same loans.
+void TestCatalogue::calendarFileIsValidICalendar()
+{
+    const QString longTitle = QStringLiteral("Een héél lange titel, met komma's; en puntkomma's — ")
+                              + QString(40, QChar(0xE9)) + QStringLiteral(" 📚📚📚 einde");
+    TBXError error;
+    QList<std::shared_ptr<TBXBorrowedItem>> loans;
+    for (const auto &[title, itemid, due] :
+         {std::tuple{longTitle, QStringLiteral("I1"), QStringLiteral("2026-03-10")},
+          std::tuple{QStringLiteral("Kaas"), QStringLiteral("I2"), QStringLiteral("2026-12-31")},
+          std::tuple{QStringLiteral("Geen datum"), QStringLiteral("I3"), QStringLiteral("soon")}}) {
+        auto loan = TBXJSONMapper::modelOfClass<TBXBorrowedItem>(
+            QJsonObject{{"title", title},
+                        {"author", "Elsschot, Willem"},
+                        {"cover_url", ""},
+                        {"itemid", itemid},
+                        {"duedate", due}},
+            error);
+        QVERIFY(loan);
+        loans.append(loan);
+    }
+    const TBXLoanCalendar::Owner owner{"demo", "jan", "Bibliotheek Het Baken"};
+    const QDateTime stamp(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
+    const QByteArray ics = TBXLoanCalendar::calendar(loans, owner, stamp);
+    QCOMPARE(TBXLoanCalendar::calendar(loans, owner, stamp), ics);
+
+    // Content lines: CRLF only, at most 75 octets, folded lines start with a
+    // space, each folded piece valid UTF-8.
+    QVERIFY(ics.endsWith("\r\n"));
+    QCOMPARE(ics.count("\n"), ics.count("\r\n"));
+    const QList<QByteArray> lines = ics.split('\n');
+    QVERIFY(lines.last().isEmpty());
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        QVERIFY(line.endsWith('\r'));
+        line.chop(1);
+        QVERIFY2(line.size() <= 75, line.constData());
+        QVERIFY2(QString::fromUtf8(line).toUtf8() == line, line.constData());
+    }
+
+    QProcess reader;
+    // Debian's own interpreter, which has the package scripts/install-deps adds.
+    reader.start(QFile::exists(QStringLiteral("/usr/bin/python3"))
+                     ? QStringLiteral("/usr/bin/python3")
+                     : QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral(
+                      "import sys, icalendar\n"
+                      "cal = icalendar.Calendar.from_ical(sys.stdin.buffer.read())\n"
+                      "assert cal['VERSION'] == '2.0' and cal.get('PRODID')\n"
+                      "for e in cal.walk('VEVENT'):\n"
+                      "    alarms = e.walk('VALARM')\n"
+                      "    assert len(alarms) == 1 and alarms[0]['ACTION'] == 'DISPLAY'\n"
+                      "    print('|'.join([str(e['UID']), e['DTSTART'].dt.isoformat(),\n"
+                      "        e['DTEND'].dt.isoformat(), str(e['SUMMARY']), str(e['LOCATION']),\n"
+                      "        str(alarms[0]['TRIGGER'].dt), e['DTSTAMP'].dt.isoformat()]))\n")});
+    QVERIFY(reader.waitForStarted());
+    reader.write(ics);
+    reader.closeWriteChannel();
+    QVERIFY(reader.waitForFinished(20000));
+    QVERIFY2(reader.exitCode() == 0,
+             qPrintable("python3-icalendar (scripts/install-deps) rejected the file: "
+                        + QString::fromUtf8(reader.readAllStandardError())));
+    const QStringList events
+        = QString::fromUtf8(reader.readAllStandardOutput()).trimmed().split('\n');
+    QCOMPARE(events.size(), 2);
+    const QStringList first = events.at(0).split('|');
+    QCOMPARE(first.at(0), QStringLiteral("loan-demo-jan-I1@tbx"));
+    QCOMPARE(first.at(1), QStringLiteral("2026-03-10"));
+    QCOMPARE(first.at(2), QStringLiteral("2026-03-11"));
+    QVERIFY2(first.at(3).contains(longTitle), qPrintable(first.at(3)));
+    QVERIFY(first.at(3).contains(QStringLiteral("Elsschot, Willem")));
+    QCOMPARE(first.at(4), QStringLiteral("Bibliotheek Het Baken"));
+    QCOMPARE(first.at(5), QStringLiteral("-2 days, 0:00:00"));
+    QCOMPARE(first.at(6), QStringLiteral("2026-03-01T08:30:00+00:00"));
+    const QStringList second = events.at(1).split('|');
+    QCOMPARE(second.at(0), QStringLiteral("loan-demo-jan-I2@tbx"));
+    QCOMPARE(second.at(1), QStringLiteral("2026-12-31"));
+    QCOMPARE(second.at(2), QStringLiteral("2027-01-01"));
+}
+
+// The Items tab's button and a loan's detail screen both write a file that
+// only its owner can read, and offer it to the desktop.
+void TestCatalogue::addToCalendarFromTabAndDetail()
+{
+    QAccessible::setActive(true);
+    m_fixture->setReply("getBorrowed", 200, kThreeLoans);
+    TBXBooksRootViewController *root = showItemsTab();
+    auto *calendar = root->findChild<TBXBarButtonItem *>("addToCalendar");
+    QVERIFY(calendar && calendar->isEnabled());
+    QCOMPARE(calendar->accessibilityLabel(), QStringLiteral("Add due dates to calendar"));
+    const QString path = root->addLoansToCalendar();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("due-dates.ics"));
+    QCOMPARE(QFile::permissions(path)
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray ics = file.readAll();
+    QCOMPARE(ics.count("BEGIN:VEVENT"), 3);
+    QVERIFY(!ics.contains("secret-token"));
+    // Either the "Open with" sheet or, without a calendar program, a message.
+    QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+    TBXAlertController::visibleAlerts().first()->dismiss();
+    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+
+    TBXItemViewController *detail = openRow({1, 0});
+    QVERIFY(detail);
+    auto *button = detail->header()->secondaryButton();
+    QVERIFY(button && !button->isHidden());
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+             QStringLiteral("Add to calendar"));
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
 }

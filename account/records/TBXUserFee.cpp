@@ -11,5 +11,6 @@ const TBXJSONSchema &TBXUserFee::staticSchema()
 
 void TBXUserFee::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXUserFee>(QStringLiteral("getFee"), {}, std::move(completion));
+    getCachedMemberModelWithCommand<TBXUserFee>(
+        QStringLiteral("getFee"), {}, std::move(completion));
 }

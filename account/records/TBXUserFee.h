@@ -1,11 +1,12 @@
 #pragma once
 
+#include "TBXCachedReply.h"
 #include "TBXRecord.h"
 
 #include <QString>
 
 // The member's fees as the server writes them (for example "EUR 2,50").
-class TBXUserFee : public TBXRecord
+class TBXUserFee : public TBXRecord, public TBXCachedReply
 {
     TBX_RECORD(TBXUserFee)
 public:

@@ -8,6 +8,6 @@ const TBXJSONSchema &TBXBorrowedList::staticSchema()
 
 void TBXBorrowedList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXBorrowedList>(
+    getCachedMemberModelWithCommand<TBXBorrowedList>(
         QStringLiteral("getBorrowed"), {}, std::move(completion));
 }

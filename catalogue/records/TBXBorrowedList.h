@@ -1,12 +1,13 @@
 #pragma once
 
 #include "TBXBorrowedItem.h"
+#include "TBXCachedReply.h"
 #include "TBXLazyList.h"
 #include "TBXRecord.h"
 
 // The member's current loans.
 // A bare array reply is read through its "items" (list wrapping).
-class TBXBorrowedList : public TBXRecord
+class TBXBorrowedList : public TBXRecord, public TBXCachedReply
 {
     TBX_RECORD(TBXBorrowedList)
 public:

@@ -8,6 +8,6 @@ const TBXJSONSchema &TBXHistoryList::staticSchema()
 
 void TBXHistoryList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXHistoryList>(
+    getCachedMemberModelWithCommand<TBXHistoryList>(
         QStringLiteral("getHistory"), {}, std::move(completion));
 }

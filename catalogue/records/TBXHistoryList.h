@@ -1,12 +1,13 @@
 #pragma once
 
+#include "TBXCachedReply.h"
 #include "TBXHistoricItem.h"
 #include "TBXLazyList.h"
 #include "TBXRecord.h"
 
 // The member's past loans.
 // A bare array reply is read through its "items" (list wrapping).
-class TBXHistoryList : public TBXRecord
+class TBXHistoryList : public TBXRecord, public TBXCachedReply
 {
     TBX_RECORD(TBXHistoryList)
 public:

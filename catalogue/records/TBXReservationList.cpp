@@ -9,6 +9,6 @@ const TBXJSONSchema &TBXReservationList::staticSchema()
 
 void TBXReservationList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXReservationList>(
+    getCachedMemberModelWithCommand<TBXReservationList>(
         QStringLiteral("getReservations"), {}, std::move(completion));
 }

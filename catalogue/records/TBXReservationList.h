@@ -1,12 +1,13 @@
 #pragma once
 
+#include "TBXCachedReply.h"
 #include "TBXLazyList.h"
 #include "TBXRecord.h"
 #include "TBXReservedItem.h"
 
 // The member's reservations.
 // A bare array reply is read through its "items" (list wrapping).
-class TBXReservationList : public TBXRecord
+class TBXReservationList : public TBXRecord, public TBXCachedReply
 {
     TBX_RECORD(TBXReservationList)
 public:

@@ -8,6 +8,6 @@ const TBXJSONSchema &TBXFeaturedLists::staticSchema()
 
 void TBXFeaturedLists::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXFeaturedLists>(
+    getCachedMemberModelWithCommand<TBXFeaturedLists>(
         QStringLiteral("getFeatured"), {}, std::move(completion));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBXCachedReply.h"
 #include "TBXFeaturedList.h"
 #include "TBXRecord.h"
 
@@ -8,7 +9,7 @@
 #include <memory>
 
 // The book lists the school features, in shelf order ("getFeatured").
-class TBXFeaturedLists : public TBXRecord
+class TBXFeaturedLists : public TBXRecord, public TBXCachedReply
 {
     TBX_RECORD(TBXFeaturedLists)
 public:

@@ -9,7 +9,7 @@ const TBXJSONSchema &TBXMessageList::staticSchema()
 
 void TBXMessageList::getWithCompletion(Completion completion)
 {
-    getMemberModelWithCommand<TBXMessageList>(
+    getCachedMemberModelWithCommand<TBXMessageList>(
         QStringLiteral("getMessages"), {}, std::move(completion));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBXCachedReply.h"
 #include "TBXMessage.h"
 #include "TBXRecord.h"
 
@@ -8,7 +9,7 @@
 #include <memory>
 
 // The member's messages, in the server's order ("getMessages").
-class TBXMessageList : public TBXRecord
+class TBXMessageList : public TBXRecord, public TBXCachedReply
 {
     TBX_RECORD(TBXMessageList)
 public:

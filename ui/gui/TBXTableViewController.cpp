@@ -3,6 +3,7 @@
 #include "TBXDeviceNotices.h"
 #include "TBXLocalization.h"
 #include "TBXNotificationCenter.h"
+#include "TBXOfflineLine.h"
 #include "TBXTitledEmptyView.h"
 
 #include <QVBoxLayout>
@@ -48,6 +49,17 @@ TBXTableView *TBXTableViewController::tableView()
         }
     }
     return m_tableView;
+}
+
+void TBXTableViewController::setOfflineSince(const QDateTime &updated)
+{
+    TBXOfflineLine::place(this, qobject_cast<QBoxLayout *>(layout()), updated);
+}
+
+bool TBXTableViewController::isShowingOfflineLine() const
+{
+    const auto *line = findChild<TBXOfflineLine *>(QString(), Qt::FindDirectChildrenOnly);
+    return line && !line->isHidden();
 }
 
 void TBXTableViewController::viewDidLoad()

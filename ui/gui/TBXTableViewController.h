@@ -5,6 +5,7 @@
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
@@ -46,6 +47,12 @@ public:
 
     // Does nothing here; list screens fetch again and redraw.
     virtual void reloadData();
+
+    // The line over the list while it shows the last kept copy because the
+    // server could not be reached: "Offline — last updated <when>" (object
+    // name "offlineLine"). An invalid date hides it.
+    void setOfflineSince(const QDateTime &updated);
+    bool isShowingOfflineLine() const;
 
     // The list-loading empty view, once setUpListLoading() made it.
     TBXTitledEmptyView *titledEmptyView() const { return m_emptyView; }

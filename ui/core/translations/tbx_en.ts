@@ -358,6 +358,46 @@
         <source>%1 failed</source>
         <translation>%1 failed</translation>
     </message>
+    <message>
+        <source>Add to calendar</source>
+        <translation>Add to calendar</translation>
+    </message>
+    <message>
+        <source>Add due dates to calendar</source>
+        <translation>Add due dates to calendar</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 by %2</translation>
+    </message>
+    <message>
+        <source>Return %1</source>
+        <translation>Return %1</translation>
+    </message>
+    <message>
+        <source>%1 is due back today.</source>
+        <translation>%1 is due back today.</translation>
+    </message>
+    <message>
+        <source>%1 is due back at %2 today.</source>
+        <translation>%1 is due back at %2 today.</translation>
+    </message>
+    <message>
+        <source>%1 is due in two days.</source>
+        <translation>%1 is due in two days.</translation>
+    </message>
+    <message>
+        <source>There are no due dates to add.</source>
+        <translation>There are no due dates to add.</translation>
+    </message>
+    <message>
+        <source>The calendar file could not be written.</source>
+        <translation>The calendar file could not be written.</translation>
+    </message>
+    <message>
+        <source>No calendar program was found.</source>
+        <translation>No calendar program was found.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -780,6 +820,10 @@
     <message>
         <source>%1 of %2 stars</source>
         <translation>%1 of %2 stars</translation>
+    </message>
+    <message>
+        <source>Offline — last updated %1</source>
+        <translation>Offline — last updated %1</translation>
     </message>
 </context>
 </TS>

@@ -358,6 +358,46 @@
         <source>%1 failed</source>
         <translation>%1 mislukt</translation>
     </message>
+    <message>
+        <source>Add to calendar</source>
+        <translation>Zet in agenda</translation>
+    </message>
+    <message>
+        <source>Add due dates to calendar</source>
+        <translation>Inleverdata in de agenda zetten</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 van %2</translation>
+    </message>
+    <message>
+        <source>Return %1</source>
+        <translation>%1 inleveren</translation>
+    </message>
+    <message>
+        <source>%1 is due back today.</source>
+        <translation>%1 moet vandaag terug.</translation>
+    </message>
+    <message>
+        <source>%1 is due back at %2 today.</source>
+        <translation>%1 moet vandaag terug bij %2.</translation>
+    </message>
+    <message>
+        <source>%1 is due in two days.</source>
+        <translation>%1 moet over twee dagen terug.</translation>
+    </message>
+    <message>
+        <source>There are no due dates to add.</source>
+        <translation>Er zijn geen inleverdata om toe te voegen.</translation>
+    </message>
+    <message>
+        <source>The calendar file could not be written.</source>
+        <translation>Het agendabestand kon niet worden geschreven.</translation>
+    </message>
+    <message>
+        <source>No calendar program was found.</source>
+        <translation>Er is geen agendaprogramma gevonden.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -780,6 +820,10 @@
     <message>
         <source>%1 of %2 stars</source>
         <translation>%1 van %2 sterren</translation>
+    </message>
+    <message>
+        <source>Offline — last updated %1</source>
+        <translation>Offline — laatst bijgewerkt %1</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,55 @@
+#include "TBXOfflineLine.h"
+
+#include "TBXAccessibility.h"
+#include "TBXAppearance.h"
+#include "TBXFormatting.h"
+#include "TBXLocalization.h"
+
+#include <QBoxLayout>
+
+TBXOfflineLine::TBXOfflineLine(QWidget *parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("offlineLine"));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setContentsMargins(12, 6, 12, 6);
+    setFont(TBXAppearance::font(13));
+    setAutoFillBackground(true);
+    // A pale amber band with dark text (contrast above 7:1).
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xd6));
+    colours.setColor(QPalette::WindowText, QColor(0x5c, 0x45, 0x00));
+    setPalette(colours);
+    hide();
+}
+
+void TBXOfflineLine::setUpdated(const QDateTime &updated)
+{
+    m_updated = updated;
+    if (!updated.isValid()) {
+        hide();
+        return;
+    }
+    const QString line = TBXTr("ui", "Offline — last updated %1")
+                             .arg(TBXFormatting::tbx_shortStringForTimeDate(updated));
+    const bool changed = isHidden() || text() != line;
+    setText(line);
+    setAccessibleName(line);
+    show();
+    if (changed)
+        TBXAccessibility::announceNameChanged(this);
+}
+
+TBXOfflineLine *TBXOfflineLine::place(QWidget *screen, QBoxLayout *layout, const QDateTime &updated)
+{
+    auto *line = screen->findChild<TBXOfflineLine *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!line) {
+        if (!updated.isValid() || !layout)
+            return nullptr;
+        line = new TBXOfflineLine(screen);
+        layout->insertWidget(0, line);
+    }
+    line->setUpdated(updated);
+    return line;
+}
