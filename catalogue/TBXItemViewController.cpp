@@ -90,6 +90,24 @@ struct TBXItemViewController::FailureState
     bool closed = false;
 };
 
+namespace {
+
+// A load that fails after its screen has gone: its alert still shows when an
+// earlier failure of the same opening closed the screen (both failures are
+// told), not when the member left the screen.
+void reportLateFailure(bool closedByFailure,
+                       QWidget *window,
+                       const char *title,
+                       const TBXError &error)
+{
+    if (!closedByFailure || !window)
+        return;
+    TBXAlertController::showMessage(
+        window, TBXTr("catalogue", title), error.description(), TBXTr("catalogue", "OK"));
+}
+
+} // namespace
+
 TBXItemViewController::TBXItemViewController(QWidget *parent)
     : TBXTableViewController(parent)
     , m_failure(std::make_shared<FailureState>())
@@ -370,9 +388,16 @@ void TBXItemViewController::loadDataForBookid(const QString &bookid)
     QPointer<TBXItemViewController> self(this);
     const quint64 search = ++m_ebookSearch;
     TBXBook::getForBookid(
-        bookid, [self, search](std::shared_ptr<TBXBook> book, const TBXError &error) {
-            if (!self)
+        bookid,
+        [self, search, failure = m_failure](std::shared_ptr<TBXBook> book, const TBXError &error) {
+            if (!self) {
+                if (!book)
+                    reportLateFailure(failure->closed,
+                                      failure->window,
+                                      QT_TRANSLATE_NOOP("catalogue", "Error loading book"),
+                                      error);
                 return;
+            }
             if (!book) {
                 self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading book"), error);
                 return;
@@ -393,20 +418,27 @@ void TBXItemViewController::loadDataForItemid(const QString &itemid)
 {
     loadViewIfNeeded();
     QPointer<TBXItemViewController> self(this);
-    TBXItem::getForItemid(itemid, [self](std::shared_ptr<TBXItem> item, const TBXError &error) {
-        if (!self)
-            return;
-        if (!item) {
-            self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading item"), error);
-            return;
-        }
-        self->m_item = item;
-        self->setPropertiesOfElement(*item);
-        self->loadReviewsForBookid(item->bookid());
-        if (!item->pdf().isEmpty())
-            self->createEbookCellsWithEbooks({item->pdf()});
-        self->reloadTable();
-    });
+    TBXItem::getForItemid(
+        itemid, [self, failure = m_failure](std::shared_ptr<TBXItem> item, const TBXError &error) {
+            if (!self) {
+                if (!item)
+                    reportLateFailure(failure->closed,
+                                      failure->window,
+                                      QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
+                                      error);
+                return;
+            }
+            if (!item) {
+                self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading item"), error);
+                return;
+            }
+            self->m_item = item;
+            self->setPropertiesOfElement(*item);
+            self->loadReviewsForBookid(item->bookid());
+            if (!item->pdf().isEmpty())
+                self->createEbookCellsWithEbooks({item->pdf()});
+            self->reloadTable();
+        });
 }
 
 void TBXItemViewController::loadDataFromOBSearch(const std::shared_ptr<TBXOBSearchResult> &result)
@@ -432,9 +464,16 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
     m_bookid = bookid;
     QPointer<TBXItemViewController> self(this);
     TBXReviewList::getForBookid(
-        bookid, [self](std::shared_ptr<TBXReviewList> list, const TBXError &error) {
-            if (!self)
+        bookid,
+        [self, failure = m_failure](std::shared_ptr<TBXReviewList> list, const TBXError &error) {
+            if (!self) {
+                if (!list)
+                    reportLateFailure(failure->closed,
+                                      failure->window,
+                                      QT_TRANSLATE_NOOP("catalogue", "Error loading reviews"),
+                                      error);
                 return;
+            }
             if (!list) {
                 self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading reviews"), error);
                 return;

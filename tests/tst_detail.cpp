@@ -85,6 +85,10 @@ public:
                     if (query.hasQueryItem(name))
                         key += "|" + query.queryItemValue(name, QUrl::FullyDecoded);
                 }
+                if (m_held.contains(key)) {
+                    m_waiting.append({key, std::move(respond)});
+                    return;
+                }
                 const Answer answer = m_answers.value(key, Answer{404, {}, {}});
                 TBXHttpListener::Response response;
                 response.status = answer.status;
@@ -101,6 +105,25 @@ public:
     {
         set(key,
             {status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json"});
+    }
+    // Requests for a held key wait for release().
+    void hold(const QString &key) { m_held.insert(key); }
+    void release(const QString &key)
+    {
+        m_held.remove(key);
+        const Answer answer = m_answers.value(key, Answer{404, {}, {}});
+        for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+            if (it->first != key) {
+                ++it;
+                continue;
+            }
+            TBXHttpListener::Response response;
+            response.status = answer.status;
+            response.body = answer.body;
+            response.contentType = answer.contentType;
+            it->second(response);
+            it = m_waiting.erase(it);
+        }
     }
     QStringList targets() const { return m_targets; }
     int count(const QString &pathPrefix) const
@@ -126,6 +149,8 @@ private:
     TBXHttpListener m_listener;
     QHash<QString, Answer> m_answers;
     QStringList m_targets;
+    QSet<QString> m_held;
+    QList<QPair<QString, TBXHttpListener::Respond>> m_waiting;
 };
 
 QJsonObject element(const QString &title, const QString &summary, int stars, int ratings)
@@ -273,6 +298,7 @@ private slots:
     void reviewChangeAndDeleteKeepOneGroupEach();
     void failuresCloseTheScreenOnce_data();
     void failuresCloseTheScreenOnce();
+    void secondFailureAfterTheScreenClosedIsStillTold();
 
     void availabilityPerPlace_data();
     void availabilityPerPlace();
@@ -726,6 +752,30 @@ void TestDetail::failuresCloseTheScreenOnce()
     QCOMPARE(m_nav->topViewController(), middle);
     QTRY_VERIFY(!guard);
     QVERIFY(!TBXAlertController::currentAlert());
+}
+
+// The book's failure closes the screen; the reviews fail only once it is
+// gone: the member still hears of both.
+void TestDetail::secondFailureAfterTheScreenClosedIsStillTold()
+{
+    m_server->setJSON("/getBook.ashx|5", book("5", {}), 500);
+    m_server->setJSON("/getReviews.ashx|5", {{"bookid", "5"}, {"reviews", QJsonArray()}}, 500);
+    m_server->hold("/getReviews.ashx|5");
+    auto *middle = new TBXScreen;
+    m_nav->pushViewController(middle, false);
+    auto *screen = open();
+    QPointer<TBXItemViewController> guard(screen);
+    screen->loadDataForBookid("5");
+    QTRY_VERIFY(TBXAlertController::currentAlert());
+    QCOMPARE(TBXAlertController::currentAlert()->title(), QStringLiteral("Error loading book"));
+    TBXAlertController::currentAlert()->triggerAction("OK");
+    QTRY_VERIFY(!guard);
+    QTRY_COMPARE(m_server->count("/getReviews.ashx"), 1);
+    m_server->release("/getReviews.ashx|5");
+    QTRY_VERIFY(TBXAlertController::currentAlert());
+    QCOMPARE(TBXAlertController::currentAlert()->title(), QStringLiteral("Error loading reviews"));
+    TBXAlertController::currentAlert()->triggerAction("OK");
+    QCOMPARE(m_nav->topViewController(), middle);
 }
 
 void TestDetail::availabilityPerPlace_data()
