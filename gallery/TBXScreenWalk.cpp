@@ -59,10 +59,13 @@ int freePortRange()
         if (!probe.listen(QHostAddress::LocalHost, 0))
             return 0;
         const int base = probe.serverPort();
-        if (base + kSchools > 65535)
+        if (base < 2 || base + kSchools > 65535)
             continue;
+        // The push service listens just below the directory.
         bool free = true;
-        for (int i = 1; i <= kSchools && free; ++i) {
+        for (int i = -1; i <= kSchools && free; ++i) {
+            if (i == 0)
+                continue;
             QTcpServer next;
             free = next.listen(QHostAddress::LocalHost, quint16(base + i));
         }
@@ -164,29 +167,40 @@ bool TBXScreenWalk::startServer()
 {
     if (!m_data.isValid())
         return fail(QStringLiteral("no temporary folder"));
-    m_port = freePortRange();
-    if (m_port == 0)
-        return fail(QStringLiteral("no free ports for the stand-in server"));
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/tbx-server");
     // Its request log would drown the list of pictures.
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start(program,
-                   {QStringLiteral("--data"),
-                    m_data.filePath(QStringLiteral("server")),
-                    QStringLiteral("--port"),
-                    QString::number(m_port)});
-    if (!m_server.waitForStarted(5000))
-        return fail(QStringLiteral("cannot start %1").arg(program));
-    // The last school's port answers once everything listens.
-    const bool up = waitFor(
-        [this] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(m_port + kSchools));
-            return probe.waitForConnected(100);
-        },
-        20000);
-    return up || fail(QStringLiteral("the stand-in server did not come up"));
+    // Another program may take one of the free ports before the server
+    // does (tests run side by side): the server then stops, and a new range
+    // is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_port = freePortRange();
+        if (m_port == 0)
+            return fail(QStringLiteral("no free ports for the stand-in server"));
+        m_server.start(program,
+                       {QStringLiteral("--data"),
+                        m_data.filePath(QStringLiteral("server")),
+                        QStringLiteral("--port"),
+                        QString::number(m_port)});
+        if (!m_server.waitForStarted(5000))
+            return fail(QStringLiteral("cannot start %1").arg(program));
+        // The last school's port answers once everything listens.
+        const bool up = waitFor(
+            [this] {
+                if (m_server.state() == QProcess::NotRunning)
+                    return true;
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, quint16(m_port + kSchools));
+                return probe.waitForConnected(100);
+            },
+            30000);
+        if (up && m_server.state() != QProcess::NotRunning)
+            return true;
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    return fail(QStringLiteral("the stand-in server did not come up"));
 }
 
 bool TBXScreenWalk::run(TBXAppDelegate *app)
