@@ -4,9 +4,11 @@
 #include "TBXBooksRootViewController.h"
 #include "TBXFixtureServer.h"
 #include "TBXGenericListItem.h"
+#include "TBXInboxRootViewController.h"
 #include "TBXInboxStorage.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXItemViewController.h"
+#include "TBXMessageViewController.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXNotificationCenter.h"
@@ -20,6 +22,7 @@
 #include "TBXUser.h"
 #include "TBXWindow.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -63,6 +66,8 @@ private slots:
     void restorationRule();
     void reopensWhereTheMemberWas_data();
     void reopensWhereTheMemberWas();
+    void reopensTheOpenMessage_data();
+    void reopensTheOpenMessage();
 
 private:
     void writeStoredState(const QUrl &schoolURL);
@@ -341,6 +346,74 @@ void TestStartup::reopensWhereTheMemberWas()
         QVERIFY2(alert->window() != window.get(), qPrintable(alert->title()));
     window.reset();
     TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+}
+
+// The inbox with a message open, quit, start again: that message again, or
+// the list when it was deleted meanwhile.
+void TestStartup::reopensTheOpenMessage_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("still there") << false;
+    QTest::newRow("deleted meanwhile") << true;
+}
+
+void TestStartup::reopensTheOpenMessage()
+{
+    QFETCH(bool, deleted);
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    const auto message = [](int msgid, const char *subject) {
+        return QJsonObject{{"msgid", msgid},
+                           {"subject", subject},
+                           {"message", "Tekst"},
+                           {"msgdate", "2026-12-01"},
+                           {"msgtime", "09:15"},
+                           {"pushmsg", false}};
+    };
+    const QJsonObject two{{"messages", QJsonArray{message(7, "Eerste"), message(8, "Tweede")}}};
+    const QJsonObject one{{"messages", QJsonArray{message(7, "Eerste")}}};
+    m_server->setReply("getMessages", 200, QJsonDocument(two).toJson());
+    writeStoredState(m_server->url());
+
+    auto window = std::make_unique<TBXWindow>();
+    window->resize(375, 667);
+    TBXScreen *first = TBXAppDelegate::shared()->rootViewController();
+    window->setRootViewController(first);
+    window->show();
+    auto *tabs = qobject_cast<TBXTabBarController *>(first);
+    tabs->setSelectedIndex(3);
+    auto *inbox = first->findChild<TBXInboxRootViewController *>();
+    QVERIFY(inbox);
+    QTRY_COMPARE(inbox->tableView()->numberOfRowsInSection(0), 2);
+    inbox->tableView()->activateRowAtIndexPath({0, 1});
+    auto *stack = qobject_cast<TBXNavigationController *>(tabs->viewControllers().value(3));
+    QCOMPARE(stack->viewControllers().size(), 2);
+    TBXAppDelegate::saveScreens(first);
+    window.reset();
+
+    if (deleted)
+        m_server->setReply("getMessages", 200, QJsonDocument(one).toJson());
+    window = std::make_unique<TBXWindow>();
+    window->resize(375, 667);
+    TBXScreen *second = TBXAppDelegate::shared()->rootViewController();
+    window->setRootViewController(second);
+    window->show();
+    tabs = qobject_cast<TBXTabBarController *>(second);
+    QCOMPARE(tabs->selectedIndex(), 3);
+    stack = qobject_cast<TBXNavigationController *>(tabs->viewControllers().value(3));
+    inbox = second->findChild<TBXInboxRootViewController *>();
+    if (!deleted) {
+        QTRY_COMPARE(stack->viewControllers().size(), 2);
+        auto *open = qobject_cast<TBXMessageViewController *>(stack->topViewController());
+        QVERIFY(open);
+        QCOMPARE(open->restorationIdentifier(), QStringLiteral("message:8"));
+        QCOMPARE(open->title(), QStringLiteral("Tweede"));
+    } else {
+        QTRY_COMPARE(inbox->tableView()->numberOfRowsInSection(0), 1);
+        QTRY_VERIFY(!inbox->isLoading());
+        QCOMPARE(stack->viewControllers().size(), 1);
+    }
+    window.reset();
 }
 
 int main(int argc, char *argv[])
