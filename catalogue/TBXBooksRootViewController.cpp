@@ -62,6 +62,12 @@ QString rowName(const std::shared_ptr<TBXGenericListItem> &item, const QString &
     return parts.join(QStringLiteral(", "));
 }
 
+// The renewal action: every loan, or the ticked ones.
+QString renewTitle(bool someTicked)
+{
+    return someTicked ? TBXTr("catalogue", "Renew selected") : TBXTr("catalogue", "Renew all");
+}
+
 } // namespace
 
 TBXBooksRootViewController::TBXBooksRootViewController(const QVariantMap &attributes,
@@ -74,7 +80,7 @@ TBXBooksRootViewController::TBXBooksRootViewController(const QVariantMap &attrib
     connect(m_selectItem, &TBXBarButtonItem::triggered, this, [this] {
         setSelectingLoans(!m_selecting);
     });
-    m_renewItem = new TBXBarButtonItem(TBXTr("catalogue", "Renew all"), this);
+    m_renewItem = new TBXBarButtonItem(renewTitle(false), this);
     m_renewItem->setObjectName(QStringLiteral("renewLoans"));
     m_renewItem->setStyle(TBXBarButtonItem::Done);
     connect(m_renewItem,
@@ -264,8 +270,7 @@ void TBXBooksRootViewController::updateSelectionButtons()
     if (m_renewing)
         m_renewItem->setTitle(TBXTr("catalogue", "Renewing..."));
     else
-        m_renewItem->setTitle(m_selectedItemids.isEmpty() ? TBXTr("catalogue", "Renew all")
-                                                          : TBXTr("catalogue", "Renew selected"));
+        m_renewItem->setTitle(renewTitle(!m_selectedItemids.isEmpty()));
     m_renewItem->setEnabled(!m_renewing && !m_loans.isEmpty());
     m_calendarItem->setEnabled(!m_loans.isEmpty());
     const bool choosing = m_selecting || m_renewing;
@@ -293,8 +298,7 @@ void TBXBooksRootViewController::renewSelectedLoans()
     for (const auto &loan : std::as_const(m_loans))
         if (m_selectedItemids.isEmpty() || m_selectedItemids.contains(loan->itemid()))
             loans.append(loan);
-    const QString title = m_selectedItemids.isEmpty() ? TBXTr("catalogue", "Renew all")
-                                                      : TBXTr("catalogue", "Renew selected");
+    const QString title = renewTitle(!m_selectedItemids.isEmpty());
     m_renewing = true;
     updateSelectionButtons();
     QPointer<TBXBooksRootViewController> guard(this);

@@ -119,14 +119,17 @@ const QByteArray kThreeLoans
 {"title":"Kaas","author":"Elsschot, Willem","cover_url":"","itemid":"I8","duedate":"2026-03-11"},
 {"title":"Lijmen","author":"Elsschot, Willem","cover_url":"","itemid":"I9","duedate":"2026-03-12"}])";
 
-std::shared_ptr<TBXBorrowedItem> loanNamed(const QString &title, const QString &itemid)
+std::shared_ptr<TBXBorrowedItem> loanNamed(const QString &title,
+                                           const QString &itemid,
+                                           const QString &duedate = QStringLiteral("2026-03-10"),
+                                           const QString &author = QStringLiteral("A"))
 {
     TBXError error;
     return TBXJSONMapper::modelOfClass<TBXBorrowedItem>(QJsonObject{{"title", title},
-                                                                    {"author", "A"},
+                                                                    {"author", author},
                                                                     {"cover_url", ""},
                                                                     {"itemid", itemid},
-                                                                    {"duedate", "2026-03-10"}},
+                                                                    {"duedate", duedate}},
                                                         error);
 }
 
@@ -176,6 +179,8 @@ private slots:
 
 private:
     TBXBooksRootViewController *showItemsTab();
+    // Logs the stand-in school's demo member in and makes it the session's.
+    void signInAsDemoMember(const TBXDemoServer &server);
     TBXItemViewController *openRow(const TBXIndexPath &indexPath);
 
     QTemporaryDir m_data;
@@ -236,6 +241,18 @@ void TestCatalogue::cleanupTestCase()
     m_demo.reset();
 }
 
+void TestCatalogue::signInAsDemoMember(const TBXDemoServer &server)
+{
+    useSchool(QUrl(server.schools().first()->baseUrl()));
+    std::shared_ptr<TBXLoginAction> login;
+    TBXLoginAction::performWithUserId("demo", "demo", [&](auto record, const TBXError &) {
+        login = record ? record : std::make_shared<TBXLoginAction>();
+    });
+    QTRY_VERIFY(login);
+    QVERIFY(login->isSuccess());
+    signIn("demo", login->auth());
+}
+
 TBXBooksRootViewController *TestCatalogue::showItemsTab()
 {
     auto *root = new TBXBooksRootViewController(TBXBooksRootViewController::defaultAttributes());
@@ -260,15 +277,9 @@ TBXItemViewController *TestCatalogue::openRow(const TBXIndexPath &indexPath)
 // reservations, one ready.
 void TestCatalogue::demoMemberItemsTab()
 {
-    const QUrl school(m_demo->schools().first()->baseUrl());
-    useSchool(school);
-    std::shared_ptr<TBXLoginAction> login;
-    TBXLoginAction::performWithUserId("demo", "demo", [&](auto record, const TBXError &) {
-        login = record ? record : std::make_shared<TBXLoginAction>();
-    });
-    QTRY_VERIFY(login);
-    QVERIFY(login->isSuccess());
-    signIn("demo", login->auth());
+    signInAsDemoMember(*m_demo);
+    if (QTest::currentTestFailed())
+        return;
 
     TBXBooksRootViewController *root = showItemsTab();
     TBXTableView *table = root->tableView();
@@ -957,14 +968,9 @@ void TestCatalogue::renewAllAgainstTheDemoMember()
     demo.setLogHandler([](const QString &) {});
     QString error;
     QVERIFY2(demo.start(dir.path(), 0, &error), qPrintable(error));
-    useSchool(QUrl(demo.schools().first()->baseUrl()));
-    std::shared_ptr<TBXLoginAction> login;
-    TBXLoginAction::performWithUserId("demo", "demo", [&](auto record, const TBXError &) {
-        login = record ? record : std::make_shared<TBXLoginAction>();
-    });
-    QTRY_VERIFY(login);
-    QVERIFY(login->isSuccess());
-    signIn("demo", login->auth());
+    signInAsDemoMember(demo);
+    if (QTest::currentTestFailed())
+        return;
 
     TBXBooksRootViewController *root = showItemsTab();
     const auto before = root->borrowedList();
@@ -1049,22 +1055,13 @@ void TestCatalogue::calendarFileIsValidICalendar()
 {
     const QString longTitle = QStringLiteral("Een héél lange titel, met komma's; en puntkomma's — ")
                               + QString(40, QChar(0xE9)) + QStringLiteral(" 📚📚📚 einde");
-    TBXError error;
-    QList<std::shared_ptr<TBXBorrowedItem>> loans;
-    for (const auto &[title, itemid, due] :
-         {std::tuple{longTitle, QStringLiteral("I1"), QStringLiteral("2026-03-10")},
-          std::tuple{QStringLiteral("Kaas"), QStringLiteral("I2"), QStringLiteral("2026-12-31")},
-          std::tuple{QStringLiteral("Geen datum"), QStringLiteral("I3"), QStringLiteral("soon")}}) {
-        auto loan = TBXJSONMapper::modelOfClass<TBXBorrowedItem>(
-            QJsonObject{{"title", title},
-                        {"author", "Elsschot, Willem"},
-                        {"cover_url", ""},
-                        {"itemid", itemid},
-                        {"duedate", due}},
-            error);
+    const QString author = QStringLiteral("Elsschot, Willem");
+    const QList<std::shared_ptr<TBXBorrowedItem>> loans{
+        loanNamed(longTitle, "I1", "2026-03-10", author),
+        loanNamed("Kaas", "I2", "2026-12-31", author),
+        loanNamed("Geen datum", "I3", "soon", author)};
+    for (const auto &loan : loans)
         QVERIFY(loan);
-        loans.append(loan);
-    }
     const TBXLoanCalendar::Owner owner{"demo", "jan", "Bibliotheek Het Baken"};
     const QDateTime stamp(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
     const QByteArray ics = TBXLoanCalendar::calendar(loans, owner, stamp);

@@ -40,6 +40,17 @@ const char oneLoan[]
 const char item[]
     = R"({"title":"Max Havelaar","author":"Multatuli","category":"Roman","sisocode":"853","material":"boek","level":"","genre":"","firstyear":"1860","summary":"","cover":"","cover_url":"","stars":0,"num_ratings":0,"itemid":"I7","bookid":"B7","publisher":"","place":"","series":"","part":"","edition":"","collation":"","yearofissue":"","isbn":"","pdf":"","location":"","residence":""})";
 
+// The area the application object builds at start, in a phone-sized window.
+TBXScreen *showStartArea(std::unique_ptr<TBXWindow> &window)
+{
+    window = std::make_unique<TBXWindow>();
+    window->resize(375, 667);
+    TBXScreen *area = TBXAppDelegate::shared()->rootViewController();
+    window->setRootViewController(area);
+    window->show();
+    return area;
+}
+
 TBXNavigationController *itemsStack(TBXScreen *area)
 {
     auto *tabs = qobject_cast<TBXTabBarController *>(area);
@@ -275,11 +286,8 @@ void TestStartup::reopensWhereTheMemberWas()
     m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
     writeStoredState(m_server->url());
 
-    auto window = std::make_unique<TBXWindow>();
-    window->resize(375, 667);
-    TBXScreen *first = TBXAppDelegate::shared()->rootViewController();
-    window->setRootViewController(first);
-    window->show();
+    std::unique_ptr<TBXWindow> window;
+    TBXScreen *first = showStartArea(window);
     qobject_cast<TBXTabBarController *>(first)->setSelectedIndex(1);
     auto *items = first->findChild<TBXBooksRootViewController *>();
     QVERIFY(items);
@@ -312,11 +320,7 @@ void TestStartup::reopensWhereTheMemberWas()
             QtWarningMsg,
             qPrintable(
                 QStringLiteral("Ignoring restoration data for interface idiom: %1").arg(idiom)));
-    window = std::make_unique<TBXWindow>();
-    window->resize(375, 667);
-    TBXScreen *second = TBXAppDelegate::shared()->rootViewController();
-    window->setRootViewController(second);
-    window->show();
+    TBXScreen *second = showStartArea(window);
     auto *tabs = qobject_cast<TBXTabBarController *>(second);
     TBXNavigationController *stack = itemsStack(second);
     auto *secondItems = second->findChild<TBXBooksRootViewController *>();
@@ -375,11 +379,8 @@ void TestStartup::reopensTheOpenMessage()
     m_server->setReply("getMessages", 200, QJsonDocument(two).toJson());
     writeStoredState(m_server->url());
 
-    auto window = std::make_unique<TBXWindow>();
-    window->resize(375, 667);
-    TBXScreen *first = TBXAppDelegate::shared()->rootViewController();
-    window->setRootViewController(first);
-    window->show();
+    std::unique_ptr<TBXWindow> window;
+    TBXScreen *first = showStartArea(window);
     auto *tabs = qobject_cast<TBXTabBarController *>(first);
     tabs->setSelectedIndex(3);
     auto *inbox = first->findChild<TBXInboxRootViewController *>();
@@ -393,11 +394,7 @@ void TestStartup::reopensTheOpenMessage()
 
     if (deleted)
         m_server->setReply("getMessages", 200, QJsonDocument(one).toJson());
-    window = std::make_unique<TBXWindow>();
-    window->resize(375, 667);
-    TBXScreen *second = TBXAppDelegate::shared()->rootViewController();
-    window->setRootViewController(second);
-    window->show();
+    TBXScreen *second = showStartArea(window);
     tabs = qobject_cast<TBXTabBarController *>(second);
     QCOMPARE(tabs->selectedIndex(), 3);
     stack = qobject_cast<TBXNavigationController *>(tabs->viewControllers().value(3));

@@ -71,12 +71,12 @@ public:
     QList<int> footers;
     int measureCalls = 0;
 
-    explicit Heights(const QString &spec,
-                     const QString &headerSpec = QString(),
-                     const QString &footerSpec = QString())
+    explicit Heights(const QString &rowHeights,
+                     const QString &headerHeights = QString(),
+                     const QString &footerHeights = QString())
     {
-        const QStringList specs = spec.split(QLatin1Char('|'));
-        for (const QString &section : specs) {
+        const QStringList sectionTexts = rowHeights.split(QLatin1Char('|'));
+        for (const QString &section : sectionTexts) {
             QList<Row> rows;
             const QStringList tokens = section.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             for (const QString &token : tokens) {
@@ -94,8 +94,8 @@ public:
             }
             sections.append(rows);
         }
-        headers = counts(headerSpec);
-        footers = counts(footerSpec);
+        headers = counts(headerHeights);
+        footers = counts(footerHeights);
     }
 
     QList<int> rowCounts() const

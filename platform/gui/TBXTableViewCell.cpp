@@ -1,5 +1,6 @@
 #include "TBXTableViewCell.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAppearance.h"
 
 #include "TBXElidedLabel.h"
@@ -319,13 +320,10 @@ void TBXTableViewCell::setCheckable(bool checkable)
 
 void TBXTableViewCell::announceCheckedState()
 {
-    if (!QAccessible::isActive())
-        return;
     QAccessible::State changed;
     changed.checkable = true;
     changed.checked = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
+    TBXAccessibility::announceStateChanged(this, changed);
 }
 
 QWidget *TBXTableViewCell::accessoryView() const
