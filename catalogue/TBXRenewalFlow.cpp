@@ -54,6 +54,14 @@ void TBXRenewalFlow::run()
 void TBXRenewalFlow::finish(const std::shared_ptr<TBXActionResponse> &response,
                             const TBXError &error)
 {
+    handle(response, error);
+    if (m_finished)
+        m_finished(response);
+}
+
+void TBXRenewalFlow::handle(const std::shared_ptr<TBXActionResponse> &response,
+                            const TBXError &error)
+{
     if (!response) {
         // Nothing runs any more: the button returns to its start.
         if (m_screen)

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class TBXActionResponse;
@@ -35,13 +36,20 @@ public:
     // Sends "extend" for the loan; every press sends one request.
     void run();
 
+    // Runs after each answer, after the flow's own handling: the server's
+    // reply (empty when the request failed).
+    using Finished = std::function<void(const std::shared_ptr<TBXActionResponse> &response)>;
+    void setFinished(Finished finished) { m_finished = std::move(finished); }
+
     // How long "Renewed" shows before the button reads "Renew" again.
     static int renewedResetMilliseconds();
 
 private:
     void finish(const std::shared_ptr<TBXActionResponse> &response, const TBXError &error);
+    void handle(const std::shared_ptr<TBXActionResponse> &response, const TBXError &error);
 
     std::shared_ptr<TBXBorrowedItem> m_loan;
     QPointer<TBXItemViewController> m_screen;
     QPointer<TBXBooksRootViewController> m_itemsTab;
+    Finished m_finished;
 };

@@ -15,11 +15,13 @@
 #include "TBXNavigationController.h"
 #include "TBXPasswordViewController.h"
 #include "TBXPopover.h"
+#include "TBXPushSettingsViewController.h"
 #include "TBXRegisterViewController.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXSearchBar.h"
 #include "TBXSearchRootViewController.h"
 #include "TBXSegmentedControl.h"
+#include "TBXSettingsViewController.h"
 #include "TBXSideTabBarController.h"
 #include "TBXStackedPagesController.h"
 #include "TBXTabBarController.h"
@@ -427,19 +429,38 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
 
     // Settings: the phone reaches it from the User tab, the tablet from the
     // side bar.
+    // Its push settings: the push switch and the due-date reminders.
+    const auto savePushSettings = [this, app](TBXSettingsViewController *settings) {
+        if (!settings)
+            return fail(QStringLiteral("the settings screen did not open"));
+        settings->openSubmenu(0);
+        auto *push = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
+        if (!push || !waitFor([push] { return push->isAppeared(); }))
+            return fail(QStringLiteral("the push settings did not open"));
+        return save(app, QStringLiteral("31-push-settings"));
+    };
     if (pad) {
         auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
         if (side) {
             emit side->extraItemSelected(0, side->buttonForExtraItem(0));
             if (!save(app, QStringLiteral("30-settings")))
                 return false;
+            TBXSettingsViewController *settings = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (!settings)
+                    settings = top->findChild<TBXSettingsViewController *>();
+            if (!savePushSettings(settings))
+                return false;
         }
     } else {
         tabs(app)->setSelectedIndex(4);
         TBXScreen *user = app->rootViewControllerForTabAtIndex(4);
         if (TBXNavigationController *navigation = user ? user->navigationController() : nullptr) {
-            navigation->pushViewController(app->createSettingsViewController(), false);
+            auto *settings = app->createSettingsViewController();
+            navigation->pushViewController(settings, false);
             if (!save(app, QStringLiteral("30-settings")))
+                return false;
+            if (!savePushSettings(qobject_cast<TBXSettingsViewController *>(settings)))
                 return false;
             navigation->popToRootViewController(false);
         }

@@ -36,15 +36,18 @@ void TBXSession::store()
         storage = std::make_shared<TBXStorage>();
         context.setStorage(storage);
     }
-    // The read marks belong to one member of one school: another member (or
-    // the same user name at another school) starts with none.
+    // The read marks and the reminders shown belong to one member of one
+    // school: another member (or the same user name at another school)
+    // starts with none.
     const auto previousSchool = storage->school();
     const auto previousUser = storage->user();
     const bool sameMember = previousSchool && previousUser && m_school && m_user
                             && previousSchool->schoolid() == m_school->schoolid()
                             && previousUser->userid() == m_user->userid();
-    if (!sameMember)
+    if (!sameMember) {
         storage->setInbox(std::make_shared<TBXInboxStorage>());
+        storage->setRemindersShown({});
+    }
     storage->setSchool(m_school);
     storage->setUser(m_user);
     storage->save();

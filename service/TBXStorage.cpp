@@ -93,7 +93,9 @@ const TBXJSONSchema &TBXStorage::staticSchema()
                       return TBXJSONTraits<std::shared_ptr<TBXInboxStorage>>::write(
                           const_cast<TBXStorage &>(storage).inbox());
                   },
-                  TBXFieldOption::Optional);
+                  TBXFieldOption::Optional)
+              .field("reminders", &TBXStorage::m_reminders, TBXFieldOption::Optional)
+              .field("remindersShown", &TBXStorage::m_remindersShown, TBXFieldOption::Optional);
     return schema;
 }
 

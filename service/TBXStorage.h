@@ -2,18 +2,21 @@
 
 #include "TBXRecord.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class TBXInboxStorage;
 class TBXSchool;
 class TBXUser;
 
-// The stored state: the session's school and member plus the inbox
-// read-state, kept in "storage.json" in the documents directory.
+// The stored state: the session's school and member, the inbox read-state and
+// the due-date reminders (on or off, and which were shown), kept in
+// "storage.json" in the documents directory.
 class TBXStorage : public TBXRecord
 {
     TBX_RECORD(TBXStorage)
@@ -53,10 +56,26 @@ public:
     std::shared_ptr<TBXUser> user() const { return m_user; }
     void setUser(std::shared_ptr<TBXUser> user) { m_user = std::move(user); }
 
+    // Due-date reminders: on unless the member switched them off.
+    bool remindersEnabled() const { return m_reminders.value_or(true); }
+    void setRemindersEnabled(bool on) { m_reminders = on; }
+    // The reminders already shown, by TBXLoanReminders' keys.
+    QHash<QString, bool> remindersShown() const
+    {
+        return m_remindersShown.value_or(QHash<QString, bool>());
+    }
+    void setRemindersShown(const QHash<QString, bool> &shown)
+    {
+        // Left out of the file while empty.
+        m_remindersShown = shown.isEmpty() ? std::nullopt : std::make_optional(shown);
+    }
+
 private:
     std::atomic_bool m_needsSave = false;
     std::shared_ptr<TBXSchool> m_school;
     std::shared_ptr<TBXUser> m_user;
     std::shared_ptr<TBXInboxStorage> m_inbox;
     QMutex m_inboxLock;
+    std::optional<bool> m_reminders;
+    std::optional<QHash<QString, bool>> m_remindersShown;
 };

@@ -9,6 +9,7 @@
 #include "TBXImages.h"
 #include "TBXInboxRootViewController.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXLoanReminders.h"
 #include "TBXLocalization.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
@@ -38,12 +39,15 @@
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     : QApplication(argc, argv)
     , m_push(new TBXPushController(this))
+    , m_reminders(new TBXLoanReminders(this))
 {
     setApplicationName(QStringLiteral("tbx"));
     setOrganizationName(QStringLiteral("tbx"));
     setApplicationVersion(QString::fromLatin1(TBXBuildConfig::version));
     TBXLocalization::installTranslator();
     TBXApplicationHooks::setInstance(this);
+    m_reminders->setOpenLoan([this](const QString &itemid) { openLoan(itemid); });
+    m_reminders->setItemsTab([this] { return itemsTab(); });
 
     // Alerts of the lower layers show over whatever the window shows.
     TBXAppContext::shared().setAlertPresenter([this](const QString &title, const QString &message) {
@@ -244,6 +248,36 @@ void TBXAppDelegate::setRoot(TBXScreen *root)
     m_window->setRootViewController(root);
     if (previous && previous != root)
         previous->deleteLater();
+    if (root && root->objectName() == QLatin1String("mainArea")) {
+        m_reminders->setNotifications(m_push->desktopNotifications());
+        m_reminders->start();
+    } else
+        m_reminders->stop();
+}
+
+TBXBooksRootViewController *TBXAppDelegate::itemsTab() const
+{
+    return qobject_cast<TBXBooksRootViewController *>(rootViewControllerForTabAtIndex(1));
+}
+
+void TBXAppDelegate::openLoan(const QString &itemid)
+{
+    auto *tabs = qobject_cast<TBXTabBarController *>(root());
+    TBXBooksRootViewController *items = itemsTab();
+    if (!tabs || !items)
+        return;
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    tabs->setSelectedIndex(1);
+    // The loan opens over the tab's list, whatever was open there.
+    if (auto *navigation = items->navigationController())
+        navigation->popToRootViewController(false);
+    else if (auto *pages = items->stackedPagesController())
+        pages->popToViewController(items, false);
+    items->restoreScreenWithIdentifier(QStringLiteral("loan:") + itemid);
 }
 
 TBXScreen *TBXAppDelegate::createLoginMainViewController()

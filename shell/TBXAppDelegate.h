@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class TBXBooksRootViewController;
+class TBXLoanReminders;
 class TBXPushController;
 class TBXSession;
 class TBXSettings;
@@ -111,11 +113,19 @@ public:
     void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token);
     void didReceiveRemoteNotification(const QVariantMap &payload);
     TBXPushController *pushController() const { return m_push; }
+    // Due-date reminders run while the main area shows.
+    TBXLoanReminders *reminders() const { return m_reminders; }
+    // The Items tab of the main area, when it shows.
+    TBXBooksRootViewController *itemsTab() const;
+    // Brings the window forward with the Items tab at the loan's detail
+    // screen (or at its list when the loan is gone).
+    void openLoan(const QString &itemid);
 
 private:
     void setRoot(TBXScreen *root);
 
     QPointer<TBXWindow> m_window;
     TBXPushController *m_push = nullptr;
+    TBXLoanReminders *m_reminders = nullptr;
     bool m_started = false;
 };

@@ -3,6 +3,7 @@
 #include "TBXLocalization.h"
 
 #include "TBXAppDelegate.h"
+#include "TBXLoanReminders.h"
 #include "TBXSwitch.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,9 @@ TBXPushSettingsViewController::TBXPushSettingsViewController(QWidget *parent)
     m_switches.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
                        {kValue, app && app->isPushEnabled()},
                        {kStoreKey, QStringLiteral("push")}});
+    m_switches.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Due-date Reminders"))},
+                       {kValue, TBXLoanReminders::isEnabled()},
+                       {kStoreKey, QStringLiteral("reminders")}});
 }
 
 TBXPushSettingsViewController::~TBXPushSettingsViewController()
@@ -66,9 +70,16 @@ void TBXPushSettingsViewController::switchTableCellDidChangeValue(TBXSwitchTable
         return;
     const bool on = cell->switchControl()->isChecked();
     m_switches[row].insert(kValue, on);
-    if (m_switches.at(row).value(kStoreKey).toString() != QLatin1String("push"))
+    const QString storeKey = m_switches.at(row).value(kStoreKey).toString();
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    if (storeKey == QLatin1String("reminders")) {
+        if (app)
+            app->reminders()->setEnabled(on);
         return;
-    if (TBXAppDelegate *app = TBXAppDelegate::shared()) {
+    }
+    if (storeKey != QLatin1String("push"))
+        return;
+    if (app) {
         if (on)
             app->enablePush();
         else

@@ -8,8 +8,9 @@
 #include <QPointer>
 #include <QVariantMap>
 
-// "Push Notifications": one switch row for the member's push choice, read
-// from the push installation when the screen is created.
+// "Push Notifications": a switch row for the member's push choice, read from
+// the push installation when the screen is created, and one for the due-date
+// reminders, read from the stored state.
 class TBXPushSettingsViewController : public TBXTableViewController,
                                       public TBXSwitchTableViewCellDelegate
 {

@@ -24,6 +24,7 @@
 #include "TBXJSONMapper.h"
 #include "TBXListItemCell.h"
 #include "TBXLoanCalendar.h"
+#include "TBXLoanReminders.h"
 #include "TBXLocalization.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
@@ -176,6 +177,8 @@ private slots:
     void calendarTextEscaping();
     void calendarFileIsValidICalendar();
     void addToCalendarFromTabAndDetail();
+    void dueReminders_data();
+    void dueReminders();
 
 private:
     TBXBooksRootViewController *showItemsTab();
@@ -1156,4 +1159,65 @@ void TestCatalogue::addToCalendarFromTabAndDetail()
              QStringLiteral("Add to calendar"));
     QTest::keyClick(button, Qt::Key_Space);
     QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+}
+
+// Which reminders a loan due on 10 March has on a given day, with some
+// already shown: "Due tomorrow" the day before, "Overdue" from the due day
+// on, each once per due date.
+void TestCatalogue::dueReminders_data()
+{
+    QTest::addColumn<QString>("duedate");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("expected");
+    const QString tomorrow = QStringLiteral("I1@2026-03-10/tomorrow");
+    const QString overdue = QStringLiteral("I1@2026-03-10/overdue");
+    QTest::newRow("two days before") << "2026-03-10"
+                                     << "2026-03-08" << QStringList() << "";
+    QTest::newRow("the day before") << "2026-03-10"
+                                    << "2026-03-09" << QStringList() << tomorrow;
+    QTest::newRow("the due day") << "2026-03-10"
+                                 << "2026-03-10" << QStringList() << overdue;
+    QTest::newRow("a week late") << "2026-03-10"
+                                 << "2026-03-17" << QStringList() << overdue;
+    QTest::newRow("the day before, shown") << "2026-03-10"
+                                           << "2026-03-09" << QStringList{tomorrow} << "";
+    QTest::newRow("the due day after the day before")
+        << "2026-03-10"
+        << "2026-03-10" << QStringList{tomorrow} << overdue;
+    QTest::newRow("late, shown") << "2026-03-10"
+                                 << "2026-03-17" << QStringList{overdue} << "";
+    QTest::newRow("renewed: the old due date's mark does not count")
+        << "2026-03-10"
+        << "2026-03-09" << QStringList{"I1@2026-02-20/overdue"} << tomorrow;
+    QTest::newRow("no due date") << ""
+                                 << "2026-03-09" << QStringList() << "";
+}
+
+void TestCatalogue::dueReminders()
+{
+    QFETCH(QString, duedate);
+    QFETCH(QString, today);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, expected);
+    const auto loan = loanNamed(QStringLiteral("Kaas"), QStringLiteral("I1"), duedate);
+    QVERIFY(loan);
+    QHash<QString, bool> shownMarks;
+    for (const QString &key : std::as_const(shown))
+        shownMarks.insert(key, true);
+    // A later loan and a list element that did not map change nothing.
+    const auto later = loanNamed(QStringLiteral("Later"), QStringLiteral("I2"), "2026-04-30");
+    const QList<TBXLoanReminders::Reminder> due = TBXLoanReminders::dueReminders(
+        {nullptr, loan, later}, QDate::fromString(today, Qt::ISODate), shownMarks);
+    QStringList keys;
+    for (const auto &reminder : due)
+        keys << reminder.key;
+    QCOMPARE(keys, expected.isEmpty() ? QStringList() : QStringList{expected});
+    if (due.isEmpty())
+        return;
+    QCOMPARE(due.first().loan, loan);
+    QCOMPARE(due.first().kind,
+             expected.endsWith("tomorrow") ? TBXLoanReminders::Kind::DueTomorrow
+                                           : TBXLoanReminders::Kind::Overdue);
+    QCOMPARE(TBXLoanReminders::keyFor(*loan, due.first().kind), expected);
 }

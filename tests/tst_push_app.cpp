@@ -4,10 +4,16 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXBooksRootViewController.h"
+#include "TBXBorrowedList.h"
+#include "TBXDate.h"
 #include "TBXDemoMessenger.h"
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
+#include "TBXDesktopNotifications.h"
+#include "TBXDeviceNotices.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXLoanReminders.h"
 #include "TBXLoginAction.h"
 #include "TBXNavigationController.h"
 #include "TBXPushClient.h"
@@ -84,9 +90,12 @@ private slots:
     void pushWhileInactiveGoesToTheDesktop();
     void badgeIsResetWhenActive_data();
     void badgeIsResetWhenActive();
+    void dueDateRemindersOnceThenOpenAndRenew();
 
 private:
     void signIn();
+    // Activates a shown notification's action, as the desktop reports it.
+    void invokeAction(uint id, const QString &key);
     // A settings screen on the User tab's stack, as a phone shows it.
     TBXSettingsViewController *openSettings();
     TBXPushInstallation *installation() const;
@@ -126,6 +135,12 @@ void TestPushApp::initTestCase()
                                 m_notifications.get(),
                                 QDBusConnection::ExportAllSlots));
     QVERIFY(fake.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    // Due-date reminders stay off (their notifications would mix with the
+    // ones under test) until the test of reminders switches them on.
+    auto storage = std::make_shared<TBXStorage>();
+    storage->setRemindersEnabled(false);
+    TBXAppContext::shared().setStorage(storage);
 
     QString error;
     QVERIFY2(m_demo.start(m_serverData.path(), 0, &error), qPrintable(error));
@@ -386,6 +401,115 @@ void TestPushApp::badgeIsResetWhenActive()
     QCOMPARE(saves.size(), badge > 0 ? 2 : 1);
     QCOMPARE(saves.first().value("badge").toInt(-1), 0);
     QVERIFY(!installation()->hasPendingSave());
+}
+
+void TestPushApp::invokeAction(uint id, const QString &key)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(
+        "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+    signal << id << key;
+    QVERIFY(QDBusConnection(QStringLiteral("fake")).send(signal));
+}
+
+// The demo member's loans are due three days ago, today, in a week, in two
+// and in three weeks. Six days on, the first two are overdue and the third is
+// due tomorrow: three reminders, each once, with "Open" and "Renew".
+void TestPushApp::dueDateRemindersOnceThenOpenAndRenew()
+{
+    signIn();
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    TBXLoanReminders *reminders = app->reminders();
+    QVERIFY(reminders->isRunning());
+    QVERIFY(!TBXLoanReminders::isEnabled());
+    TBX::setNowForTesting(QDateTime::currentDateTime().addDays(6));
+    const auto restoreClock = qScopeGuard([] { TBX::setNowForTesting({}); });
+
+    QList<std::shared_ptr<TBXBorrowedItem>> loans;
+    bool loaded = false;
+    TBXBorrowedList::getWithCompletion(
+        [&](std::shared_ptr<TBXBorrowedList> list, const TBXError &) {
+            if (list)
+                loans = list->items().records();
+            loaded = true;
+        });
+    QTRY_VERIFY(loaded);
+    QCOMPARE(loans.size(), 5);
+
+    // The member switches them on in push settings.
+    TBXSettingsViewController *settings = openSettings();
+    QVERIFY(settings);
+    settings->openSubmenu(0);
+    auto *pushSettings = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
+    QVERIFY(pushSettings);
+    QTRY_VERIFY(pushSettings->isAppeared());
+    QPointer<TBXSwitchTableViewCell> cell = pushSettings->cellForSwitch(1);
+    QVERIFY(cell);
+    QCOMPARE(cell->switchControl()->accessibleName(), QStringLiteral("Due-date Reminders"));
+    QVERIFY(!cell->switchControl()->isChecked());
+    QSignalSpy checked(reminders, &TBXLoanReminders::checked);
+    const qsizetype mark = m_notifications->shown.size();
+    cell->switchControl()->click();
+    QTRY_COMPARE(checked.count(), 1);
+    QCOMPARE(checked.first().first().toInt(), 3);
+    QTRY_COMPARE(m_notifications->shown.size(), mark + 3);
+    const QList<FakeNotifications::Shown> shown = m_notifications->shown.mid(mark);
+    const QStringList summaries{shown.at(0).summary, shown.at(1).summary, shown.at(2).summary};
+    QCOMPARE(summaries, QStringList({"Overdue", "Overdue", "Due tomorrow"}));
+    for (const auto &notification : shown)
+        QCOMPARE(notification.actions, QStringList({"default", "Open", "renew", "Renew"}));
+    QVERIFY2(shown.at(2).body.startsWith(loans.at(2)->title().toHtmlEscaped() + " is due back on "),
+             qPrintable(shown.at(2).body));
+
+    // Remembered in the stored state, so neither another check nor a new
+    // start shows them again.
+    const auto stored = TBXStorage::loadStorage();
+    QVERIFY(stored);
+    QVERIFY(stored->remindersEnabled());
+    QCOMPARE(stored->remindersShown().size(), 3);
+    QVERIFY(stored->remindersShown().value(
+        TBXLoanReminders::keyFor(*loans.at(2), TBXLoanReminders::Kind::DueTomorrow)));
+    TBXDeviceNotices::instance()->simulateClockChanged();
+    QTRY_COMPARE(checked.count(), 2);
+    QCOMPARE(checked.last().first().toInt(), 0);
+    QCOMPARE(m_notifications->shown.size(), mark + 3);
+
+    // "Open" on an overdue one: the Items tab at that loan.
+    invokeAction(shown.at(0).id, QStringLiteral("default"));
+    auto *tabs = qobject_cast<TBXTabBarController *>(app->root());
+    QVERIFY(tabs);
+    QTRY_COMPARE(tabs->selectedIndex(), 1);
+    TBXNavigationController *itemsStack = app->itemsTab()->navigationController();
+    QTRY_COMPARE(itemsStack->topViewController()->restorationIdentifier(),
+                 QStringLiteral("loan:") + loans.at(0)->itemid());
+
+    // "Renew" on the one due tomorrow renews it and says so.
+    QSignalSpy renewed(reminders, &TBXLoanReminders::renewalFinished);
+    invokeAction(shown.at(2).id, QStringLiteral("renew"));
+    QTRY_COMPARE(renewed.count(), 1);
+    QCOMPARE(renewed.first().first().toBool(), true);
+    QTRY_COMPARE(m_notifications->shown.size(), mark + 4);
+    QCOMPARE(m_notifications->shown.last().summary, QStringLiteral("Renewed"));
+    QVERIFY(m_notifications->shown.last().body.startsWith(loans.at(2)->title().toHtmlEscaped()));
+    // A notification acts once; one not acted on keeps its actions.
+    TBXDesktopNotifications *desktop = app->pushController()->desktopNotifications();
+    QVERIFY(!desktop->isPending(shown.at(2).id));
+    QVERIFY(!desktop->isPending(shown.at(0).id));
+    QVERIFY(desktop->isPending(shown.at(1).id));
+    // The renewed loan has a new due date, so its marks go.
+    TBXDeviceNotices::instance()->simulateClockChanged();
+    QTRY_COMPARE(checked.count(), 3);
+    QCOMPARE(checked.last().first().toInt(), 0);
+    QCOMPARE(TBXStorage::loadStorage()->remindersShown().size(), 2);
+
+    // Switched off, a check shows nothing and the choice is stored.
+    cell->switchControl()->click();
+    QVERIFY(!TBXLoanReminders::isEnabled());
+    QVERIFY(!TBXStorage::loadStorage()->remindersEnabled());
+    const qsizetype before = m_notifications->shown.size();
+    reminders->check();
+    QTRY_COMPARE(checked.count(), 4);
+    QCOMPARE(checked.last().first().toInt(), 0);
+    QCOMPARE(m_notifications->shown.size(), before);
 }
 
 int main(int argc, char *argv[])

@@ -159,7 +159,8 @@ void TestSettings::screensAreNamedAndReachable_data()
         const char *kind = pad ? "tablet" : "phone";
         QTest::addRow("%s settings", kind) << pad << -1 << QAccessible::ListItem << settings;
         QTest::addRow("%s push settings", kind)
-            << pad << 0 << QAccessible::CheckBox << QStringList{"Push Notifications"};
+            << pad << 0 << QAccessible::CheckBox
+            << QStringList{"Push Notifications", "Due-date Reminders"};
         QTest::addRow("%s about", kind)
             << pad << 1 << QAccessible::ListItem
             << QStringList{"Version, 2.2.1", "Show Manual", "Show Licenses"};

@@ -70,6 +70,7 @@ private slots:
     void rejectsAndRemovesBadFiles();
     void storeWritesExactFormat();
     void storeKeepsReadStateAndFileIsPrivate();
+    void remindersRoundTripAndBelongToTheMember();
     void saveFailureShowsAlertAndKeepsOldFile();
     void endRemovesFileAndKeepsReadStateForNextSignIn();
     void barcodeURL();
@@ -201,6 +202,40 @@ void TestStorage::storeKeepsReadStateAndFileIsPrivate()
              QFileDevice::Permissions());
     // No temporary file is left behind.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"storage.json"});
+}
+
+// The reminders' switch and marks are written only once they differ from a
+// new member's (on, none shown), read back, and dropped for another member.
+void TestStorage::remindersRoundTripAndBelongToTheMember()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+    auto storage = TBXStorage::sharedStorage();
+    QVERIFY(storage->remindersEnabled());
+    QVERIFY(storage->remindersShown().isEmpty());
+
+    storage->setRemindersEnabled(false);
+    storage->setRemindersShown({{"I1@2026-03-10/overdue", true}});
+    QVERIFY(storage->save());
+    const QJsonObject stored = readStoredObject();
+    QCOMPARE(stored.value("reminders"), QJsonValue(false));
+    QCOMPARE(stored.value("remindersShown").toObject(),
+             QJsonObject({{"I1@2026-03-10/overdue", true}}));
+    auto loaded = TBXStorage::loadStorage();
+    QVERIFY(loaded);
+    QVERIFY(!loaded->remindersEnabled());
+    QCOMPARE(loaded->remindersShown(), (QHash<QString, bool>{{"I1@2026-03-10/overdue", true}}));
+
+    // Another member at the same school keeps the device's switch, not the
+    // marks.
+    auto other = makeUser();
+    other->setUserid("someone-else");
+    session->setUser(other);
+    session->store();
+    QVERIFY(!readStoredObject().contains("remindersShown"));
+    QCOMPARE(readStoredObject().value("reminders"), QJsonValue(false));
 }
 
 void TestStorage::saveFailureShowsAlertAndKeepsOldFile()

@@ -26,6 +26,18 @@ void TBXDesktopNotifications::notify(const QString &summary,
                                      bool sound,
                                      std::function<void()> activated)
 {
+    notify(
+        summary,
+        body,
+        sound,
+        QList<Action>{{QStringLiteral("default"), QStringLiteral("Open"), std::move(activated)}});
+}
+
+void TBXDesktopNotifications::notify(const QString &summary,
+                                     const QString &body,
+                                     bool sound,
+                                     QList<Action> actions)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         emit failed();
@@ -52,15 +64,18 @@ void TBXDesktopNotifications::notify(const QString &summary,
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage call
         = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QStringList actionList;
+    for (const Action &action : std::as_const(actions))
+        actionList << action.key << action.label;
     // The body is markup for some services: the server's text goes in as
     // plain text.
     call << m_applicationName << uint(0) << QString() << summary << body.toHtmlEscaped()
-         << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << int(-1);
+         << actionList << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher,
             &QDBusPendingCallWatcher::finished,
             this,
-            [this, watcher, activated = std::move(activated)] {
+            [this, watcher, actions = std::move(actions)] {
                 watcher->deleteLater();
                 const QDBusPendingReply<uint> reply = *watcher;
                 if (reply.isError()) {
@@ -69,18 +84,26 @@ void TBXDesktopNotifications::notify(const QString &summary,
                 }
                 if (m_pending.size() >= kMaximumPending)
                     m_pending.erase(m_pending.begin());
-                m_pending.insert(reply.value(), activated);
+                m_pending.insert(reply.value(), actions);
                 emit shown(reply.value());
             });
 }
 
 void TBXDesktopNotifications::onActionInvoked(uint id, const QString &actionKey)
 {
-    if (actionKey != QLatin1String("default"))
+    const auto pending = m_pending.find(id);
+    if (pending == m_pending.end())
         return;
-    const auto activated = m_pending.take(id);
-    if (activated)
-        activated();
+    for (const Action &action : std::as_const(*pending)) {
+        if (action.key != actionKey)
+            continue;
+        // Once: the notification is done with after its first action.
+        const std::function<void()> run = action.run;
+        m_pending.erase(pending);
+        if (run)
+            run();
+        return;
+    }
 }
 
 void TBXDesktopNotifications::onNotificationClosed(uint id, uint reason)

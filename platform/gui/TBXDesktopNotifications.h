@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -18,12 +19,28 @@ public:
                             const QString &desktopEntry,
                             QObject *parent = nullptr);
 
+    // A button of a notification: `key` is what the service reports back,
+    // `label` what the member reads. The key "default" is the notification's
+    // own activation (a click on it), which most services show as no button.
+    struct Action
+    {
+        QString key;
+        QString label;
+        std::function<void()> run;
+    };
+
     // Shows a notification with one default action; `activated` runs when the
     // member activates it. `sound`: ask for the desktop's message sound.
     void notify(const QString &summary,
                 const QString &body,
                 bool sound,
                 std::function<void()> activated);
+    // The same with the given actions; the first one the member chooses
+    // runs, once.
+    void notify(const QString &summary, const QString &body, bool sound, QList<Action> actions);
+
+    // Whether the notification with this id still waits for an action.
+    bool isPending(uint id) const { return m_pending.contains(id); }
 
     // The count on the application's launcher entry (hidden at 0).
     void setLauncherCount(int count);
@@ -41,6 +58,6 @@ private slots:
 private:
     QString m_applicationName;
     QString m_desktopEntry;
-    QHash<uint, std::function<void()>> m_pending;
+    QHash<uint, QList<Action>> m_pending;
     bool m_listening = false;
 };

@@ -398,6 +398,38 @@
         <source>No calendar program was found.</source>
         <translation>No calendar program was found.</translation>
     </message>
+    <message>
+        <source>Due tomorrow</source>
+        <translation>Due tomorrow</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>Overdue</translation>
+    </message>
+    <message>
+        <source>%1 is due back on %2.</source>
+        <translation>%1 is due back on %2.</translation>
+    </message>
+    <message>
+        <source>%1 was due back on %2.</source>
+        <translation>%1 was due back on %2.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>%1 is now due back on %2.</source>
+        <translation>%1 is now due back on %2.</translation>
+    </message>
+    <message>
+        <source>%1 could not be renewed.</source>
+        <translation>%1 could not be renewed.</translation>
+    </message>
+    <message>
+        <source>Not renewed</source>
+        <translation>Not renewed</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -761,6 +793,10 @@
     <message>
         <source>Log Out</source>
         <translation>Log Out</translation>
+    </message>
+    <message>
+        <source>Due-date Reminders</source>
+        <translation>Due-date Reminders</translation>
     </message>
 </context>
 <context>

@@ -398,6 +398,38 @@
         <source>No calendar program was found.</source>
         <translation>Er is geen agendaprogramma gevonden.</translation>
     </message>
+    <message>
+        <source>Due tomorrow</source>
+        <translation>Morgen inleveren</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>Te laat</translation>
+    </message>
+    <message>
+        <source>%1 is due back on %2.</source>
+        <translation>%1 moet uiterlijk %2 terug.</translation>
+    </message>
+    <message>
+        <source>%1 was due back on %2.</source>
+        <translation>%1 moest uiterlijk %2 terug.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Openen</translation>
+    </message>
+    <message>
+        <source>%1 is now due back on %2.</source>
+        <translation>%1 moet nu uiterlijk %2 terug.</translation>
+    </message>
+    <message>
+        <source>%1 could not be renewed.</source>
+        <translation>%1 kon niet worden verlengd.</translation>
+    </message>
+    <message>
+        <source>Not renewed</source>
+        <translation>Niet verlengd</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -761,6 +793,10 @@
     <message>
         <source>Log Out</source>
         <translation>Afmelden</translation>
+    </message>
+    <message>
+        <source>Due-date Reminders</source>
+        <translation>Herinneringen inleverdatum</translation>
     </message>
 </context>
 <context>
