@@ -1,9 +1,9 @@
 #include "TBXBarcodeViewController.h"
 
 #include "TBXBrightnessBoost.h"
-#include "TBXImageLoader.h"
 #include "TBXImageView.h"
 #include "TBXLocalization.h"
+#include "TBXMemberImage.h"
 #include "TBXSession.h"
 
 #include <QAccessible>
@@ -99,12 +99,15 @@ void TBXBarcodeViewController::reloadData()
     // Made for the display turned sideways.
     m_barcodeURL = session->getBarcodeUrlForWidth(m_barcodeView->height(), m_barcodeView->width());
     QPointer<TBXBarcodeViewController> self(this);
-    TBXImageLoader::instance()->load(nullptr, m_barcodeURL, {}, [self](const QImage &image) {
-        if (!self || image.isNull())
-            return;
-        self->m_barcodeView->setImage(rotateUIImage(image, false));
-        emit self->barcodeLoaded();
-    });
+    TBXMemberImage::load(nullptr,
+                         m_barcodeURL,
+                         QStringLiteral("barcode"),
+                         [self](const QImage &image, const QDateTime &) {
+                             if (!self || image.isNull())
+                                 return;
+                             self->m_barcodeView->setImage(rotateUIImage(image, false));
+                             emit self->barcodeLoaded();
+                         });
 }
 
 void TBXBarcodeViewController::resizeEvent(QResizeEvent *event)

@@ -8,13 +8,13 @@
 #include "TBXDetailKeyValueCell.h"
 #include "TBXError.h"
 #include "TBXFormatting.h"
-#include "TBXImageLoader.h"
 #include "TBXImageTableViewCell.h"
 #include "TBXImageTransform.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
 #include "TBXKeyValueTransform.h"
 #include "TBXLocalization.h"
+#include "TBXMemberImage.h"
 #include "TBXNavigationItem.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
@@ -172,7 +172,7 @@ void TBXUserRootViewController::loadBarcode()
     m_barcodeRequested = true;
     const QUrl url
         = TBXSession::currentSession()->getBarcodeUrlForWidth(size.width(), size.height());
-    TBXImageLoader::instance()->load(barcode->fullImageView(), url);
+    TBXMemberImage::load(barcode->fullImageView(), url, QStringLiteral("barcode"));
 }
 
 bool TBXUserRootViewController::eventFilter(QObject *watched, QEvent *event)
@@ -219,17 +219,20 @@ void TBXUserRootViewController::loadPhoto()
     TBXImageView *view = m_photoCell->fullImageView();
     QPointer<TBXImageView> guard(view);
     QPointer<TBXUserRootViewController> self(this);
-    TBXImageLoader::instance()->load(
-        view, user->photoURL(), {}, [guard, self](const QImage &image) {
-            if (!guard || image.isNull())
-                return;
-            const qreal scale = TBXTransform::displayScale();
-            const QSizeF points = QSizeF(image.size()) / image.devicePixelRatio();
-            const QImage scaled = TBXTransform::scaleToSize(image, points * scale, 1);
-            guard->setImage(TBXTransform::overlayBorder(scaled));
-            if (self)
-                emit self->photoLoaded();
-        });
+    TBXMemberImage::load(view,
+                         user->photoURL(),
+                         QStringLiteral("photo"),
+                         [guard, self](const QImage &image, const QDateTime &) {
+                             if (!guard || image.isNull())
+                                 return;
+                             const qreal scale = TBXTransform::displayScale();
+                             const QSizeF points = QSizeF(image.size()) / image.devicePixelRatio();
+                             const QImage scaled
+                                 = TBXTransform::scaleToSize(image, points * scale, 1);
+                             guard->setImage(TBXTransform::overlayBorder(scaled));
+                             if (self)
+                                 emit self->photoLoaded();
+                         });
 }
 
 void TBXUserRootViewController::viewDidAppear(bool animated)

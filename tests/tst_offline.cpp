@@ -4,6 +4,7 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXBarcodeViewController.h"
 #include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBorrowedList.h"
@@ -14,9 +15,14 @@
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFixtureServer.h"
 #include "TBXHistoryList.h"
+#include "TBXImageLoader.h"
+#include "TBXImageTableViewCell.h"
+#include "TBXImageView.h"
 #include "TBXInboxRootViewController.h"
+#include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXLoginAction.h"
+#include "TBXMemberImage.h"
 #include "TBXMessageList.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
@@ -132,6 +138,8 @@ private slots:
     void theCacheIsTheMembersOwn();
     void startWithTheServerDownShowsEveryTabOffline();
     void logOutLeavesNoCacheFile();
+    void theMembersPicturesAreKeptWithTheirCopies_data();
+    void theMembersPicturesAreKeptWithTheirCopies();
 
 private:
     void signInAtDemoSchool();
@@ -348,6 +356,84 @@ void TestOffline::logOutLeavesNoCacheFile()
     // Nothing to fall back on afterwards.
     stopServer();
     QVERIFY(fetch<TBXBorrowedList>([](auto &l) { return int(l.items().size()); }).failed);
+}
+
+void TestOffline::theMembersPicturesAreKeptWithTheirCopies_data()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("phone: photo, barcode screen") << false;
+    QTest::newRow("tablet: photo, barcode row") << true;
+}
+
+// The photo and the library card, seen once online, still show with the
+// server down; they never reach the shared disk cache of images, and log out
+// takes them along with the other copies.
+void TestOffline::theMembersPicturesAreKeptWithTheirCopies()
+{
+    QFETCH(bool, tablet);
+    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    const auto restoreIdiom
+        = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
+    TBXImageLoader *loader = TBXImageLoader::instance();
+    const QString images = m_dir.filePath(QStringLiteral("images%1").arg(m_round));
+    loader->setDiskCacheDirectory(images);
+    loader->clearMemoryCache();
+
+    // The User tab shows both pictures; returns them as shown.
+    const auto showUserTab = [tablet](TBXWindow &window) -> std::pair<QImage, QImage> {
+        window.resize(tablet ? QSize(1024, 768) : QSize(375, 667));
+        auto *user = new TBXUserRootViewController(TBXUserRootViewController::defaultAttributes());
+        window.setRootViewController(new TBXNavigationController(user));
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        TBXImageView *photoView = user->photoCell()->fullImageView();
+        if (!QTest::qWaitFor([photoView] { return !photoView->image().isNull(); }, 10000))
+            return {};
+        const QImage shownPhoto = user->photoCell()->fullImageView()->image();
+        if (tablet) {
+            auto *row = qobject_cast<TBXImageTableViewCell *>(user->barcodeCell());
+            if (!row
+                || !QTest::qWaitFor([row] { return !row->fullImageView()->image().isNull(); },
+                                    10000))
+                return {shownPhoto, {}};
+            return {shownPhoto, row->fullImageView()->image()};
+        }
+        user->tableView()->activateRowAtIndexPath(TBXIndexPath(4, 0));
+        TBXBarcodeViewController *barcode = user->barcodeViewController();
+        if (!barcode
+            || !QTest::qWaitFor([barcode] { return !barcode->barcodeView()->image().isNull(); },
+                                10000))
+            return {shownPhoto, {}};
+        return {shownPhoto, barcode->barcodeView()->image()};
+    };
+
+    auto online = std::make_unique<TBXWindow>();
+    const auto [photo, barcode] = showUserTab(*online);
+    QVERIFY(!photo.isNull());
+    QVERIFY(!barcode.isNull());
+    // Kept once encoded (on the thread pool).
+    QTRY_VERIFY(!TBXMemberImage::kept(QStringLiteral("photo")).isNull());
+    QTRY_VERIFY(!TBXMemberImage::kept(QStringLiteral("barcode")).isNull());
+    QVERIFY(QDir(images).entryList(QDir::Files).isEmpty());
+    online.reset();
+
+    stopServer();
+    loader->clearMemoryCache();
+    auto offline = std::make_unique<TBXWindow>();
+    const auto [keptPhoto, keptBarcode] = showUserTab(*offline);
+    QCOMPARE(keptPhoto.size(), photo.size());
+    QCOMPARE(keptBarcode.size(), barcode.size());
+    QCOMPARE(keptBarcode.convertToFormat(QImage::Format_ARGB32),
+             barcode.convertToFormat(QImage::Format_ARGB32));
+    offline.reset();
+
+    // Another member has none; log out leaves none.
+    TBXSession::currentSession()->user()->setUserid(QStringLiteral("someone-else"));
+    QVERIFY(TBXMemberImage::kept(QStringLiteral("photo")).isNull());
+    TBXSession::currentSession()->user()->setUserid(QStringLiteral("demo"));
+    TBXSession::currentSession()->end();
+    QVERIFY(TBXMemberImage::kept(QStringLiteral("barcode")).isNull());
 }
 
 int main(int argc, char *argv[])

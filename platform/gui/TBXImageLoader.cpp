@@ -94,7 +94,8 @@ TBXImageLoader::~TBXImageLoader() = default;
 void TBXImageLoader::load(TBXImageView *view,
                           const QUrl &url,
                           const QImage &placeholder,
-                          Completion completion)
+                          Completion completion,
+                          Keep keep)
 {
     const quint64 token = m_nextToken++;
     if (view) {
@@ -127,7 +128,7 @@ void TBXImageLoader::load(TBXImageView *view,
     }
     pending->requests.append(Request{token, view, view != nullptr, std::move(completion)});
     if (first)
-        start(key, url);
+        start(key, url, keep);
 }
 
 void TBXImageLoader::cancel(TBXImageView *view)
@@ -136,8 +137,12 @@ void TBXImageLoader::cancel(TBXImageView *view)
         m_viewTokens.insert(view, 0);
 }
 
-void TBXImageLoader::start(const QString &key, const QUrl &url)
+void TBXImageLoader::start(const QString &key, const QUrl &url, Keep keep)
 {
+    if (keep == Keep::MemoryOnly) {
+        fetchFromNetwork(key, url, keep);
+        return;
+    }
     const QString path = diskPath(key);
     auto *watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, url] {
@@ -146,7 +151,7 @@ void TBXImageLoader::start(const QString &key, const QUrl &url)
         if (!image.isNull())
             finish(key, image);
         else
-            fetchFromNetwork(key, url);
+            fetchFromNetwork(key, url, Keep::MemoryAndDisk);
     });
     watcher->setFuture(QtConcurrent::run([path] {
         QFile file(path);
@@ -160,7 +165,7 @@ void TBXImageLoader::start(const QString &key, const QUrl &url)
     }));
 }
 
-void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url)
+void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url, Keep keep)
 {
     ++m_networkRequests;
     QNetworkRequest request(url);
@@ -184,7 +189,7 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url)
                 if (received > maximum || total > maximum)
                     reply->abort();
             });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, maximum] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, maximum, keep] {
         reply->deleteLater();
         // A reply may come whole before its size could stop it.
         if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maximum) {
@@ -192,8 +197,8 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url)
             return;
         }
         const QByteArray bytes = reply->readAll();
-        const QString path = diskPath(key);
-        const bool prune = ++m_diskWrites % kWritesBetweenPrunes == 0;
+        const QString path = keep == Keep::MemoryAndDisk ? diskPath(key) : QString();
+        const bool prune = !path.isEmpty() && ++m_diskWrites % kWritesBetweenPrunes == 0;
         const qint64 limit = m_diskLimit;
         auto *watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
@@ -203,7 +208,7 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url)
         });
         watcher->setFuture(QtConcurrent::run([bytes, path, prune, limit] {
             QImage image = decode(bytes);
-            if (!image.isNull()) {
+            if (!image.isNull() && !path.isEmpty()) {
                 // Only bytes that decode are kept, as they came.
                 const QString directory = QFileInfo(path).absolutePath();
                 QDir().mkpath(directory);

@@ -24,6 +24,10 @@ class TBXImageLoader : public QObject
     Q_OBJECT
 public:
     using Completion = std::function<void(const QImage &image)>;
+    // Where a downloaded picture is kept. A member's own pictures (photo,
+    // library card) stay out of the shared disk cache, which outlives the
+    // session.
+    enum class Keep { MemoryAndDisk, MemoryOnly };
 
     static TBXImageLoader *instance();
 
@@ -37,10 +41,12 @@ public:
     // replaces this one: the earlier image is not shown and the earlier
     // completion is not called. A memory-cache hit completes before load()
     // returns. The view may be null (the image is only fetched and reported).
+    // With Keep::MemoryOnly the disk cache is neither read nor written.
     void load(TBXImageView *view,
               const QUrl &url,
               const QImage &placeholder = {},
-              Completion completion = {});
+              Completion completion = {},
+              Keep keep = Keep::MemoryAndDisk);
     // Forgets the pending request for the view, if any.
     void cancel(TBXImageView *view);
 
@@ -74,8 +80,8 @@ public:
 private:
     struct Request;
     struct Pending;
-    void start(const QString &key, const QUrl &url);
-    void fetchFromNetwork(const QString &key, const QUrl &url);
+    void start(const QString &key, const QUrl &url, Keep keep);
+    void fetchFromNetwork(const QString &key, const QUrl &url, Keep keep);
     void finish(const QString &key, const QImage &image);
     QString diskPath(const QString &key) const;
 
