@@ -3,12 +3,16 @@
 #include "TBXActionResponse.h"
 #include "TBXAddReservationAction.h"
 #include "TBXApplicationHooks.h"
+#include "TBXBook.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXCirculation.h"
 #include "TBXGenericListBook.h"
 #include "TBXItemViewController.h"
 #include "TBXLocalization.h"
+#include "TBXNavigationController.h"
 #include "TBXPalette.h"
+#include "TBXStackedPagesController.h"
+#include "TBXViewController.h"
 
 namespace {
 // The Items tab is the second tab of the main area.
@@ -72,4 +76,33 @@ void TBXReservationFlow::finish(const std::shared_ptr<TBXActionResponse> &respon
                 hooks->rootViewControllerForTabAtIndex(kItemsTabIndex)))
             itemsTab->reloadData();
     }
+}
+
+void TBXReservationFlow::reopen(TBXScreen *opener, const QString &bookid, const QString &identifier)
+{
+    if (!opener || bookid.isEmpty())
+        return;
+    QPointer<TBXScreen> guard(opener);
+    TBXBook::getForBookid(
+        bookid, [guard, bookid, identifier](std::shared_ptr<TBXBook> book, const TBXError &) {
+            if (!guard || !book)
+                return;
+            const TBXNavigationController *stack = guard->navigationController();
+            const TBXStackedPagesController *pages = guard->stackedPagesController();
+            if ((stack && stack->topViewController() != guard)
+                || (pages && pages->topViewController() != guard))
+                return;
+            auto row = std::make_shared<TBXGenericListBook>();
+            row->setBookid(bookid);
+            row->setTitle(book->title());
+            row->setAuthor(book->author());
+            row->setCover(book->cover());
+            row->setCover_url(book->cover_url());
+            auto *detail = new TBXItemViewController;
+            detail->setRestorationIdentifier(identifier);
+            detail->setGenericListItem(row);
+            installOn(detail, row);
+            detail->loadDataForBookid(bookid);
+            TBXViewController::pushViewController(guard, detail, false);
+        });
 }

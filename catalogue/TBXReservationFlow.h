@@ -8,6 +8,7 @@ class TBXActionResponse;
 class TBXError;
 class TBXGenericListBook;
 class TBXItemViewController;
+class TBXScreen;
 
 // Reservation of a title, run from the action button of a detail screen
 // opened on any row that names a title (history, featured lists, search
@@ -30,6 +31,14 @@ public:
                           const std::shared_ptr<TBXGenericListBook> &book);
 
     TBXReservationFlow(TBXItemViewController *screen, std::shared_ptr<TBXGenericListBook> book);
+
+    // Reopening at start a title's detail screen that `opener` (a tab root)
+    // had open, by its book identifier alone: once the book is in, the
+    // screen is pushed without animation, its row made from the book
+    // (title, author, cover), with this flow and `identifier` as its
+    // restoration name. A book that is gone, or a member who already went
+    // elsewhere from the root, leaves the tab as it is, without a message.
+    static void reopen(TBXScreen *opener, const QString &bookid, const QString &identifier);
 
     // Sends "addReservation" for the record's book identifier.
     void run();

@@ -157,6 +157,7 @@ void TBXFeaturedRootViewController::didSelectItemAtIndexPath(TBXCollectionTableV
     if (!item)
         return;
     auto *detail = new TBXItemViewController;
+    detail->setRestorationIdentifier(QStringLiteral("featured-book:") + item->bookid());
     detail->setGenericListItem(item);
     detail->setActionButtonColor(TBXPalette::tbx_magenta());
     detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));

@@ -273,6 +273,7 @@ void TBXSearchRootViewController::didSelectRowAtIndexPath(TBXTableView *tableVie
 void TBXSearchRootViewController::openHit(const std::shared_ptr<TBXSearchResult> &hit)
 {
     auto *detail = new TBXItemViewController;
+    detail->setRestorationIdentifier(QStringLiteral("search-book:") + hit->bookid());
     detail->setGenericListItem(hit);
     detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
     detail->setActionButtonColor(TBXPalette::tbx_magenta());

@@ -15,6 +15,7 @@
 #include "TBXNavigationController.h"
 #include "TBXPalette.h"
 #include "TBXPushController.h"
+#include "TBXReservationFlow.h"
 #include "TBXRestoration.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXScreen.h"
@@ -227,7 +228,16 @@ bool TBXAppDelegate::restoreScreens(TBXScreen *area)
             if (items->restoreScreenWithIdentifier(identifier))
                 return nullptr;
         if (auto *inbox = area->findChild<TBXInboxRootViewController *>())
-            inbox->restoreScreenWithIdentifier(identifier);
+            if (inbox->restoreScreenWithIdentifier(identifier))
+                return nullptr;
+        // A title's detail screen of Featured or Search opens once its book
+        // is in, over the tab's root.
+        const QList<std::pair<QLatin1String, TBXScreen *>> openers{
+            {QLatin1String("featured-book:"), area->findChild<TBXFeaturedRootViewController *>()},
+            {QLatin1String("search-book:"), area->findChild<TBXSearchRootViewController *>()}};
+        for (const auto &[prefix, root] : openers)
+            if (root && identifier.startsWith(prefix))
+                TBXReservationFlow::reopen(root, identifier.mid(prefix.size()), identifier);
         return nullptr;
     };
     return TBXRestoration::restore(savedScreensPath(), area, TBXInterfaceIdiom::current(), factory);

@@ -1,11 +1,14 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXBook.h"
 #include "TBXBooksRootViewController.h"
+#include "TBXFeaturedRootViewController.h"
 #include "TBXFixtureServer.h"
 #include "TBXGenericListItem.h"
 #include "TBXInboxRootViewController.h"
 #include "TBXInboxStorage.h"
+#include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXItemViewController.h"
 #include "TBXMessageViewController.h"
@@ -14,6 +17,8 @@
 #include "TBXNotificationCenter.h"
 #include "TBXSchool.h"
 #include "TBXScreen.h"
+#include "TBXSearchBar.h"
+#include "TBXSearchRootViewController.h"
 #include "TBXSentinel.h"
 #include "TBXSession.h"
 #include "TBXSettings.h"
@@ -25,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +45,13 @@ const char oneLoan[]
     = R"([{"title":"Max Havelaar","author":"Multatuli","cover_url":"","itemid":"I7","duedate":"2026-03-10"}])";
 const char item[]
     = R"({"title":"Max Havelaar","author":"Multatuli","category":"Roman","sisocode":"853","material":"boek","level":"","genre":"","firstyear":"1860","summary":"","cover":"","cover_url":"","stars":0,"num_ratings":0,"itemid":"I7","bookid":"B7","publisher":"","place":"","series":"","part":"","edition":"","collation":"","yearofissue":"","isbn":"","pdf":"","location":"","residence":""})";
+
+const char book[]
+    = R"({"title":"Max Havelaar","author":"Multatuli","category":"Roman","sisocode":"853","material":"boek","level":"","genre":"","firstyear":"1860","summary":"","cover":"","cover_url":"","stars":0,"num_ratings":0,"bookid":"B7","country":"NL","availability":[]})";
+const char featured[]
+    = R"({"lists":[{"title":"Nieuw","items":[{"title":"Max Havelaar","author":"Multatuli","cover_url":"","bookid":"B7"}]}]})";
+const char hits[]
+    = R"({"items":[{"title":"Max Havelaar","author":"Multatuli","cover_url":"","bookid":"B7","category":"Roman","material":"Boek","stars":0,"num_ratings":0}]})";
 
 // The area the application object builds at start, in a phone-sized window.
 TBXScreen *showStartArea(std::unique_ptr<TBXWindow> &window)
@@ -79,6 +92,8 @@ private slots:
     void reopensWhereTheMemberWas();
     void reopensTheOpenMessage_data();
     void reopensTheOpenMessage();
+    void reopensATitleOfFeaturedOrSearch_data();
+    void reopensATitleOfFeaturedOrSearch();
 
 private:
     void writeStoredState(const QUrl &schoolURL);
@@ -410,6 +425,87 @@ void TestStartup::reopensTheOpenMessage()
         QTRY_VERIFY(!inbox->isLoading());
         QCOMPARE(stack->viewControllers().size(), 1);
     }
+    window.reset();
+}
+
+// A title opened from Featured or from a search, quit, start again: the same
+// title's detail screen over that tab's root, with its reservation action;
+// a title gone meanwhile leaves the root, without a message.
+void TestStartup::reopensATitleOfFeaturedOrSearch_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("featured") << 0 << false;
+    QTest::newRow("search") << 2 << false;
+    QTest::newRow("featured, the title gone meanwhile") << 0 << true;
+}
+
+void TestStartup::reopensATitleOfFeaturedOrSearch()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, gone);
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    m_server->setReply("getFeatured", 200, featured);
+    m_server->setReply("search", 200, hits);
+    m_server->setReply("getBook", 200, book);
+    m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
+    writeStoredState(m_server->url());
+    const auto stackOf = [tab](TBXScreen *area) {
+        auto *tabs = qobject_cast<TBXTabBarController *>(area);
+        return tabs ? qobject_cast<TBXNavigationController *>(tabs->viewControllers().value(tab))
+                    : nullptr;
+    };
+
+    std::unique_ptr<TBXWindow> window;
+    TBXScreen *first = showStartArea(window);
+    qobject_cast<TBXTabBarController *>(first)->setSelectedIndex(tab);
+    if (tab == 0) {
+        auto *root = first->findChild<TBXFeaturedRootViewController *>();
+        QTRY_VERIFY(root->lists());
+        root->didSelectItemAtIndexPath(root->collectionTableView(), TBXIndexPath(0, 0));
+    } else {
+        auto *root = first->findChild<TBXSearchRootViewController *>();
+        root->searchController()->setText(QStringLiteral("havelaar"));
+        QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
+        // The hit is the last row (under the public library's row).
+        QTRY_VERIFY(root->tableView()->numberOfRowsInSection(0) >= 1
+                    && root->tableView()->cellForRowAtIndexPath(
+                        TBXIndexPath(0, root->tableView()->numberOfRowsInSection(0) - 1)));
+        root->tableView()->activateRowAtIndexPath(
+            TBXIndexPath(0, root->tableView()->numberOfRowsInSection(0) - 1));
+    }
+    QCOMPARE(stackOf(first)->viewControllers().size(), 2);
+    TBXAppDelegate::saveScreens(first);
+    window.reset();
+
+    if (gone)
+        m_server->setReply("getBook", 404, "");
+    const qsizetype booksAsked = m_server->requestsFor("getBook").size();
+    TBXScreen *second = showStartArea(window);
+    QCOMPARE(qobject_cast<TBXTabBarController *>(second)->selectedIndex(), tab);
+    TBXNavigationController *stack = stackOf(second);
+    if (!gone) {
+        QTRY_COMPARE(stack->viewControllers().size(), 2);
+        auto *detail = qobject_cast<TBXItemViewController *>(stack->topViewController());
+        QVERIFY(detail);
+        QCOMPARE(detail->restorationIdentifier(),
+                 QString(tab == 0 ? "featured-book:B7" : "search-book:B7"));
+        QCOMPARE(detail->genericListItem()->title(), QStringLiteral("Max Havelaar"));
+        QCOMPARE(detail->genericListItem()->author(), QStringLiteral("Multatuli"));
+        QCOMPARE(detail->actionButtonTitle(), QStringLiteral("Reserve"));
+    } else {
+        // The sentinel: the title was asked for and answered; a second
+        // request, sent only then, has its answer after the first one's.
+        QTRY_VERIFY(m_server->requestsFor("getBook").size() > booksAsked);
+        bool answered = false;
+        TBXBook::getForBookid("B7",
+                              [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(stack->viewControllers().size(), 1);
+    }
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        QVERIFY2(alert->window() != window.get(), qPrintable(alert->title()));
     window.reset();
 }
 
