@@ -18,6 +18,7 @@
 #include "TBXSchool.h"
 #include "TBXScreen.h"
 #include "TBXSearchBar.h"
+#include "TBXSearchResults.h"
 #include "TBXSearchRootViewController.h"
 #include "TBXSentinel.h"
 #include "TBXSession.h"
@@ -469,13 +470,12 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
         root->searchController()->setText(QStringLiteral("havelaar"));
         QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
         // The hit is the last row (under the public library's row).
-        QTRY_VERIFY(root->tableView()->numberOfRowsInSection(0) >= 1
-                    && root->tableView()->cellForRowAtIndexPath(
-                        TBXIndexPath(0, root->tableView()->numberOfRowsInSection(0) - 1)));
+        QTRY_VERIFY(root->searchResults() && root->searchResults()->items().size() == 1);
         root->tableView()->activateRowAtIndexPath(
             TBXIndexPath(0, root->tableView()->numberOfRowsInSection(0) - 1));
     }
     QCOMPARE(stackOf(first)->viewControllers().size(), 2);
+    QVERIFY(qobject_cast<TBXItemViewController *>(stackOf(first)->topViewController()));
     TBXAppDelegate::saveScreens(first);
     window.reset();
 
