@@ -149,6 +149,15 @@ void TBXFeaturedRootViewController::didSelectSection(TBXCollectionTableView *, i
     TBXViewController::pushViewController(this, screen, true, true);
 }
 
+bool TBXFeaturedRootViewController::restoreScreenWithIdentifier(const QString &identifier)
+{
+    const QLatin1String prefix("featured-book:");
+    if (!identifier.startsWith(prefix))
+        return false;
+    TBXReservationFlow::reopen(this, identifier.mid(prefix.size()), identifier);
+    return true;
+}
+
 void TBXFeaturedRootViewController::didSelectItemAtIndexPath(TBXCollectionTableView *,
                                                              const TBXIndexPath &indexPath)
 {

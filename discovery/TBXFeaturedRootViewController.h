@@ -34,6 +34,10 @@ public:
 
     void reloadData();
 
+    // Reopening at start: a title opened from a shelf is saved as
+    // "featured-book:<book>" and reopens once its book is in.
+    bool restoreScreenWithIdentifier(const QString &identifier);
+
     int numberOfSectionsInCollectionTableView(TBXCollectionTableView *view) override;
     int numberOfItemsInSection(TBXCollectionTableView *view, int section) override;
     QString titleForSection(TBXCollectionTableView *view, int section) override;

@@ -18,6 +18,7 @@
 #include "TBXViewController.h"
 
 #include <QLabel>
+#include <QUrlQuery>
 
 namespace {
 const QString kResultCell = QStringLiteral("SearchResultCell");
@@ -147,11 +148,13 @@ void TBXSearchRootViewController::searchForText(const QString &text, const QStri
     QPointer<TBXSearchRootViewController> self(this);
     TBXSearchResults::getWithParameters(
         {{scope, text}},
-        [self, serial, text](std::shared_ptr<TBXSearchResults> results, const TBXError &) {
+        [self, serial, text, scope](std::shared_ptr<TBXSearchResults> results, const TBXError &) {
             // A reply to a search that a newer one replaced would put older
             // hits over newer ones.
             if (!self || serial != self->m_searchSerial)
                 return;
+            self->m_searchedText = text;
+            self->m_searchedScope = scope;
             const bool failed = !results;
             self->m_searchResults = std::move(results);
             const bool hits = self->m_searchResults && !self->m_searchResults->items().isEmpty();
@@ -160,6 +163,29 @@ void TBXSearchRootViewController::searchForText(const QString &text, const QStri
             self->tableView()->reloadData();
             self->showOutcome(hits ? QString() : text, failed);
         });
+}
+
+bool TBXSearchRootViewController::restoreScreenWithIdentifier(const QString &identifier)
+{
+    const QLatin1String prefix("search-book:");
+    if (!identifier.startsWith(prefix))
+        return false;
+    const QString rest = identifier.mid(prefix.size());
+    const QString bookid = rest.section(QLatin1Char('?'), 0, 0);
+    const QUrlQuery search(rest.section(QLatin1Char('?'), 1));
+    const QString text = search.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+    const QString scope = search.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded);
+    loadViewIfNeeded();
+    // Only a scope of this screen's buttons becomes a request parameter.
+    const int index = int(m_scopeTitles.indexOf(m_scopes.key(scope)));
+    if (!text.isEmpty() && index >= 0 && m_searchController) {
+        m_searchController->setText(text);
+        m_searchController->setSelectedScopeButtonIndex(index);
+        updateOBText(text);
+        searchBarMustUpdateResults(m_searchController);
+    }
+    TBXReservationFlow::reopen(this, bookid, identifier);
+    return true;
 }
 
 QWidget *TBXSearchRootViewController::outcomeView() const
@@ -273,7 +299,11 @@ void TBXSearchRootViewController::didSelectRowAtIndexPath(TBXTableView *tableVie
 void TBXSearchRootViewController::openHit(const std::shared_ptr<TBXSearchResult> &hit)
 {
     auto *detail = new TBXItemViewController;
-    detail->setRestorationIdentifier(QStringLiteral("search-book:") + hit->bookid());
+    QUrlQuery search;
+    search.addQueryItem(QStringLiteral("scope"), m_searchedScope);
+    search.addQueryItem(QStringLiteral("text"), m_searchedText);
+    detail->setRestorationIdentifier(QStringLiteral("search-book:%1?%2")
+                                         .arg(hit->bookid(), search.toString(QUrl::FullyEncoded)));
     detail->setGenericListItem(hit);
     detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
     detail->setActionButtonColor(TBXPalette::tbx_magenta());

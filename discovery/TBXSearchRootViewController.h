@@ -47,6 +47,11 @@ public:
     void searchBarMustUpdateResults(TBXSearchBar *searchBar);
     void searchForText(const QString &text, const QString &scope);
     void openPublicLibrarySearch();
+
+    // Reopening at start: a title opened from the hits is saved as
+    // "search-book:<book>?scope=<key>&text=<text>"; the same search runs
+    // again and the title reopens over it once its book is in.
+    bool restoreScreenWithIdentifier(const QString &identifier);
     // The line under the rows after a search that found nothing or failed
     // (null while there are hits or before the first search).
     QWidget *outcomeView() const;
@@ -68,6 +73,9 @@ private:
     QPointer<TBXSearchBar> m_searchController;
     QHash<QString, QString> m_scopes;
     QStringList m_scopeTitles;
+    // The search whose hits show.
+    QString m_searchedText;
+    QString m_searchedScope;
     std::shared_ptr<TBXSearchResults> m_searchResults;
     QPointer<TBXDefaultCell> m_obCell;
     // Replies of searches started before the latest one are dropped.

@@ -15,7 +15,6 @@
 #include "TBXNavigationController.h"
 #include "TBXPalette.h"
 #include "TBXPushController.h"
-#include "TBXReservationFlow.h"
 #include "TBXRestoration.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXScreen.h"
@@ -230,14 +229,11 @@ bool TBXAppDelegate::restoreScreens(TBXScreen *area)
         if (auto *inbox = area->findChild<TBXInboxRootViewController *>())
             if (inbox->restoreScreenWithIdentifier(identifier))
                 return nullptr;
-        // A title's detail screen of Featured or Search opens once its book
-        // is in, over the tab's root.
-        const QList<std::pair<QLatin1String, TBXScreen *>> openers{
-            {QLatin1String("featured-book:"), area->findChild<TBXFeaturedRootViewController *>()},
-            {QLatin1String("search-book:"), area->findChild<TBXSearchRootViewController *>()}};
-        for (const auto &[prefix, root] : openers)
-            if (root && identifier.startsWith(prefix))
-                TBXReservationFlow::reopen(root, identifier.mid(prefix.size()), identifier);
+        if (auto *featured = area->findChild<TBXFeaturedRootViewController *>())
+            if (featured->restoreScreenWithIdentifier(identifier))
+                return nullptr;
+        if (auto *search = area->findChild<TBXSearchRootViewController *>())
+            search->restoreScreenWithIdentifier(identifier);
         return nullptr;
     };
     return TBXRestoration::restore(savedScreensPath(), area, TBXInterfaceIdiom::current(), factory);

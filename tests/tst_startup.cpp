@@ -436,15 +436,19 @@ void TestStartup::reopensATitleOfFeaturedOrSearch_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("gone");
-    QTest::newRow("featured") << 0 << false;
-    QTest::newRow("search") << 2 << false;
-    QTest::newRow("featured, the title gone meanwhile") << 0 << true;
+    // A saved scope that is none of the search buttons' runs no search.
+    QTest::addColumn<QString>("savedScope");
+    QTest::newRow("featured") << 0 << false << "";
+    QTest::newRow("search, run again") << 2 << false << "title";
+    QTest::newRow("search, an unknown scope") << 2 << false << "title%26x%3D1";
+    QTest::newRow("featured, the title gone meanwhile") << 0 << true << "";
 }
 
 void TestStartup::reopensATitleOfFeaturedOrSearch()
 {
     QFETCH(int, tab);
     QFETCH(bool, gone);
+    QFETCH(QString, savedScope);
     TBXNavAppearance::setAnimationDuration(0);
     TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
     m_server->setReply("getFeatured", 200, featured);
@@ -478,6 +482,15 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
     QVERIFY(qobject_cast<TBXItemViewController *>(stackOf(first)->topViewController()));
     TBXAppDelegate::saveScreens(first);
     window.reset();
+    if (tab == 2) {
+        QFile file(TBXAppDelegate::savedScreensPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray saved = file.readAll();
+        QVERIFY(saved.contains("search-book:B7?scope=title&text=havelaar"));
+        saved.replace("scope=title", "scope=" + savedScope.toUtf8());
+        file.resize(0);
+        file.write(saved);
+    }
 
     if (gone)
         m_server->setReply("getBook", 404, "");
@@ -490,10 +503,23 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
         auto *detail = qobject_cast<TBXItemViewController *>(stack->topViewController());
         QVERIFY(detail);
         QCOMPARE(detail->restorationIdentifier(),
-                 QString(tab == 0 ? "featured-book:B7" : "search-book:B7"));
+                 tab == 0 ? QString("featured-book:B7")
+                          : "search-book:B7?scope=" + savedScope + "&text=havelaar");
         QCOMPARE(detail->genericListItem()->title(), QStringLiteral("Max Havelaar"));
         QCOMPARE(detail->genericListItem()->author(), QStringLiteral("Multatuli"));
         QCOMPARE(detail->actionButtonTitle(), QStringLiteral("Reserve"));
+        if (tab == 2) {
+            // Behind it, the search as it was, or none for a scope that is
+            // not one of the buttons.
+            auto *root = second->findChild<TBXSearchRootViewController *>();
+            const bool runAgain = savedScope == QLatin1String("title");
+            QCOMPARE(root->searchController()->text(),
+                     runAgain ? QStringLiteral("havelaar") : QString());
+            if (runAgain)
+                QTRY_VERIFY(root->searchResults() && root->searchResults()->items().size() == 1);
+            else
+                QVERIFY(!root->searchResults());
+        }
     } else {
         // The sentinel: the title was asked for and answered; a second
         // request, sent only then, has its answer after the first one's.
