@@ -23,6 +23,7 @@
 #include "TBXSentinel.h"
 #include "TBXSession.h"
 #include "TBXSettings.h"
+#include "TBXStackedPagesController.h"
 #include "TBXStorage.h"
 #include "TBXTabBarController.h"
 #include "TBXUser.h"
@@ -438,10 +439,12 @@ void TestStartup::reopensATitleOfFeaturedOrSearch_data()
     QTest::addColumn<bool>("gone");
     // A saved scope that is none of the search buttons' runs no search.
     QTest::addColumn<QString>("savedScope");
-    QTest::newRow("featured") << 0 << false << "";
-    QTest::newRow("search, run again") << 2 << false << "title";
-    QTest::newRow("search, an unknown scope") << 2 << false << "title%26x%3D1";
-    QTest::newRow("featured, the title gone meanwhile") << 0 << true << "";
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("featured") << 0 << false << "" << false;
+    QTest::newRow("featured on a tablet") << 0 << false << "" << true;
+    QTest::newRow("search, run again") << 2 << false << "title" << false;
+    QTest::newRow("search, an unknown scope") << 2 << false << "title%26x%3D1" << false;
+    QTest::newRow("featured, the title gone meanwhile") << 0 << true << "" << false;
 }
 
 void TestStartup::reopensATitleOfFeaturedOrSearch()
@@ -449,21 +452,31 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
     QFETCH(int, tab);
     QFETCH(bool, gone);
     QFETCH(QString, savedScope);
+    QFETCH(bool, tablet);
     TBXNavAppearance::setAnimationDuration(0);
-    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    const auto restoreIdiom
+        = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
     m_server->setReply("getFeatured", 200, featured);
     m_server->setReply("search", 200, hits);
     m_server->setReply("getBook", 200, book);
     m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
     writeStoredState(m_server->url());
-    const auto stackOf = [tab](TBXScreen *area) {
+    // The tab's screens: a navigation stack, or a tablet's pages.
+    const auto screensOf = [tab](TBXScreen *area) -> QList<TBXScreen *> {
         auto *tabs = qobject_cast<TBXTabBarController *>(area);
-        return tabs ? qobject_cast<TBXNavigationController *>(tabs->viewControllers().value(tab))
-                    : nullptr;
+        TBXScreen *stack = tabs ? tabs->viewControllers().value(tab) : nullptr;
+        if (auto *navigation = qobject_cast<TBXNavigationController *>(stack))
+            return navigation->viewControllers();
+        if (auto *pages = qobject_cast<TBXStackedPagesController *>(stack))
+            return pages->viewControllers();
+        return {};
     };
 
     std::unique_ptr<TBXWindow> window;
     TBXScreen *first = showStartArea(window);
+    if (tablet)
+        window->resize(1024, 768);
     qobject_cast<TBXTabBarController *>(first)->setSelectedIndex(tab);
     if (tab == 0) {
         auto *root = first->findChild<TBXFeaturedRootViewController *>();
@@ -478,8 +491,8 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
         root->tableView()->activateRowAtIndexPath(
             TBXIndexPath(0, root->tableView()->numberOfRowsInSection(0) - 1));
     }
-    QCOMPARE(stackOf(first)->viewControllers().size(), 2);
-    QVERIFY(qobject_cast<TBXItemViewController *>(stackOf(first)->topViewController()));
+    QCOMPARE(screensOf(first).size(), 2);
+    QVERIFY(qobject_cast<TBXItemViewController *>(screensOf(first).last()));
     TBXAppDelegate::saveScreens(first);
     window.reset();
     if (tab == 2) {
@@ -496,11 +509,12 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
         m_server->setReply("getBook", 404, "");
     const qsizetype booksAsked = m_server->requestsFor("getBook").size();
     TBXScreen *second = showStartArea(window);
+    if (tablet)
+        window->resize(1024, 768);
     QCOMPARE(qobject_cast<TBXTabBarController *>(second)->selectedIndex(), tab);
-    TBXNavigationController *stack = stackOf(second);
     if (!gone) {
-        QTRY_COMPARE(stack->viewControllers().size(), 2);
-        auto *detail = qobject_cast<TBXItemViewController *>(stack->topViewController());
+        QTRY_COMPARE(screensOf(second).size(), 2);
+        auto *detail = qobject_cast<TBXItemViewController *>(screensOf(second).last());
         QVERIFY(detail);
         QCOMPARE(detail->restorationIdentifier(),
                  tab == 0 ? QString("featured-book:B7")
@@ -528,7 +542,7 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
         TBXBook::getForBookid("B7",
                               [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
         QTRY_VERIFY(answered);
-        QCOMPARE(stack->viewControllers().size(), 1);
+        QCOMPARE(screensOf(second).size(), 1);
     }
     for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
         QVERIFY2(alert->window() != window.get(), qPrintable(alert->title()));
