@@ -165,6 +165,7 @@ void TBXLoanReminders::show(const Reminder &reminder)
     const QString body = tomorrow
                              ? TBXTr("catalogue", "%1 is due back on %2.").arg(loan->title(), due)
                              : TBXTr("catalogue", "%1 was due back on %2.").arg(loan->title(), due);
+    // After log out the buttons of a reminder do nothing.
     QPointer<TBXLoanReminders> guard(this);
     const QString itemid = loan->itemid();
     m_notifications->notify(summary,
@@ -173,11 +174,11 @@ void TBXLoanReminders::show(const Reminder &reminder)
                             {{QStringLiteral("default"),
                               TBXTr("catalogue", "Open"),
                               [guard, itemid] {
-                                  if (guard && guard->m_openLoan)
+                                  if (guard && guard->m_running && guard->m_openLoan)
                                       guard->m_openLoan(itemid);
                               }},
                              {QStringLiteral("renew"), TBXTr("catalogue", "Renew"), [guard, loan] {
-                                  if (guard)
+                                  if (guard && guard->m_running)
                                       guard->renew(loan);
                               }}});
 }
@@ -211,7 +212,7 @@ void TBXLoanReminders::renew(const std::shared_ptr<TBXBorrowedItem> &loan)
                                            body,
                                            false,
                                            [guard, itemid] {
-                                               if (guard && guard->m_openLoan)
+                                               if (guard && guard->m_running && guard->m_openLoan)
                                                    guard->m_openLoan(itemid);
                                            });
         }

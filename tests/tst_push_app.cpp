@@ -495,8 +495,16 @@ void TestPushApp::dueDateRemindersOnceThenOpenAndRenew()
     QVERIFY(!desktop->isPending(shown.at(2).id));
     QVERIFY(!desktop->isPending(shown.at(0).id));
     QVERIFY(desktop->isPending(shown.at(1).id));
-    // The renewed loan has a new due date, so its marks go.
-    TBXDeviceNotices::instance()->simulateClockChanged();
+    // Once the reminders stopped (log out), a button does nothing.
+    reminders->stop();
+    invokeAction(shown.at(1).id, QStringLiteral("default"));
+    QTRY_VERIFY(!desktop->isPending(shown.at(1).id));
+    QCOMPARE(itemsStack->topViewController()->restorationIdentifier(),
+             QStringLiteral("loan:") + loans.at(0)->itemid());
+
+    // Started again (the next sign-in) it checks at once: the renewed loan
+    // has a new due date, so its marks go.
+    reminders->start();
     QTRY_COMPARE(checked.count(), 3);
     QCOMPARE(checked.last().first().toInt(), 0);
     QCOMPARE(TBXStorage::loadStorage()->remindersShown().size(), 2);
