@@ -118,6 +118,8 @@ private slots:
     void urlConversion();
     void urlReadingMatchesFullParse_data();
     void urlReadingMatchesFullParse();
+    void urlReadingAfterASeenBeginning_data();
+    void urlReadingAfterASeenBeginning();
     void wrongTypes_data();
     void wrongTypes();
     void keyMapAndIgnoredFields();
@@ -127,6 +129,8 @@ private slots:
     void eagerListFailsOnOneBadElement();
     void lazyListElementsMapOnDemand();
     void lazyListIsSafeAcrossThreads();
+    void rowsOfDifferentLayouts_data();
+    void rowsOfDifferentLayouts();
     void wireDates_data();
     void wireDates();
     void wireDateWritesCalendarDayInCET_data();
@@ -415,6 +419,47 @@ void TestMapper::urlReadingMatchesFullParse()
     }
 }
 
+// A URL that begins with the scheme, authority and path of one read before
+// is read from there on only; whatever follows, the result must still be the
+// URL that parsing the whole text strictly gives.
+void TestMapper::urlReadingAfterASeenBeginning_data()
+{
+    QTest::addColumn<QString>("text");
+    const QStringList rests = {
+        "",         "?",
+        "?id=2",    "?a?b",
+        "??",       "?id=2&x=y",
+        "#f",       "?q#f",
+        "?a%20b",   "?a%zz",
+        "?a b",     QStringLiteral("?\t"),
+        "?[1]",     QStringLiteral("?caf\u00e9"),
+        "x",        "/x",
+        "/x?id=2",  "?id=2/../x",
+        ":80",      "/",
+        "%2F?id=2",
+    };
+    for (const QString &rest : rests)
+        QTest::newRow(qPrintable(rest)) << QStringLiteral("https://covers.example.org/c/p") + rest;
+}
+
+void TestMapper::urlReadingAfterASeenBeginning()
+{
+    QFETCH(QString, text);
+    const QUrl seen
+        = TBXJSONMapper::urlFromText(QStringLiteral("https://covers.example.org/c/p?id=1"));
+    QCOMPARE(seen.query(), QStringLiteral("id=1"));
+    const QUrl expected(text, QUrl::StrictMode);
+    const QUrl url = TBXJSONMapper::urlFromText(text);
+    QCOMPARE(url.isValid(), expected.isValid());
+    if (!expected.isValid())
+        return;
+    QCOMPARE(url, expected);
+    QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
+    QCOMPARE(url.hasQuery(), expected.hasQuery());
+    QCOMPARE(url.hasFragment(), expected.hasFragment());
+    QCOMPARE(url.path(), expected.path());
+}
+
 void TestMapper::wrongTypes_data()
 {
     QTest::addColumn<QString>("key");
@@ -561,6 +606,69 @@ void TestMapper::lazyListIsSafeAcrossThreads()
     QCOMPARE(readAll(), 2000);
     QCOMPARE(a.result(), 2000);
     QCOMPARE(b.result(), 2000);
+}
+
+// Each field remembers where its key stood in the last row; a row laid out
+// differently must still map by its own keys.
+void TestMapper::rowsOfDifferentLayouts_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("expectedName");  // null: the second row does not map
+    QTest::addColumn<double>("expectedWeight"); // negative: no weight
+
+    const QByteArray both = R"({"name":"a","weight":1})";
+    QTest::newRow("same layout") << both << QByteArray(R"({"name":"b","weight":2})") << "b" << 2.0;
+    QTest::newRow("required key renamed in its place")
+        << both << QByteArray(R"({"namf":"b","weight":2})") << QString() << 0.0;
+    QTest::newRow("optional key renamed in its place")
+        << both << QByteArray(R"({"name":"b","weighs":2})") << "b" << -1.0;
+    QTest::newRow("optional key longer in its place")
+        << both << QByteArray(R"({"name":"b","weightx":2})") << "b" << -1.0;
+    QTest::newRow("key before shifts the others")
+        << both << QByteArray(R"({"aaa":0,"name":"b","weight":2})") << "b" << 2.0;
+    QTest::newRow("key between shifts the last")
+        << both << QByteArray(R"({"name":"b","nb":0,"weight":2})") << "b" << 2.0;
+    QTest::newRow("fewer keys than before") << both << QByteArray(R"({"name":"b"})") << "b" << -1.0;
+    QTest::newRow("key where another stood")
+        << QByteArray(R"({"aaa":0,"name":"a","weight":1})")
+        << QByteArray(R"({"name":"b","weight":2})") << "b" << 2.0;
+    QTest::newRow("optional key back after a row without it")
+        << QByteArray(R"({"name":"a"})") << QByteArray(R"({"name":"b","nb":0,"weight":3})") << "b"
+        << 3.0;
+    QTest::newRow("only unknown keys")
+        << both << QByteArray(R"({"Name":"b","Weight":2})") << QString() << 0.0;
+}
+
+void TestMapper::rowsOfDifferentLayouts()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, expectedName);
+    QFETCH(double, expectedWeight);
+
+    const QJsonArray rows = QJsonDocument::fromJson("[" + first + "," + second + "]").array();
+    QCOMPARE(rows.size(), 2);
+    // Through a list, row after row, and a record alone after the first.
+    const TBXLazyList<Leaf> list(rows);
+    QVERIFY(list.at(0));
+    TBXError error;
+    QVERIFY(TBXJSONMapper::modelOfClass<Leaf>(rows.at(0).toObject(), error));
+    const auto alone = TBXJSONMapper::modelOfClass<Leaf>(rows.at(1).toObject(), error);
+    for (const auto &leaf : {list.at(1), alone}) {
+        if (expectedName.isNull()) {
+            QVERIFY(!leaf);
+            continue;
+        }
+        QVERIFY(leaf);
+        QCOMPARE(leaf->name, expectedName);
+        if (expectedWeight < 0)
+            QVERIFY(!leaf->weight.has_value());
+        else
+            QCOMPARE(leaf->weight.value(), expectedWeight);
+    }
+    if (expectedName.isNull())
+        QCOMPARE(error.code(), TBXError::Code::MissingKey);
 }
 
 void TestMapper::wireDates_data()

@@ -29,7 +29,7 @@ public:
         : m_name(std::move(name))
         , m_key(m_name)
         , m_latin1Key(m_name.toLatin1())
-        , m_cborKey(m_key)
+        , m_cborKey(QLatin1StringView(m_latin1Key))
         , m_options(options)
     {}
     virtual ~TBXJSONField() = default;
@@ -40,14 +40,15 @@ public:
     {
         m_key = key;
         m_latin1Key = key.toLatin1();
-        m_cborKey = QCborValue(key);
+        m_cborKey = QCborValue(QLatin1StringView(m_latin1Key));
     }
-    // The key as Latin-1 bytes: looking it up this way spares a conversion
-    // on every field of every record.
-    QLatin1StringView latin1Key() const { return QLatin1StringView(m_latin1Key); }
-    // The key as a CBOR text, for comparing it with the keys of an object
-    // without building a QString per key (see TBXJSONMapper::map).
+    // The key as a CBOR text made from Latin-1, as the JSON parser stores an
+    // object's keys: one compares with the other in place, without building a
+    // QString per key (see TBXJSONMapper::map).
     const QCborValue &cborKey() const { return m_cborKey; }
+    // The key as Latin-1 bytes: an object's keys compare with these as they
+    // are stored, without a QString per key.
+    QLatin1StringView latin1Key() const { return QLatin1StringView(m_latin1Key); }
     // Where the key stood in the last object it was found in: the rows of a
     // list share one layout, so one comparison there usually spares a search.
     // Only a guess; read and written from any thread.
@@ -61,9 +62,10 @@ public:
     bool isIgnored() const { return m_options & TBXFieldOption::Ignored; }
     bool isIndex() const { return m_options & TBXFieldOption::Index; }
 
-    // value is present and not null. Returns false with error set when the
-    // whole mapping must fail.
-    virtual bool read(TBXJSONModel &record, const QJsonValue &value, TBXError &error) const = 0;
+    // value is present and not null; it refers into the object being mapped,
+    // so reading it copies nothing but what the field keeps. Returns false
+    // with error set when the whole mapping must fail.
+    virtual bool read(TBXJSONModel &record, QJsonValueConstRef value, TBXError &error) const = 0;
     // Whether the field holds nothing (written as null when required,
     // omitted when optional).
     virtual bool isEmpty(const TBXJSONModel &record) const = 0;

@@ -15,44 +15,38 @@
 #include <limits>
 #include <string_view>
 
-namespace {
-
-// The value under the field's key, undefined when the key is missing. A
-// search of a JSON object compares several keys as text; the position where
-// the key was found last time is checked first, through the CBOR view of the
-// same storage, whose keys compare without being copied.
-QJsonValue
-valueOf(const TBXJSONField &field, const QJsonObject &object, const QCborMap &keys, qsizetype count)
-{
-    const qsizetype hint = field.positionHint();
-    if (hint >= 0 && hint < count && (keys.constBegin() + hint).key() == field.cborKey())
-        return *(object.constBegin() + hint);
-    const auto found = object.constFind(field.latin1Key());
-    if (found == object.constEnd())
-        return QJsonValue(QJsonValue::Undefined);
-    field.setPositionHint(found - object.constBegin());
-    return *found;
-}
-
-} // namespace
-
 namespace TBXJSONMapper {
 
 bool map(TBXJSONModel &record, const QJsonObject &object, TBXError &error)
 {
-    // Shares the object's storage; nothing is copied.
-    const QCborMap keys = QCborMap::fromJsonObject(object);
+    // A key is first compared where the field's key stood in the last object
+    // (the rows of a list share one layout), through the CBOR view of the
+    // same storage, whose keys compare without being copied; only otherwise
+    // is it searched for. Values are read through a reference into the
+    // object: none is copied and no reference count is touched for it.
+    const auto begin = object.constBegin();
+    const auto end = object.constEnd();
     const qsizetype count = object.size();
+    const QCborMap keys = QCborMap::fromJsonObject(object); // shares the storage
     for (const auto &field : record.schema().fields()) {
         if (field->isIgnored())
             continue;
-        const QJsonValue value = valueOf(*field, object, keys, count);
-        if (value.isUndefined()) {
+        const qsizetype hint = field->positionHint();
+        QJsonObject::const_iterator found;
+        if (hint >= 0 && hint < count && (keys.constBegin() + hint).key() == field->cborKey()) {
+            found = begin + hint;
+        } else {
+            found = object.constFind(field->latin1Key());
+            if (found != end)
+                field->setPositionHint(found - begin);
+        }
+        if (found == end) {
             if (field->isOptional())
                 continue;
             error = TBXError::missingKeys();
             return false;
         }
+        const QJsonValueConstRef value = *found;
         if (value.isNull()) {
             if (field->isOptional())
                 continue;
@@ -88,14 +82,18 @@ bool isSpace(QChar c)
     return c.isSpace();
 }
 
-} // namespace
-
-bool readText(const QJsonValue &value, QString &out, TBXError &error)
+// The readers ask for the text first: a value that is not a text, or an
+// empty one, gives a null string, and only then is its type asked for. Each
+// question is a call into the JSON storage, and most values are texts.
+template<class V>
+bool readTextOf(const V &value, QString &out, TBXError &error)
 {
+    if (QString text = value.toString(); !text.isNull()) {
+        out = std::move(text);
+        return true;
+    }
     if (value.isString()) {
-        out = value.toString();
-        if (out.isNull())
-            out = QStringLiteral("");
+        out = QStringLiteral("");
         return true;
     }
     if (value.isDouble()) {
@@ -106,13 +104,15 @@ bool readText(const QJsonValue &value, QString &out, TBXError &error)
     return false;
 }
 
-bool readNumber(const QJsonValue &value, double &out, TBXError &error)
+template<class V>
+bool readNumberOf(const V &value, double &out, TBXError &error)
 {
-    if (value.isDouble()) {
+    const QJsonValue::Type type = value.type();
+    if (type == QJsonValue::Double) {
         out = value.toDouble();
         return true;
     }
-    if (value.isString()) {
+    if (type == QJsonValue::String) {
         out = leadingDouble(value.toString());
         return true;
     }
@@ -120,17 +120,19 @@ bool readNumber(const QJsonValue &value, double &out, TBXError &error)
     return false;
 }
 
-bool readBoolean(const QJsonValue &value, bool &out, TBXError &error)
+template<class V>
+bool readBooleanOf(const V &value, bool &out, TBXError &error)
 {
-    if (value.isBool()) {
+    const QJsonValue::Type type = value.type();
+    if (type == QJsonValue::Bool) {
         out = value.toBool();
         return true;
     }
-    if (value.isDouble()) {
+    if (type == QJsonValue::Double) {
         out = value.toDouble() != 0.0;
         return true;
     }
-    if (value.isString()) {
+    if (type == QJsonValue::String) {
         const QString s = value.toString();
         if (s.compare(u"true", Qt::CaseInsensitive) == 0
             || s.compare(u"yes", Qt::CaseInsensitive) == 0)
@@ -143,14 +145,15 @@ bool readBoolean(const QJsonValue &value, bool &out, TBXError &error)
     return false;
 }
 
-bool readURL(const QJsonValue &value, QUrl &out, TBXError &error)
+template<class V>
+bool readURLOf(const V &value, QUrl &out, TBXError &error)
 {
-    if (!value.isString()) {
-        error = TBXError::typeMismatch();
-        return false;
-    }
     const QString text = value.toString();
     if (text.isEmpty()) {
+        if (!value.isString()) {
+            error = TBXError::typeMismatch();
+            return false;
+        }
         out = QUrl();
         return true;
     }
@@ -158,8 +161,6 @@ bool readURL(const QJsonValue &value, QUrl &out, TBXError &error)
     out = url.isValid() ? std::move(url) : QUrl();
     return true;
 }
-
-namespace {
 
 bool isSchemeCharacter(char16_t c, bool first)
 {
@@ -200,6 +201,20 @@ public:
         }
         return nullptr;
     }
+    // The entry whose text text begins with, followed by its end or by c;
+    // its length in *length.
+    const QUrl *findBeginning(QStringView text, char16_t c, qsizetype *length) const
+    {
+        for (const Entry &entry : m_entries) {
+            const qsizetype n = entry.text.size();
+            if (!entry.text.isNull() && (text.size() == n || (text.size() > n && text[n] == c))
+                && text.startsWith(entry.text)) {
+                *length = n;
+                return &entry.url;
+            }
+        }
+        return nullptr;
+    }
     const QUrl *insert(QStringView text, QUrl url)
     {
         Entry &entry = m_entries[m_next];
@@ -230,10 +245,26 @@ const QUrl *originOf(QStringView text)
     return origins.insert(text, std::move(url));
 }
 
+// "scheme://authority/path" texts with a path of plain characters, parsed.
+URLBeginnings &recentBases()
+{
+    thread_local URLBeginnings bases;
+    return bases;
+}
+
+bool isPlainQuery(QStringView query)
+{
+    for (const QChar c : query) {
+        if (!isPlainCharacter(c.unicode()) && c != u'?')
+            return false;
+    }
+    return true;
+}
+
 // "scheme://authority/path" with a path of plain characters.
 const QUrl *withoutQuery(QStringView text, qsizetype pathStart)
 {
-    thread_local URLBeginnings bases;
+    URLBeginnings &bases = recentBases();
     if (const QUrl *base = bases.find(text))
         return base;
     const QUrl *origin = originOf(text.first(pathStart));
@@ -254,6 +285,19 @@ QUrl urlFromText(const QString &text)
     // it, which gives the same URL as parsing the whole text. Anything else
     // is parsed whole.
     const qsizetype n = text.size();
+    // The rows of a reply mostly share such a part: when the text begins
+    // with one seen before, only the rest is checked.
+    qsizetype length = 0;
+    if (const QUrl *base = recentBases().findBeginning(text, u'?', &length)) {
+        if (length == n)
+            return *base;
+        const QStringView query = QStringView(text).sliced(length + 1);
+        if (!query.isEmpty() && isPlainQuery(query)) {
+            QUrl url = *base;
+            url.setQuery(query.toString(), QUrl::TolerantMode);
+            return url;
+        }
+    }
     qsizetype i = 0;
     while (i < n && isSchemeCharacter(text[i].unicode(), i == 0))
         ++i;
@@ -264,13 +308,15 @@ QUrl urlFromText(const QString &text)
            && text[pathStart] != u'#')
         ++pathStart;
     qsizetype queryStart = -1;
-    for (qsizetype j = pathStart; j < n; ++j) {
+    for (qsizetype j = pathStart; j < n && queryStart < 0; ++j) {
         const char16_t c = text[j].unicode();
-        if (c == u'?' && queryStart < 0)
+        if (c == u'?')
             queryStart = j;
-        else if (!isPlainCharacter(c) && c != u'?')
+        else if (!isPlainCharacter(c))
             return QUrl(text, QUrl::StrictMode);
     }
+    if (queryStart >= 0 && !isPlainQuery(QStringView(text).sliced(queryStart + 1)))
+        return QUrl(text, QUrl::StrictMode);
     if (queryStart == n - 1) // a query present but empty is left to the parser
         return QUrl(text, QUrl::StrictMode);
     const QUrl *base
@@ -285,14 +331,17 @@ QUrl urlFromText(const QString &text)
     return url;
 }
 
-bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error)
+namespace {
+
+template<class V>
+bool readDateOf(const V &value, QDateTime &out, TBXError &error)
 {
-    if (!value.isString()) {
+    const QString text = value.toString();
+    if (text.isNull() && !value.isString()) {
         error = TBXError::typeMismatch();
         return false;
     }
     // A text that does not fit the wire form leaves the field empty.
-    const QString text = value.toString();
     if (text.size() < 2) {
         out = TBXDateFormatter::wireDateFormatter().dateFromString(text);
         return true;
@@ -314,6 +363,8 @@ bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error)
     out = slot.date;
     return true;
 }
+
+} // namespace
 
 QJsonValue writeURL(const QUrl &url)
 {
@@ -452,6 +503,56 @@ qint64 leadingInteger(const QString &text)
         ++i;
     }
     return negative ? -value : value;
+}
+
+bool readText(const QJsonValue &value, QString &out, TBXError &error)
+{
+    return readTextOf(value, out, error);
+}
+
+bool readText(QJsonValueConstRef value, QString &out, TBXError &error)
+{
+    return readTextOf(value, out, error);
+}
+
+bool readNumber(const QJsonValue &value, double &out, TBXError &error)
+{
+    return readNumberOf(value, out, error);
+}
+
+bool readNumber(QJsonValueConstRef value, double &out, TBXError &error)
+{
+    return readNumberOf(value, out, error);
+}
+
+bool readBoolean(const QJsonValue &value, bool &out, TBXError &error)
+{
+    return readBooleanOf(value, out, error);
+}
+
+bool readBoolean(QJsonValueConstRef value, bool &out, TBXError &error)
+{
+    return readBooleanOf(value, out, error);
+}
+
+bool readURL(const QJsonValue &value, QUrl &out, TBXError &error)
+{
+    return readURLOf(value, out, error);
+}
+
+bool readURL(QJsonValueConstRef value, QUrl &out, TBXError &error)
+{
+    return readURLOf(value, out, error);
+}
+
+bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error)
+{
+    return readDateOf(value, out, error);
+}
+
+bool readDate(QJsonValueConstRef value, QDateTime &out, TBXError &error)
+{
+    return readDateOf(value, out, error);
 }
 
 } // namespace TBXJSONMapper

@@ -32,12 +32,18 @@ std::shared_ptr<T> modelOfClass(const QJsonObject &object, TBXError &error)
 
 QJsonObject toJSONObject(const TBXJSONModel &record);
 
-// Field conversions shared by every record type.
+// Field conversions shared by every record type, from a value or from a
+// reference into an object or array (which spares copying the value).
 bool readText(const QJsonValue &value, QString &out, TBXError &error);
+bool readText(QJsonValueConstRef value, QString &out, TBXError &error);
 bool readNumber(const QJsonValue &value, double &out, TBXError &error);
+bool readNumber(QJsonValueConstRef value, double &out, TBXError &error);
 bool readBoolean(const QJsonValue &value, bool &out, TBXError &error);
+bool readBoolean(QJsonValueConstRef value, bool &out, TBXError &error);
 bool readURL(const QJsonValue &value, QUrl &out, TBXError &error);
+bool readURL(QJsonValueConstRef value, QUrl &out, TBXError &error);
 bool readDate(const QJsonValue &value, QDateTime &out, TBXError &error);
+bool readDate(QJsonValueConstRef value, QDateTime &out, TBXError &error);
 QJsonValue writeURL(const QUrl &url);
 // The URL that QUrl(text, QUrl::StrictMode) gives, cheaper for the common
 // "scheme://host/path?query" form whose origin was seen before.

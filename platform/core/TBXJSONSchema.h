@@ -77,7 +77,7 @@ private:
             : TBXJSONField(std::move(name), options)
             , m_member(member)
         {}
-        bool read(TBXJSONModel &record, const QJsonValue &value, TBXError &error) const override
+        bool read(TBXJSONModel &record, QJsonValueConstRef value, TBXError &error) const override
         {
             return TBXJSONTraits<T>::read(value, static_cast<R &>(record).*m_member, error);
         }
@@ -106,9 +106,9 @@ private:
             , m_read(std::move(read))
             , m_write(std::move(write))
         {}
-        bool read(TBXJSONModel &record, const QJsonValue &value, TBXError &error) const override
+        bool read(TBXJSONModel &record, QJsonValueConstRef value, TBXError &error) const override
         {
-            return m_read(static_cast<R &>(record), value, error);
+            return m_read(static_cast<R &>(record), QJsonValue(value), error);
         }
         bool isEmpty(const TBXJSONModel &record) const override
         {

@@ -18,14 +18,17 @@
 #include <type_traits>
 
 // How a field of C++ type T is read from JSON, tested for emptiness and
-// written back. One specialisation per supported field type.
+// written back. One specialisation per supported field type. read takes a
+// QJsonValue or, while mapping an object, a QJsonValueConstRef into it, which
+// reads the value where it is stored.
 template<class T, class Enable = void>
 struct TBXJSONTraits;
 
 template<>
 struct TBXJSONTraits<QString>
 {
-    static bool read(const QJsonValue &v, QString &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, QString &out, TBXError &e)
     {
         return TBXJSONMapper::readText(v, out, e);
     }
@@ -36,7 +39,8 @@ struct TBXJSONTraits<QString>
 template<>
 struct TBXJSONTraits<double>
 {
-    static bool read(const QJsonValue &v, double &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, double &out, TBXError &e)
     {
         return TBXJSONMapper::readNumber(v, out, e);
     }
@@ -47,7 +51,8 @@ struct TBXJSONTraits<double>
 template<class T>
 struct TBXJSONTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
 {
-    static bool read(const QJsonValue &v, T &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, T &out, TBXError &e)
     {
         double d = 0;
         if (!TBXJSONMapper::readNumber(v, d, e))
@@ -71,7 +76,8 @@ struct TBXJSONTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_
 template<>
 struct TBXJSONTraits<bool>
 {
-    static bool read(const QJsonValue &v, bool &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, bool &out, TBXError &e)
     {
         return TBXJSONMapper::readBoolean(v, out, e);
     }
@@ -82,7 +88,8 @@ struct TBXJSONTraits<bool>
 template<>
 struct TBXJSONTraits<QUrl>
 {
-    static bool read(const QJsonValue &v, QUrl &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, QUrl &out, TBXError &e)
     {
         return TBXJSONMapper::readURL(v, out, e);
     }
@@ -93,7 +100,8 @@ struct TBXJSONTraits<QUrl>
 template<>
 struct TBXJSONTraits<QDateTime>
 {
-    static bool read(const QJsonValue &v, QDateTime &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, QDateTime &out, TBXError &e)
     {
         return TBXJSONMapper::readDate(v, out, e);
     }
@@ -105,7 +113,8 @@ struct TBXJSONTraits<QDateTime>
 template<class T>
 struct TBXJSONTraits<std::optional<T>>
 {
-    static bool read(const QJsonValue &v, std::optional<T> &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, std::optional<T> &out, TBXError &e)
     {
         T value{};
         if (!TBXJSONTraits<T>::read(v, value, e))
@@ -124,7 +133,8 @@ struct TBXJSONTraits<std::optional<T>>
 template<class R>
 struct TBXJSONTraits<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<TBXJSONModel, R>>>
 {
-    static bool read(const QJsonValue &v, std::shared_ptr<R> &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, std::shared_ptr<R> &out, TBXError &e)
     {
         if (!v.isObject()) {
             e = TBXError::typeMismatch();
@@ -146,7 +156,8 @@ template<class R>
 struct TBXJSONTraits<QList<std::shared_ptr<R>>,
                      std::enable_if_t<std::is_base_of_v<TBXJSONModel, R>>>
 {
-    static bool read(const QJsonValue &v, QList<std::shared_ptr<R>> &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, QList<std::shared_ptr<R>> &out, TBXError &e)
     {
         if (!v.isArray()) {
             e = TBXError::typeMismatch();
@@ -155,7 +166,7 @@ struct TBXJSONTraits<QList<std::shared_ptr<R>>,
         const QJsonArray array = v.toArray();
         out.clear();
         out.reserve(array.size());
-        for (const QJsonValue &element : array) {
+        for (const QJsonValueConstRef element : array) {
             if (!element.isObject()) {
                 e = TBXError::typeMismatch();
                 return false;
@@ -181,7 +192,8 @@ struct TBXJSONTraits<QList<std::shared_ptr<R>>,
 template<class R>
 struct TBXJSONTraits<TBXLazyList<R>>
 {
-    static bool read(const QJsonValue &v, TBXLazyList<R> &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, TBXLazyList<R> &out, TBXError &e)
     {
         if (!v.isArray()) {
             e = TBXError::typeMismatch();
@@ -198,7 +210,8 @@ struct TBXJSONTraits<TBXLazyList<R>>
 template<>
 struct TBXJSONTraits<QHash<QString, bool>>
 {
-    static bool read(const QJsonValue &v, QHash<QString, bool> &out, TBXError &e)
+    template<class V>
+    static bool read(const V &v, QHash<QString, bool> &out, TBXError &e)
     {
         if (!v.isObject()) {
             e = TBXError::typeMismatch();

@@ -39,7 +39,7 @@ public:
         QMutexLocker locker(&d->lock);
         auto &slot = d->entries[size_t(index)];
         if (slot.state == State::Unmapped) {
-            const QJsonValue value = d->elements.at(index);
+            const QJsonValueConstRef value = d->elements.constBegin()[index];
             TBXError error;
             slot.record = value.isObject() ? TBXJSONMapper::modelOfClass<T>(value.toObject(), error)
                                            : nullptr;
