@@ -152,6 +152,16 @@ Mapped parseAndMap(const QByteArray &reply, TBXError &error, double *parsedMs = 
     return out;
 }
 
+// The machine's load over the last minute, as the system reports it, or
+// "unknown": times measured on a busy machine are not comparable.
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    return file.readLine().split(' ').value(0, "unknown");
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -162,6 +172,7 @@ int timeRuns(const QByteArray &reply, int rows, int runs)
 {
     std::vector<double> parseMs;
     std::vector<double> mapMs;
+    const QByteArray loadBefore = loadAverage();
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -193,6 +204,9 @@ int timeRuns(const QByteArray &reply, int rows, int runs)
     const double b = median(mapMs);
     std::printf("parse only (a): median %.2f ms over %d runs\n", a, runs);
     std::printf("wrap + parse + map (b): median %.2f ms over %d runs\n", b, runs);
+    std::printf("load average (1 min) before / after: %s / %s\n",
+                loadBefore.constData(),
+                loadAverage().constData());
     std::printf("mapping/parse ratio: %.2f\n", b / a);
     return 0;
 }
@@ -279,7 +293,10 @@ void printHelp()
     std::printf("Usage: bench-mapping [--callgrind]\n"
                 "Times parsing a large list reply against parsing and mapping it, and prints\n"
                 "\"mapping/parse ratio: X\" (medians of BENCH_RUNS runs, default 9, of\n"
-                "BENCH_ROWS rows, default 20000; BENCH_DETAIL=1 shows every run).\n"
+                "BENCH_ROWS rows, default 20000; BENCH_DETAIL=1 shows every run), with the\n"
+                "load average before and after: times taken on a busy machine (another\n"
+                "build, a test run) are higher and much less steady; compare two builds by\n"
+                "running them in turn, several times each, at low load.\n"
                 "\n"
                 "--callgrind  counts instructions instead of time, steady on a busy machine:\n"
                 "             runs itself under valgrind and prints\n"
