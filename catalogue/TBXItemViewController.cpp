@@ -390,18 +390,12 @@ void TBXItemViewController::loadDataForBookid(const QString &bookid)
     TBXBook::getForBookid(
         bookid,
         [self, search, failure = m_failure](std::shared_ptr<TBXBook> book, const TBXError &error) {
-            if (!self) {
-                if (!book)
-                    reportLateFailure(failure->closed,
-                                      failure->window,
-                                      QT_TRANSLATE_NOOP("catalogue", "Error loading book"),
-                                      error);
+            if (!usable(self,
+                        *failure,
+                        bool(book),
+                        QT_TRANSLATE_NOOP("catalogue", "Error loading book"),
+                        error))
                 return;
-            }
-            if (!book) {
-                self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading book"), error);
-                return;
-            }
             if (search != self->m_ebookSearch)
                 return; // a newer load is under way
             self->m_book = book;
@@ -420,18 +414,12 @@ void TBXItemViewController::loadDataForItemid(const QString &itemid)
     QPointer<TBXItemViewController> self(this);
     TBXItem::getForItemid(
         itemid, [self, failure = m_failure](std::shared_ptr<TBXItem> item, const TBXError &error) {
-            if (!self) {
-                if (!item)
-                    reportLateFailure(failure->closed,
-                                      failure->window,
-                                      QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
-                                      error);
+            if (!usable(self,
+                        *failure,
+                        bool(item),
+                        QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
+                        error))
                 return;
-            }
-            if (!item) {
-                self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading item"), error);
-                return;
-            }
             self->m_item = item;
             self->setPropertiesOfElement(*item);
             self->loadReviewsForBookid(item->bookid());
@@ -466,18 +454,12 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
     TBXReviewList::getForBookid(
         bookid,
         [self, failure = m_failure](std::shared_ptr<TBXReviewList> list, const TBXError &error) {
-            if (!self) {
-                if (!list)
-                    reportLateFailure(failure->closed,
-                                      failure->window,
-                                      QT_TRANSLATE_NOOP("catalogue", "Error loading reviews"),
-                                      error);
+            if (!usable(self,
+                        *failure,
+                        bool(list),
+                        QT_TRANSLATE_NOOP("catalogue", "Error loading reviews"),
+                        error))
                 return;
-            }
-            if (!list) {
-                self->failed(QT_TRANSLATE_NOOP("catalogue", "Error loading reviews"), error);
-                return;
-            }
             const auto records = list->reviews().records();
             if (records.isEmpty())
                 return;
@@ -519,6 +501,24 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
             if (!self->isShowingDetails())
                 self->reloadTable();
         });
+}
+
+bool TBXItemViewController::usable(const QPointer<TBXItemViewController> &self,
+                                   const FailureState &failure,
+                                   bool received,
+                                   const char *title,
+                                   const TBXError &error)
+{
+    if (!self) {
+        if (!received)
+            reportLateFailure(failure.closed, failure.window, title, error);
+        return false;
+    }
+    if (!received) {
+        self->failed(title, error);
+        return false;
+    }
+    return true;
 }
 
 void TBXItemViewController::failed(const char *title, const TBXError &error)

@@ -172,6 +172,14 @@ private:
     TBXTableViewCell *makeClosingRow();
     void openCopiesAtRow(int row);
     void presentEbook(const QString &path);
+    // Whether a reply can be used: the screen is still there and the record
+    // came. A failure is told here (closing the screen), or after the screen
+    // went in its window when an earlier failure closed it.
+    static bool usable(const QPointer<TBXItemViewController> &self,
+                       const FailureState &failure,
+                       bool received,
+                       const char *title,
+                       const TBXError &error);
     void failed(const char *title, const TBXError &error);
     void closeScreen();
     void reloadTable();

@@ -165,7 +165,6 @@ void TBXLoanReminders::show(const Reminder &reminder)
     const QString body = tomorrow
                              ? TBXTr("catalogue", "%1 is due back on %2.").arg(loan->title(), due)
                              : TBXTr("catalogue", "%1 was due back on %2.").arg(loan->title(), due);
-    // After log out the buttons of a reminder do nothing.
     QPointer<TBXLoanReminders> guard(this);
     const QString itemid = loan->itemid();
     m_notifications->notify(summary,
@@ -174,13 +173,20 @@ void TBXLoanReminders::show(const Reminder &reminder)
                             {{QStringLiteral("default"),
                               TBXTr("catalogue", "Open"),
                               [guard, itemid] {
-                                  if (guard && guard->m_running && guard->m_openLoan)
-                                      guard->m_openLoan(itemid);
+                                  if (guard)
+                                      guard->open(itemid);
                               }},
                              {QStringLiteral("renew"), TBXTr("catalogue", "Renew"), [guard, loan] {
                                   if (guard && guard->m_running)
                                       guard->renew(loan);
                               }}});
+}
+
+void TBXLoanReminders::open(const QString &itemid)
+{
+    // After log out the buttons of a reminder do nothing.
+    if (m_running && m_openLoan)
+        m_openLoan(itemid);
 }
 
 void TBXLoanReminders::renew(const std::shared_ptr<TBXBorrowedItem> &loan)
@@ -212,8 +218,8 @@ void TBXLoanReminders::renew(const std::shared_ptr<TBXBorrowedItem> &loan)
                                            body,
                                            false,
                                            [guard, itemid] {
-                                               if (guard && guard->m_running && guard->m_openLoan)
-                                                   guard->m_openLoan(itemid);
+                                               if (guard)
+                                                   guard->open(itemid);
                                            });
         }
         emit guard->renewalFinished(renewed);

@@ -88,6 +88,8 @@ signals:
 private:
     void remind(const QList<std::shared_ptr<TBXBorrowedItem>> &loans);
     void show(const Reminder &reminder);
+    // What "Open" does, while running.
+    void open(const QString &itemid);
 
     QPointer<TBXDesktopNotifications> m_notifications;
     std::function<void(const QString &)> m_openLoan;

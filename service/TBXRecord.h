@@ -41,21 +41,11 @@ public:
                                         const Parameters &parameters,
                                         typename T::Completion completion)
     {
-        const QUrl url = getUrlWithHost(host, command, parameters);
-        TBXHTTPClient::shared().getJSON(
-            url,
-            [completion = std::move(completion)](const QJsonObject &object, const TBXError &error) {
-                if (error) {
-                    completion(nullptr, error);
-                    return;
-                }
-                TBXError mapError;
-                auto record = TBXJSONMapper::modelOfClass<T>(object, mapError);
-                if (record)
-                    completion(std::move(record), TBXError());
-                else
-                    completion(nullptr, mapError);
-            });
+        getMapped<T>(getUrlWithHost(host, command, parameters),
+                     [completion = std::move(completion)](
+                         std::shared_ptr<T> record, const TBXError &error, const QJsonObject &) {
+                         completion(std::move(record), error);
+                     });
     }
 
     template<class T>
@@ -74,11 +64,8 @@ public:
                                           Parameters parameters,
                                           typename T::Completion completion)
     {
-        if (!addCredentials(parameters)) {
-            deliverLater(
-                [completion = std::move(completion)] { completion(nullptr, notSignedInError()); });
+        if (!addCredentials<T>(parameters, completion))
             return;
-        }
         getModelFromURLWithCommand<T>(command, parameters, std::move(completion));
     }
 
@@ -93,35 +80,25 @@ public:
                                                 typename T::Completion completion)
     {
         static_assert(std::is_base_of_v<TBXCachedReply, T>);
-        if (!addCredentials(parameters)) {
-            deliverLater(
-                [completion = std::move(completion)] { completion(nullptr, notSignedInError()); });
+        if (!addCredentials<T>(parameters, completion))
             return;
-        }
         const QString member = TBXReplyCache::currentMember();
-        const QUrl url = getUrlWithHost(sessionURL(), command, parameters);
-        TBXHTTPClient::shared().getJSON(
-            url,
-            [completion = std::move(completion), member, command](const QJsonObject &object,
-                                                                  const TBXError &error) {
-                if (error) {
-                    if (error.code() == TBXError::Code::Transport) {
-                        if (auto copy = cachedModel<T>(member, command)) {
-                            completion(std::move(copy), TBXError());
-                            return;
-                        }
+        getMapped<T>(
+            getUrlWithHost(sessionURL(), command, parameters),
+            [completion = std::move(completion), member, command](
+                std::shared_ptr<T> record, const TBXError &error, const QJsonObject &reply) {
+                if (record) {
+                    storeReply(member, command, reply);
+                    completion(std::move(record), TBXError());
+                    return;
+                }
+                if (error.code() == TBXError::Code::Transport) {
+                    if (auto copy = cachedModel<T>(member, command)) {
+                        completion(std::move(copy), TBXError());
+                        return;
                     }
-                    completion(nullptr, error);
-                    return;
                 }
-                TBXError mapError;
-                auto record = TBXJSONMapper::modelOfClass<T>(object, mapError);
-                if (!record) {
-                    completion(nullptr, mapError);
-                    return;
-                }
-                storeReply(member, command, object);
-                completion(std::move(record), TBXError());
+                completion(nullptr, error);
             });
     }
 
@@ -135,6 +112,36 @@ public:
     static void deliverLater(std::function<void()> f);
 
 private:
+    // Gets `url` and maps its reply onto T; `done` gets the record (null on
+    // failure), the error of the request or of the mapping, and the JSON.
+    template<class T, class Done>
+    static void getMapped(const QUrl &url, Done done)
+    {
+        TBXHTTPClient::shared().getJSON(
+            url,
+            [done = std::move(done)](const QJsonObject &object, const TBXError &error) mutable {
+                if (error) {
+                    done(nullptr, error, object);
+                    return;
+                }
+                TBXError mapError;
+                std::shared_ptr<T> record = TBXJSONMapper::modelOfClass<T>(object, mapError);
+                done(std::move(record), mapError, object);
+            });
+    }
+
+    // Adds the member's credentials; without a member the completion gets
+    // the not-signed-in error later and false is returned.
+    template<class T>
+    static bool addCredentials(Parameters &parameters, typename T::Completion &completion)
+    {
+        if (addCredentials(parameters))
+            return true;
+        deliverLater(
+            [completion = std::move(completion)] { completion(nullptr, notSignedInError()); });
+        return false;
+    }
+
     static void storeReply(const QString &member, const QString &command, const QJsonObject &reply);
     // The kept copy as JSON; empty when there is none.
     static QJsonObject cachedReply(const QString &member, const QString &command, QDateTime &when);

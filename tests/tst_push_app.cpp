@@ -98,6 +98,8 @@ private:
     void invokeAction(uint id, const QString &key);
     // A settings screen on the User tab's stack, as a phone shows it.
     TBXSettingsViewController *openSettings();
+    // Its "Push Notifications" screen, once shown; null when it did not show.
+    TBXPushSettingsViewController *openPushSettings(TBXSettingsViewController *settings);
     TBXPushInstallation *installation() const;
     // Saves a unique probe and waits until the service has it: every save
     // asked for before has then arrived.
@@ -239,6 +241,15 @@ TBXSettingsViewController *TestPushApp::openSettings()
     return settings;
 }
 
+TBXPushSettingsViewController *TestPushApp::openPushSettings(TBXSettingsViewController *settings)
+{
+    settings->openSubmenu(0);
+    auto *push = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
+    if (!push || !QTest::qWaitFor([push] { return push->isAppeared(); }))
+        return nullptr;
+    return push;
+}
+
 void TestPushApp::signInInstallsAndSwitchFlipsOnce()
 {
     const qsizetype mark = m_push->saves().size();
@@ -251,10 +262,8 @@ void TestPushApp::signInInstallsAndSwitchFlipsOnce()
     // The switch, as the member flips it.
     TBXSettingsViewController *settings = openSettings();
     QVERIFY(settings);
-    settings->openSubmenu(0);
-    auto *pushSettings = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
+    TBXPushSettingsViewController *pushSettings = openPushSettings(settings);
     QVERIFY(pushSettings);
-    QTRY_VERIFY(pushSettings->isAppeared());
     QPointer<TBXSwitchTableViewCell> cell = pushSettings->cellForSwitch(0);
     QVERIFY(cell);
     QVERIFY(cell->switchControl()->isChecked());
@@ -438,10 +447,8 @@ void TestPushApp::dueDateRemindersOnceThenOpenAndRenew()
     // The member switches them on in push settings.
     TBXSettingsViewController *settings = openSettings();
     QVERIFY(settings);
-    settings->openSubmenu(0);
-    auto *pushSettings = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
+    TBXPushSettingsViewController *pushSettings = openPushSettings(settings);
     QVERIFY(pushSettings);
-    QTRY_VERIFY(pushSettings->isAppeared());
     QPointer<TBXSwitchTableViewCell> cell = pushSettings->cellForSwitch(1);
     QVERIFY(cell);
     QCOMPARE(cell->switchControl()->accessibleName(), QStringLiteral("Due-date Reminders"));
