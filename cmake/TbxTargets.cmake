@@ -3,21 +3,28 @@
 # that the layering can be declared before the code exists.
 set(TBX_WARNINGS -Wall -Wextra)
 
+include(${CMAKE_CURRENT_LIST_DIR}/TbxPrecompiled.cmake)
+
 function(tbx_add_library name dir)
   file(GLOB _sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
   list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   set(_cpp ${_sources})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  tbx_precompiled_kind(_kind ${ARGN})
   if(_cpp)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir})
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_options(${name} PRIVATE ${TBX_WARNINGS})
+    tbx_precompile(${name} ${_kind})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/${dir})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
   set_property(GLOBAL APPEND PROPERTY TBX_LIBRARIES ${name})
+  if(_kind STREQUAL "gui")
+    set_property(GLOBAL APPEND PROPERTY TBX_GUI_LIBRARIES ${name})
+  endif()
 endfunction()
