@@ -2,6 +2,7 @@
 #include "TBXHTTPClient.h"
 #include "TBXJSONMapper.h"
 #include "TBXJSONSchema.h"
+#include "TBXJSONStorage.h"
 #include "TBXLazyList.h"
 
 #include <QJsonArray>
@@ -96,13 +97,51 @@ std::shared_ptr<Sample> mapSample(const QJsonObject &object, TBXError &error)
     return TBXJSONMapper::modelOfClass<Sample>(object, error);
 }
 
+// A record whose key is not ASCII: its key is stored as UTF-16 in a parsed
+// object, so it is never found in place and always searched for by text.
+class Accented : public TBXJSONModel
+{
+    TBX_RECORD(Accented)
+public:
+    QString size;
+};
+
+const TBXJSONSchema &Accented::staticSchema()
+{
+    static const TBXJSONSchema schema
+        = TBXJSONSchema().field("gr\xf6\xdf"
+                                "e",
+                                &Accented::size); // "größe" in Latin-1
+    return schema;
+}
+
+// A row of a shelf, read only by repeatedTextsAcrossRows: what its field
+// read before is known.
+class ShelfRow : public TBXJSONModel
+{
+    TBX_RECORD(ShelfRow)
+public:
+    QString kind;
+};
+
+const TBXJSONSchema &ShelfRow::staticSchema()
+{
+    static const TBXJSONSchema schema = TBXJSONSchema().field("kind", &ShelfRow::kind);
+    return schema;
+}
+
 } // namespace
 
 class TestMapper : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { qputenv("TZ", "UTC"); }
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        qInfo("parsed JSON read %s",
+              TBXJSONStorage::readsInPlace() ? "in place" : "through Qt's classes");
+    }
 
     void requiredAndOptional_data();
     void requiredAndOptional();
@@ -131,6 +170,10 @@ private slots:
     void lazyListIsSafeAcrossThreads();
     void rowsOfDifferentLayouts_data();
     void rowsOfDifferentLayouts();
+    void keyThatIsNotASCII();
+    void storageReadInPlace_data();
+    void storageReadInPlace();
+    void repeatedTextsAcrossRows();
     void wireDates_data();
     void wireDates();
     void wireDateWritesCalendarDayInCET_data();
@@ -449,15 +492,24 @@ void TestMapper::urlReadingAfterASeenBeginning()
         = TBXJSONMapper::urlFromText(QStringLiteral("https://covers.example.org/c/p?id=1"));
     QCOMPARE(seen.query(), QStringLiteral("id=1"));
     const QUrl expected(text, QUrl::StrictMode);
-    const QUrl url = TBXJSONMapper::urlFromText(text);
-    QCOMPARE(url.isValid(), expected.isValid());
-    if (!expected.isValid())
-        return;
-    QCOMPARE(url, expected);
-    QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
-    QCOMPARE(url.hasQuery(), expected.hasQuery());
-    QCOMPARE(url.hasFragment(), expected.hasFragment());
-    QCOMPARE(url.path(), expected.path());
+    // Read alone, and read from a parsed row, where an ASCII text is read in
+    // place; an unusable URL leaves the field empty.
+    QJsonObject row = baseObject();
+    row.insert("link", text);
+    TBXError error;
+    const auto sample
+        = mapSample(QJsonDocument::fromJson(QJsonDocument(row).toJson()).object(), error);
+    QVERIFY2(sample, qPrintable(error.description()));
+    for (const QUrl &url : {TBXJSONMapper::urlFromText(text), sample->link}) {
+        QCOMPARE(url.isValid(), expected.isValid());
+        if (!expected.isValid())
+            continue;
+        QCOMPARE(url, expected);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), expected.toString(QUrl::FullyEncoded));
+        QCOMPARE(url.hasQuery(), expected.hasQuery());
+        QCOMPARE(url.hasFragment(), expected.hasFragment());
+        QCOMPARE(url.path(), expected.path());
+    }
 }
 
 void TestMapper::wrongTypes_data()
@@ -669,6 +721,131 @@ void TestMapper::rowsOfDifferentLayouts()
     }
     if (expectedName.isNull())
         QCOMPARE(error.code(), TBXError::Code::MissingKey);
+}
+
+void TestMapper::keyThatIsNotASCII()
+{
+    const QJsonArray rows
+        = QJsonDocument::fromJson(R"([{"a":1,"größe":"XL"},{"a":2,"größe":"M"},{"größe":"S"}])")
+              .array();
+    const TBXLazyList<Accented> list(rows);
+    QCOMPARE(list.size(), 3);
+    for (const auto &[index, expected] : {std::pair{0, "XL"}, {1, "M"}, {2, "S"}}) {
+        QVERIFY(list.at(index));
+        QCOMPARE(list.at(index)->size, QString::fromLatin1(expected));
+    }
+}
+
+// The parsed storage read in place: keys compared and ASCII texts seen where
+// the parser put them. Without Qt's private headers nothing is read in place
+// and the answers come through the public classes.
+void TestMapper::storageReadInPlace_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("keyAtOne");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("asciiText"); // null: not an ASCII text
+    // Whether the parser keeps the text as ASCII bytes, so that it is seen in
+    // place (an escaped text may be kept otherwise: then it is read as usual).
+    QTest::addColumn<bool>("keptAsASCII");
+    QTest::newRow("text") << QByteArray(R"({"a":0,"b":"abc"})") << "b" << true << "abc" << true;
+    QTest::newRow("other key") << QByteArray(R"({"a":0,"b":"abc"})") << "c" << false << "abc"
+                               << true;
+    QTest::newRow("longer key") << QByteArray(R"({"a":0,"bb":"abc"})") << "b" << false << "abc"
+                                << true;
+    QTest::newRow("shorter key") << QByteArray(R"({"a":0,"b":"abc"})") << "bb" << false << "abc"
+                                 << true;
+    QTest::newRow("empty text") << QByteArray(R"({"a":0,"b":""})") << "b" << true << "" << true;
+    QTest::newRow("text not ASCII")
+        << QByteArray(R"({"a":0,"b":"café"})") << "b" << true << QString() << false;
+    QTest::newRow("escaped text") << QByteArray(R"({"a":0,"b":"a\"b\u0041"})") << "b" << true
+                                  << "a\"bA" << false;
+    QTest::newRow("number") << QByteArray(R"({"a":0,"b":12})") << "b" << true << QString() << false;
+    QTest::newRow("null") << QByteArray(R"({"a":0,"b":null})") << "b" << true << QString() << false;
+    QTest::newRow("object") << QByteArray(R"({"a":0,"b":{"c":"d"}})") << "b" << true << QString()
+                            << false;
+    QTest::newRow("only one key") << QByteArray(R"({"b":"x"})") << "b" << false << QString()
+                                  << false;
+}
+
+void TestMapper::storageReadInPlace()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, keyAtOne);
+    QFETCH(bool, found);
+    QFETCH(QString, asciiText);
+    QFETCH(bool, keptAsASCII);
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    QVERIFY(!object.isEmpty());
+    const QByteArray key = keyAtOne.toLatin1();
+    const TBXJSONStorage storage(object);
+    QCOMPARE(storage.hasKeyAt(1, QLatin1StringView(key), QCborValue(QLatin1StringView(key))),
+             found);
+    QVERIFY(!storage.hasKeyAt(-1, QLatin1StringView(key), QCborValue(QLatin1StringView(key))));
+    QVERIFY(!storage.hasKeyAt(2, QLatin1StringView(key), QCborValue(QLatin1StringView(key))));
+    if (object.size() < 2)
+        return;
+    const auto text = TBXJSONStorage::asciiText(*(object.constBegin() + 1));
+    if (asciiText.isNull() || !TBXJSONStorage::readsInPlace()) {
+        QVERIFY(!text);
+        return;
+    }
+    if (keptAsASCII)
+        QVERIFY(text);
+    if (text) {
+        QCOMPARE(QString(*text), asciiText);
+        QVERIFY(!text->isNull());
+    }
+}
+
+// Texts that repeat from row to row are shared between the records, which
+// must not change what any record reads: rows that repeat, alternate, change
+// every time, are not ASCII, are empty or are numbers.
+void TestMapper::repeatedTextsAcrossRows()
+{
+    QJsonArray rows;
+    QStringList expected;
+    const auto add = [&](const QJsonValue &name, const QString &read) {
+        rows.append(QJsonObject{{"kind", name}});
+        expected.append(read);
+    };
+    for (int i = 0; i < 40; ++i) // changes every time, long enough to stop comparing
+        add(QStringLiteral("title %1").arg(i), QStringLiteral("title %1").arg(i));
+    for (int i = 0; i < 200; ++i) // then repeats
+        add(QStringLiteral("Boek"), QStringLiteral("Boek"));
+    for (int i = 0; i < 30; ++i) // repeats, with other values between
+        add(i % 3 ? QStringLiteral("Roman") : QStringLiteral("Strip"),
+            i % 3 ? QStringLiteral("Roman") : QStringLiteral("Strip"));
+    add(QStringLiteral("Boe"), QStringLiteral("Boe"));
+    add(QStringLiteral("Boekx"), QStringLiteral("Boekx"));
+    add(QStringLiteral("boek"), QStringLiteral("boek"));
+    add(QString::fromUtf8("Boëk"), QString::fromUtf8("Boëk"));
+    add(QString(), QString(""));
+    add(QString(""), QString(""));
+    add(12, QStringLiteral("12"));
+    add(QStringLiteral("12"), QStringLiteral("12"));
+    add(QStringLiteral("a text longer than thirty-two characters"),
+        QStringLiteral("a text longer than thirty-two characters"));
+    add(QStringLiteral("a text longer than thirty-two characters"),
+        QStringLiteral("a text longer than thirty-two characters"));
+
+    // Through the parser, as a reply arrives, and twice, as a second reply.
+    const QJsonArray parsed = QJsonDocument::fromJson(QJsonDocument(rows).toJson()).array();
+    for (int reply = 0; reply < 2; ++reply) {
+        const TBXLazyList<ShelfRow> list(parsed);
+        const QList<std::shared_ptr<ShelfRow>> leaves = list.records();
+        QCOMPARE(leaves.size(), expected.size());
+        for (qsizetype i = 0; i < leaves.size(); ++i) {
+            QCOMPARE(leaves.at(i)->kind, expected.at(i));
+            QVERIFY(!leaves.at(i)->kind.isNull());
+        }
+        // A shared text is still each record's own.
+        if (TBXJSONStorage::readsInPlace())
+            QCOMPARE(leaves.at(230)->kind.constData(), leaves.at(220)->kind.constData());
+        leaves.at(225)->kind.append(u'!');
+        QCOMPARE(leaves.at(224)->kind, QStringLiteral("Boek"));
+        QCOMPARE(leaves.at(226)->kind, QStringLiteral("Boek"));
+    }
 }
 
 void TestMapper::wireDates_data()

@@ -1,7 +1,7 @@
 // bench-libs: tbx_platform_core Qt6::Core
 // Mapping cost against parsing cost: a bare-array reply of 20,000
-// catalogue-like list rows (about 7 MB). Reports the median over several runs
-// of (a) parsing the text alone and (b) list wrapping, parsing and mapping
+// catalogue-like list rows (about 7 MB). Reports the median over several runs,
+// after an untimed one, of (a) parsing the text alone and (b) list wrapping, parsing and mapping
 // every element of the on-demand list onto its record, and the ratio b / a.
 // With --callgrind it counts the instructions of one run of (a) and of (b)
 // under valgrind instead, a figure that a busy machine does not disturb.
@@ -173,6 +173,13 @@ int timeRuns(const QByteArray &reply, int rows, int runs)
     std::vector<double> parseMs;
     std::vector<double> mapMs;
     const QByteArray loadBefore = loadAverage();
+    // One untimed round first: the first runs of a process also pay for
+    // growing its heap and for loading code, which is not what is compared.
+    {
+        TBXError error;
+        parse(reply);
+        parseAndMap(reply, error);
+    }
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -292,8 +299,9 @@ void printHelp()
 {
     std::printf("Usage: bench-mapping [--callgrind]\n"
                 "Times parsing a large list reply against parsing and mapping it, and prints\n"
-                "\"mapping/parse ratio: X\" (medians of BENCH_RUNS runs, default 9, of\n"
-                "BENCH_ROWS rows, default 20000; BENCH_DETAIL=1 shows every run), with the\n"
+                "\"mapping/parse ratio: X\" (medians of BENCH_RUNS runs, default 9, after an\n"
+                "untimed one, of BENCH_ROWS rows, default 20000; BENCH_DETAIL=1 shows every\n"
+                "run), with the "
                 "load average before and after: times taken on a busy machine (another\n"
                 "build, a test run) are higher and much less steady; compare two builds by\n"
                 "running them in turn, several times each, at low load.\n"

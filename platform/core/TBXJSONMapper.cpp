@@ -4,8 +4,8 @@
 #include "TBXJSONField.h"
 #include "TBXJSONModel.h"
 #include "TBXJSONSchema.h"
+#include "TBXJSONStorage.h"
 
-#include <QCborMap>
 #include <QDateTime>
 #include <QLocale>
 #include <QUrl>
@@ -13,27 +13,28 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace TBXJSONMapper {
 
 bool map(TBXJSONModel &record, const QJsonObject &object, TBXError &error)
 {
     // A key is first compared where the field's key stood in the last object
-    // (the rows of a list share one layout), through the CBOR view of the
-    // same storage, whose keys compare without being copied; only otherwise
-    // is it searched for. Values are read through a reference into the
-    // object: none is copied and no reference count is touched for it.
+    // (the rows of a list share one layout), in the object's storage, where
+    // keys compare without being copied; only otherwise is it searched for.
+    // Values are read through a reference into the object: none is copied
+    // and no reference count is touched for it.
     const auto begin = object.constBegin();
     const auto end = object.constEnd();
-    const qsizetype count = object.size();
-    const QCborMap keys = QCborMap::fromJsonObject(object); // shares the storage
+    const TBXJSONStorage storage(object);
     for (const auto &field : record.schema().fields()) {
         if (field->isIgnored())
             continue;
         const qsizetype hint = field->positionHint();
         QJsonObject::const_iterator found;
-        if (hint >= 0 && hint < count && (keys.constBegin() + hint).key() == field->cborKey()) {
+        if (storage.hasKeyAt(hint, field->latin1Key(), field->cborKey())) {
             found = begin + hint;
         } else {
             found = object.constFind(field->latin1Key());
@@ -85,9 +86,64 @@ bool isSpace(QChar c)
 // The readers ask for the text first: a value that is not a text, or an
 // empty one, gives a null string, and only then is its type asked for. Each
 // question is a call into the JSON storage, and most values are texts.
-template<class V>
-bool readTextOf(const V &value, QString &out, TBXError &error)
+// Short texts often repeat from one row to the next (a material, a genre, a
+// status, the author of a shelf). Each thread keeps, for each text field it
+// read recently, the last short text; a text equal to it shares it instead
+// of being copied. A field whose texts seldom repeat (identifiers, titles)
+// stops comparing for a while, longer each time, so that it pays for
+// neither the comparison nor a kept copy.
+QString sharedText(QLatin1StringView text, const void *field)
 {
+    constexpr qsizetype longest = 32;
+    constexpr int firstPause = 64;
+    struct Recent
+    {
+        const void *field = nullptr;
+        QString text;
+        int repeats = 0;
+        int misses = 0;
+        int pause = 0; // rows left without comparing
+        int nextPause = firstPause;
+    };
+    thread_local std::array<Recent, 64> recent;
+    Recent &kept = recent[(quintptr(field) / alignof(std::max_align_t)) % recent.size()];
+    if (kept.field != field)
+        kept = {field, {}, 0, 0, 0, firstPause};
+    if (text.size() > longest)
+        return text.toString();
+    if (kept.pause > 0) {
+        --kept.pause;
+        return text.toString();
+    }
+    if (!kept.text.isNull() && kept.text == text) {
+        ++kept.repeats;
+        kept.nextPause = firstPause;
+        return kept.text;
+    }
+    QString copy = text.toString();
+    if (++kept.misses > 16 && kept.repeats < kept.misses / 4) {
+        kept = {field, {}, 0, 0, kept.nextPause, qMin(kept.nextPause * 2, 16 * firstPause)};
+        return copy;
+    }
+    if (kept.repeats + kept.misses > 4096) { // weigh the recent rows most
+        kept.repeats /= 2;
+        kept.misses /= 2;
+    }
+    kept.text = copy;
+    return copy;
+}
+
+template<class V>
+bool readTextOf(const V &value, QString &out, TBXError &error, const void *field = nullptr)
+{
+    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
+        if (field) {
+            if (const auto text = TBXJSONStorage::asciiText(value)) {
+                out = sharedText(*text, field);
+                return true;
+            }
+        }
+    }
     if (QString text = value.toString(); !text.isNull()) {
         out = std::move(text);
         return true;
@@ -120,9 +176,55 @@ bool readNumberOf(const V &value, double &out, TBXError &error)
     return false;
 }
 
+// leadingInteger of a text in either storage.
+template<class View>
+qint64 leadingIntegerOf(View text)
+{
+    const auto at = [text](qsizetype i) {
+        return QChar(text[i]);
+    };
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isSpace(at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
+        negative = at(i) == u'-';
+        ++i;
+    }
+    qint64 value = 0;
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10;
+    while (i < n && at(i) >= u'0' && at(i) <= u'9') {
+        const int digit = at(i).unicode() - u'0';
+        // value * 10 + digit must stay in range: at the limit itself only
+        // digits up to 7 fit (9223372036854775807).
+        if (value > limit || (value == limit && digit > 7))
+            return negative ? std::numeric_limits<qint64>::min()
+                            : std::numeric_limits<qint64>::max();
+        value = value * 10 + digit;
+        ++i;
+    }
+    return negative ? -value : value;
+}
+
+template<class S>
+bool booleanFromText(S text)
+{
+    if (text.compare(u"true", Qt::CaseInsensitive) == 0
+        || text.compare(u"yes", Qt::CaseInsensitive) == 0)
+        return true;
+    return leadingIntegerOf(text) != 0;
+}
+
 template<class V>
 bool readBooleanOf(const V &value, bool &out, TBXError &error)
 {
+    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
+        if (const auto text = TBXJSONStorage::asciiText(value)) {
+            out = booleanFromText(*text);
+            return true;
+        }
+    }
     const QJsonValue::Type type = value.type();
     if (type == QJsonValue::Bool) {
         out = value.toBool();
@@ -133,21 +235,25 @@ bool readBooleanOf(const V &value, bool &out, TBXError &error)
         return true;
     }
     if (type == QJsonValue::String) {
-        const QString s = value.toString();
-        if (s.compare(u"true", Qt::CaseInsensitive) == 0
-            || s.compare(u"yes", Qt::CaseInsensitive) == 0)
-            out = true;
-        else
-            out = leadingInteger(s) != 0;
+        out = booleanFromText(QStringView(value.toString()));
         return true;
     }
     error = TBXError::typeMismatch();
     return false;
 }
 
+QUrl urlFromASCII(QLatin1StringView text);
+
 template<class V>
 bool readURLOf(const V &value, QUrl &out, TBXError &error)
 {
+    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
+        if (const auto text = TBXJSONStorage::asciiText(value)) {
+            QUrl url = text->isEmpty() ? QUrl() : urlFromASCII(*text);
+            out = url.isValid() ? std::move(url) : QUrl();
+            return true;
+        }
+    }
     const QString text = value.toString();
     if (text.isEmpty()) {
         if (!value.isString()) {
@@ -203,11 +309,13 @@ public:
     }
     // The entry whose text text begins with, followed by its end or by c;
     // its length in *length.
-    const QUrl *findBeginning(QStringView text, char16_t c, qsizetype *length) const
+    template<class View>
+    const QUrl *findBeginning(View text, char16_t c, qsizetype *length) const
     {
         for (const Entry &entry : m_entries) {
             const qsizetype n = entry.text.size();
-            if (!entry.text.isNull() && (text.size() == n || (text.size() > n && text[n] == c))
+            if (!entry.text.isNull()
+                && (text.size() == n || (text.size() > n && QChar(text[n]) == QChar(c)))
                 && text.startsWith(entry.text)) {
                 *length = n;
                 return &entry.url;
@@ -252,10 +360,12 @@ URLBeginnings &recentBases()
     return bases;
 }
 
-bool isPlainQuery(QStringView query)
+template<class View>
+bool isPlainQuery(View query)
 {
-    for (const QChar c : query) {
-        if (!isPlainCharacter(c.unicode()) && c != u'?')
+    for (const auto c : query) {
+        const char16_t u = QChar(c).unicode();
+        if (!isPlainCharacter(u) && u != u'?')
             return false;
     }
     return true;
@@ -275,6 +385,34 @@ const QUrl *withoutQuery(QStringView text, qsizetype pathStart)
     return bases.insert(text, std::move(url));
 }
 
+// The URL of text when it begins with a recently parsed "scheme://authority
+// /path" followed by nothing or by a query of plain characters.
+template<class View>
+std::optional<QUrl> urlAfterRecentBeginning(View text)
+{
+    qsizetype length = 0;
+    const QUrl *base = recentBases().findBeginning(text, u'?', &length);
+    if (!base)
+        return std::nullopt;
+    if (length == text.size())
+        return *base;
+    const View query = text.sliced(length + 1);
+    if (query.isEmpty() || !isPlainQuery(query))
+        return std::nullopt;
+    QUrl url = *base;
+    url.setQuery(query.toString(), QUrl::TolerantMode);
+    return url;
+}
+
+// urlFromText for a text stored as ASCII, which most often begins like a
+// recent one: only then does the text itself need no copy.
+QUrl urlFromASCII(QLatin1StringView text)
+{
+    if (std::optional<QUrl> url = urlAfterRecentBeginning(text))
+        return *std::move(url);
+    return urlFromText(text.toString());
+}
+
 } // namespace
 
 QUrl urlFromText(const QString &text)
@@ -287,17 +425,8 @@ QUrl urlFromText(const QString &text)
     const qsizetype n = text.size();
     // The rows of a reply mostly share such a part: when the text begins
     // with one seen before, only the rest is checked.
-    qsizetype length = 0;
-    if (const QUrl *base = recentBases().findBeginning(text, u'?', &length)) {
-        if (length == n)
-            return *base;
-        const QStringView query = QStringView(text).sliced(length + 1);
-        if (!query.isEmpty() && isPlainQuery(query)) {
-            QUrl url = *base;
-            url.setQuery(query.toString(), QUrl::TolerantMode);
-            return url;
-        }
-    }
+    if (std::optional<QUrl> url = urlAfterRecentBeginning(QStringView(text)))
+        return *std::move(url);
     qsizetype i = 0;
     while (i < n && isSchemeCharacter(text[i].unicode(), i == 0))
         ++i;
@@ -333,23 +462,15 @@ QUrl urlFromText(const QString &text)
 
 namespace {
 
-template<class V>
-bool readDateOf(const V &value, QDateTime &out, TBXError &error)
+// Replies repeat a few days: each thread remembers the last text it read
+// for each day of the month (the wire form's locale and zone are fixed, so a
+// text always gives the same date), which spares the shared formatter and its
+// lock. A text that does not fit the wire form leaves the field empty.
+template<class View>
+QDateTime dateFromText(View text)
 {
-    const QString text = value.toString();
-    if (text.isNull() && !value.isString()) {
-        error = TBXError::typeMismatch();
-        return false;
-    }
-    // A text that does not fit the wire form leaves the field empty.
-    if (text.size() < 2) {
-        out = TBXDateFormatter::wireDateFormatter().dateFromString(text);
-        return true;
-    }
-    // Replies repeat a few days: each thread remembers the last text it read
-    // for each day of the month (the wire form's locale and zone are fixed,
-    // so a text always gives the same date), which spares the shared
-    // formatter and its lock.
+    if (text.size() < 2)
+        return TBXDateFormatter::wireDateFormatter().dateFromString(text.toString());
     struct Recent
     {
         QString text;
@@ -357,10 +478,30 @@ bool readDateOf(const V &value, QDateTime &out, TBXError &error)
     };
     thread_local Recent recent[32];
     const qsizetype n = text.size();
-    Recent &slot = recent[(text[n - 2].unicode() * 10 + text[n - 1].unicode()) % std::size(recent)];
-    if (slot.text != text)
-        slot = {text, TBXDateFormatter::wireDateFormatter().dateFromString(text)};
-    out = slot.date;
+    Recent &slot = recent[(QChar(text[n - 2]).unicode() * 10 + QChar(text[n - 1]).unicode())
+                          % std::size(recent)];
+    if (slot.text != text) {
+        slot.text = text.toString();
+        slot.date = TBXDateFormatter::wireDateFormatter().dateFromString(slot.text);
+    }
+    return slot.date;
+}
+
+template<class V>
+bool readDateOf(const V &value, QDateTime &out, TBXError &error)
+{
+    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
+        if (const auto text = TBXJSONStorage::asciiText(value)) {
+            out = dateFromText(*text);
+            return true;
+        }
+    }
+    const QString text = value.toString();
+    if (text.isNull() && !value.isString()) {
+        error = TBXError::typeMismatch();
+        return false;
+    }
+    out = dateFromText(QStringView(text));
     return true;
 }
 
@@ -481,28 +622,7 @@ double leadingDouble(const QString &text)
 
 qint64 leadingInteger(const QString &text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && isSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    qint64 value = 0;
-    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10;
-    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
-        const int digit = text[i].unicode() - u'0';
-        // value * 10 + digit must stay in range: at the limit itself only
-        // digits up to 7 fit (9223372036854775807).
-        if (value > limit || (value == limit && digit > 7))
-            return negative ? std::numeric_limits<qint64>::min()
-                            : std::numeric_limits<qint64>::max();
-        value = value * 10 + digit;
-        ++i;
-    }
-    return negative ? -value : value;
+    return leadingIntegerOf(QStringView(text));
 }
 
 bool readText(const QJsonValue &value, QString &out, TBXError &error)
@@ -513,6 +633,11 @@ bool readText(const QJsonValue &value, QString &out, TBXError &error)
 bool readText(QJsonValueConstRef value, QString &out, TBXError &error)
 {
     return readTextOf(value, out, error);
+}
+
+bool readText(QJsonValueConstRef value, QString &out, TBXError &error, const void *field)
+{
+    return readTextOf(value, out, error, field);
 }
 
 bool readNumber(const QJsonValue &value, double &out, TBXError &error)

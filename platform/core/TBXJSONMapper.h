@@ -36,6 +36,11 @@ QJsonObject toJSONObject(const TBXJSONModel &record);
 // reference into an object or array (which spares copying the value).
 bool readText(const QJsonValue &value, QString &out, TBXError &error);
 bool readText(QJsonValueConstRef value, QString &out, TBXError &error);
+// The same for a field that reads one row after another: field names the
+// field (any pointer that stays the same for it). A short text equal to the
+// one the field read last shares it instead of being copied, as long as the
+// field's texts repeat often enough to be worth the comparison.
+bool readText(QJsonValueConstRef value, QString &out, TBXError &error, const void *field);
 bool readNumber(const QJsonValue &value, double &out, TBXError &error);
 bool readNumber(QJsonValueConstRef value, double &out, TBXError &error);
 bool readBoolean(const QJsonValue &value, bool &out, TBXError &error);

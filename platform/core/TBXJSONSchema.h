@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // The declared fields of one record type, in order, with the type's key map.
@@ -79,7 +80,13 @@ private:
         {}
         bool read(TBXJSONModel &record, QJsonValueConstRef value, TBXError &error) const override
         {
-            return TBXJSONTraits<T>::read(value, static_cast<R &>(record).*m_member, error);
+            // A text field is named to the reader, which shares the texts
+            // that repeat from one row to the next (see readText).
+            if constexpr (std::is_same_v<T, QString>)
+                return TBXJSONMapper::readText(
+                    value, static_cast<R &>(record).*m_member, error, this);
+            else
+                return TBXJSONTraits<T>::read(value, static_cast<R &>(record).*m_member, error);
         }
         bool isEmpty(const TBXJSONModel &record) const override
         {
