@@ -47,6 +47,28 @@ std::optional<QLatin1StringView> TBXJSONStorage::asciiText(QJsonValueConstRef va
     return bytes->asLatin1();
 }
 
+void TBXJSONStorage::prefetchAfter(const QJsonArray &rows, qsizetype index)
+{
+    const qsizetype count = rows.size();
+    if (index < 0 || index + 1 >= count)
+        return;
+    const QCborContainerPrivate *list = QJsonPrivate::Value::container(rows.constBegin()[0]);
+    if (!list)
+        return;
+    const auto storageOf = [list](qsizetype row) -> const QCborContainerPrivate * {
+        const QtCbor::Element &element = list->elements.at(row);
+        return (element.flags & QtCbor::Element::IsContainer) ? element.container : nullptr;
+    };
+    if (index + 2 < count) {
+        if (const QCborContainerPrivate *after = storageOf(index + 2))
+            __builtin_prefetch(after);
+    }
+    if (const QCborContainerPrivate *next = storageOf(index + 1)) {
+        __builtin_prefetch(next->elements.constData());
+        __builtin_prefetch(next->data.constData());
+    }
+}
+
 bool TBXJSONStorage::readsInPlace()
 {
     return true;
@@ -72,6 +94,8 @@ std::optional<QLatin1StringView> TBXJSONStorage::asciiText(QJsonValueConstRef)
 {
     return std::nullopt;
 }
+
+void TBXJSONStorage::prefetchAfter(const QJsonArray &, qsizetype) {}
 
 bool TBXJSONStorage::readsInPlace()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCborMap>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1StringView>
@@ -31,6 +32,12 @@ public:
     // The text of a string value stored as ASCII, seen in place; nothing for
     // any other value or storage (then read it with value.toString()).
     static std::optional<QLatin1StringView> asciiText(QJsonValueConstRef value);
+
+    // Asks the processor to start loading the rows after row index of a
+    // parsed list, which is read in order: the storage of the next row, and
+    // where the one after it keeps that storage. A hint only (when read in
+    // place); the row being read meanwhile hides the wait for memory.
+    static void prefetchAfter(const QJsonArray &rows, qsizetype index);
 
     // Whether the object's storage is read in place (see above).
     static bool readsInPlace();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBXJSONMapper.h"
+#include "TBXJSONStorage.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -39,6 +40,7 @@ public:
         QMutexLocker locker(&d->lock);
         auto &slot = d->entries[size_t(index)];
         if (slot.state == State::Unmapped) {
+            TBXJSONStorage::prefetchAfter(d->elements, index);
             const QJsonValueConstRef value = d->elements.constBegin()[index];
             TBXError error;
             slot.record = value.isObject() ? TBXJSONMapper::modelOfClass<T>(value.toObject(), error)
