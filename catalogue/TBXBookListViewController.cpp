@@ -83,6 +83,8 @@ void TBXBookListViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
     const auto item = m_itemList.value(indexPath.row());
     if (const auto book = std::dynamic_pointer_cast<TBXGenericListBook>(item)) {
         auto *detail = new TBXItemViewController;
+        if (!m_bookRestorationPrefix.isEmpty())
+            detail->setRestorationIdentifier(m_bookRestorationPrefix + book->bookid());
         detail->setGenericListItem(book);
         TBXReservationFlow::installOn(detail, book);
         detail->loadDataForBookid(book->bookid());

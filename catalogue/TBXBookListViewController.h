@@ -34,6 +34,11 @@ public:
     // The message shown in place of the rows while there are none.
     TBXTitledEmptyView *messageView() const { return titledEmptyView(); }
 
+    // A title opened from the list is saved for reopening at start as this
+    // prefix and its book ("" saves none).
+    QString bookRestorationPrefix() const { return m_bookRestorationPrefix; }
+    void setBookRestorationPrefix(const QString &prefix) { m_bookRestorationPrefix = prefix; }
+
     // Asks the data source again (nothing happens without one).
     void reloadData() override;
 
@@ -52,4 +57,5 @@ protected:
 private:
     DataBlock m_dataBlock;
     ItemList m_itemList;
+    QString m_bookRestorationPrefix;
 };

@@ -89,8 +89,11 @@ void TBXReservationFlow::reopen(TBXScreen *opener, const QString &bookid, const 
                 return;
             const TBXNavigationController *stack = guard->navigationController();
             const TBXStackedPagesController *pages = guard->stackedPagesController();
+            // The opener is on top of its stack, and on a tablet its page (it
+            // or the stack it is shown in) is the top page.
             if ((stack && stack->topViewController() != guard)
-                || (pages && pages->topViewController() != guard))
+                || (pages && pages->topViewController() != guard
+                    && pages->topViewController() != stack))
                 return;
             auto row = std::make_shared<TBXGenericListBook>();
             row->setBookid(bookid);

@@ -8,14 +8,17 @@
 #include "TBXFeaturedLists.h"
 #include "TBXItemViewController.h"
 #include "TBXLocalization.h"
+#include "TBXNavigationController.h"
 #include "TBXOfflineLine.h"
 #include "TBXPalette.h"
 #include "TBXReservationFlow.h"
+#include "TBXStackedPagesController.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
 #include <QBoxLayout>
 #include <QLayout>
+#include <QUrl>
 
 namespace {
 const QString kItemCell = QStringLiteral("item");
@@ -132,30 +135,116 @@ TBXFeaturedRootViewController::cellForItemAtIndexPath(TBXCollectionTableView *vi
     return cell;
 }
 
+namespace {
+
+const QLatin1String kBookPrefix("featured-book:");
+const QLatin1String kListPrefix("featured-list:");
+const QLatin1String kListBookPart("/book:");
+// The navigation stack a tablet shows a shelf's list in, as a page.
+const QLatin1String kWrapperSuffix("_NC");
+
+QList<std::shared_ptr<TBXGenericListItem>> rowsOf(const TBXFeaturedList &list)
+{
+    QList<std::shared_ptr<TBXGenericListItem>> items;
+    for (const auto &item : list.items())
+        items.append(item);
+    return items;
+}
+
+TBXBookListViewController *makeListScreen(const QString &title, const QString &identifier)
+{
+    auto *screen = new TBXBookListViewController;
+    screen->setTitle(title);
+    screen->setRestorationIdentifier(identifier);
+    screen->setBookRestorationPrefix(identifier + kListBookPart);
+    return screen;
+}
+
+} // namespace
+
 void TBXFeaturedRootViewController::didSelectSection(TBXCollectionTableView *, int section)
 {
     const auto list = m_lists ? m_lists->lists().value(section) : nullptr;
     if (!list)
         return;
-    auto *screen = new TBXBookListViewController;
-    screen->setTitle(list->title());
+    auto *screen = makeListScreen(
+        list->title(), kListPrefix + QString::fromLatin1(QUrl::toPercentEncoding(list->title())));
     // The whole list is here already: no request.
     screen->setDataBlock([list](TBXBookListViewController::DataCompletion completion) {
-        QList<std::shared_ptr<TBXGenericListItem>> items;
-        for (const auto &item : list->items())
-            items.append(item);
-        completion(items, TBXError());
+        completion(rowsOf(*list), TBXError());
     });
     TBXViewController::pushViewController(this, screen, true, true);
+    // A tablet's page wraps the list in a stack of its own, saved with it.
+    TBXNavigationController *stack = screen->navigationController();
+    if (stack && stack->restorationIdentifier().isEmpty())
+        stack->setRestorationIdentifier(screen->restorationIdentifier() + kWrapperSuffix);
 }
 
 bool TBXFeaturedRootViewController::restoreScreenWithIdentifier(const QString &identifier)
 {
-    const QLatin1String prefix("featured-book:");
-    if (!identifier.startsWith(prefix))
+    if (identifier.startsWith(kBookPrefix)) {
+        TBXReservationFlow::reopen(this, identifier.mid(kBookPrefix.size()), identifier);
+        return true;
+    }
+    // A title of a shelf list: it opens on the list, when the list was
+    // reopened and is still on top.
+    const qsizetype part = identifier.indexOf(kListBookPart);
+    if (!identifier.startsWith(kListPrefix) || part < 0)
         return false;
-    TBXReservationFlow::reopen(this, identifier.mid(prefix.size()), identifier);
+    const QString listIdentifier = identifier.first(part);
+    TBXScreen *top = nullptr;
+    if (const TBXStackedPagesController *pages = stackedPagesController())
+        top = pages->topViewController();
+    else if (const TBXNavigationController *stack = navigationController())
+        top = stack->topViewController();
+    if (const auto *wrapper = qobject_cast<const TBXNavigationController *>(top))
+        top = wrapper->topViewController();
+    if (top && top->restorationIdentifier() == listIdentifier)
+        TBXReservationFlow::reopen(top, identifier.mid(part + kListBookPart.size()), identifier);
     return true;
+}
+
+TBXScreen *TBXFeaturedRootViewController::screenWithIdentifier(const QString &identifier)
+{
+    if (!identifier.startsWith(kListPrefix) || identifier.contains(kListBookPart))
+        return nullptr;
+    // On a tablet the list comes in its page's stack.
+    if (identifier.endsWith(kWrapperSuffix)) {
+        TBXScreen *list = screenWithIdentifier(identifier.chopped(kWrapperSuffix.size()));
+        auto *stack = new TBXNavigationController(list);
+        stack->setRestorationIdentifier(identifier);
+        return stack;
+    }
+    const QString title = QUrl::fromPercentEncoding(identifier.mid(kListPrefix.size()).toLatin1());
+    TBXBookListViewController *screen = makeListScreen(title, identifier);
+    QPointer<TBXFeaturedRootViewController> root(this);
+    QPointer<TBXBookListViewController> guard(screen);
+    screen->setDataBlock(
+        [root, guard, title](TBXBookListViewController::DataCompletion completion) {
+            TBXFeaturedLists::getWithCompletion(
+                [root, guard, title, completion](std::shared_ptr<TBXFeaturedLists> lists,
+                                                 const TBXError &error) {
+                    if (!lists) {
+                        completion({}, error);
+                        return;
+                    }
+                    for (const auto &list : lists->lists()) {
+                        if (list && list->title() == title) {
+                            completion(rowsOf(*list), TBXError());
+                            return;
+                        }
+                    }
+                    // The shelf is gone: back to the shelves.
+                    completion({}, TBXError());
+                    if (!root || !guard)
+                        return;
+                    if (TBXStackedPagesController *pages = root->stackedPagesController())
+                        pages->popToViewController(root, false);
+                    else if (TBXNavigationController *stack = guard->navigationController())
+                        stack->popToViewController(root, false);
+                });
+        });
+    return screen;
 }
 
 void TBXFeaturedRootViewController::didSelectItemAtIndexPath(TBXCollectionTableView *,

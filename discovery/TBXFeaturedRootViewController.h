@@ -35,8 +35,14 @@ public:
     void reloadData();
 
     // Reopening at start: a title opened from a shelf is saved as
-    // "featured-book:<book>" and reopens once its book is in.
+    // "featured-book:<book>" and reopens once its book is in. A shelf's
+    // whole list is saved as "featured-list:<shelf title, percent-encoded>"
+    // and a title opened from it as that and "/book:<book>".
     bool restoreScreenWithIdentifier(const QString &identifier);
+    // The screen of a saved shelf list, made at once: it finds its shelf
+    // when the lists are in, and goes back to this screen without a message
+    // when the shelf is gone. nullptr for any other identifier.
+    TBXScreen *screenWithIdentifier(const QString &identifier);
 
     int numberOfSectionsInCollectionTableView(TBXCollectionTableView *view) override;
     int numberOfItemsInSection(TBXCollectionTableView *view, int section) override;

@@ -221,7 +221,8 @@ bool TBXAppDelegate::restoreScreens(TBXScreen *area)
     if (!area || !QFile::exists(savedScreensPath()))
         return false;
     // Tab roots reopen their screens themselves once their data is in (or
-    // stay at their list when it is gone), so the factory makes none.
+    // stay at their list when it is gone), so the factory makes none but a
+    // shelf's list, which finds its shelf itself.
     const auto factory = [area](const QString &identifier) -> TBXScreen * {
         if (auto *items = area->findChild<TBXBooksRootViewController *>())
             if (items->restoreScreenWithIdentifier(identifier))
@@ -229,9 +230,12 @@ bool TBXAppDelegate::restoreScreens(TBXScreen *area)
         if (auto *inbox = area->findChild<TBXInboxRootViewController *>())
             if (inbox->restoreScreenWithIdentifier(identifier))
                 return nullptr;
-        if (auto *featured = area->findChild<TBXFeaturedRootViewController *>())
+        if (auto *featured = area->findChild<TBXFeaturedRootViewController *>()) {
+            if (TBXScreen *list = featured->screenWithIdentifier(identifier))
+                return list;
             if (featured->restoreScreenWithIdentifier(identifier))
                 return nullptr;
+        }
         if (auto *search = area->findChild<TBXSearchRootViewController *>())
             search->restoreScreenWithIdentifier(identifier);
         return nullptr;

@@ -2,6 +2,7 @@
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
 #include "TBXBook.h"
+#include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFixtureServer.h"
@@ -26,6 +27,7 @@
 #include "TBXStackedPagesController.h"
 #include "TBXStorage.h"
 #include "TBXTabBarController.h"
+#include "TBXTableView.h"
 #include "TBXUser.h"
 #include "TBXWindow.h"
 
@@ -96,6 +98,8 @@ private slots:
     void reopensTheOpenMessage();
     void reopensATitleOfFeaturedOrSearch_data();
     void reopensATitleOfFeaturedOrSearch();
+    void reopensAShelfListAndItsTitle_data();
+    void reopensAShelfListAndItsTitle();
 
 private:
     void writeStoredState(const QUrl &schoolURL);
@@ -543,6 +547,110 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
                               [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
         QTRY_VERIFY(answered);
         QCOMPARE(screensOf(second).size(), 1);
+    }
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        QVERIFY2(alert->window() != window.get(), qPrintable(alert->title()));
+    window.reset();
+}
+
+void TestStartup::reopensAShelfListAndItsTitle_data()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::addColumn<QString>("gone"); // "", "shelf" or "title"
+    QTest::newRow("phone") << false << "";
+    QTest::newRow("tablet") << true << "";
+    QTest::newRow("the shelf gone meanwhile") << false << "shelf";
+    QTest::newRow("the title gone meanwhile") << false << "title";
+    QTest::newRow("the shelf gone meanwhile, on a tablet") << true << "shelf";
+}
+
+void TestStartup::reopensAShelfListAndItsTitle()
+{
+    QFETCH(bool, tablet);
+    QFETCH(QString, gone);
+    TBXNavAppearance::setAnimationDuration(0);
+    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    const auto restoreIdiom
+        = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
+    // A shelf title that needs encoding in the saved identifier.
+    QByteArray shelves = QByteArray(featured).replace("\"Nieuw\"", "\"Nieuw / 100% leuk\"");
+    m_server->setReply("getFeatured", 200, shelves);
+    m_server->setReply("getBook", 200, book);
+    m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
+    writeStoredState(m_server->url());
+    const auto screensOf = [](TBXScreen *area) -> QList<TBXScreen *> {
+        auto *tabs = qobject_cast<TBXTabBarController *>(area);
+        TBXScreen *stack = tabs ? tabs->viewControllers().value(0) : nullptr;
+        if (auto *navigation = qobject_cast<TBXNavigationController *>(stack))
+            return navigation->viewControllers();
+        if (auto *pages = qobject_cast<TBXStackedPagesController *>(stack))
+            return pages->viewControllers();
+        return {};
+    };
+
+    std::unique_ptr<TBXWindow> window;
+    TBXScreen *first = showStartArea(window);
+    if (tablet)
+        window->resize(1024, 768);
+    auto *root = first->findChild<TBXFeaturedRootViewController *>();
+    QTRY_VERIFY(root->lists());
+    root->didSelectSection(root->collectionTableView(), 0);
+    // A tablet shows the list as a page in a stack of its own.
+    const auto listIn = [](TBXScreen *screen) {
+        if (auto *wrapper = qobject_cast<TBXNavigationController *>(screen))
+            screen = wrapper->topViewController();
+        return qobject_cast<TBXBookListViewController *>(screen);
+    };
+    QCOMPARE(screensOf(first).size(), 2);
+    auto *list = listIn(screensOf(first).last());
+    QVERIFY(list);
+    QTRY_COMPARE(list->itemList().size(), 1);
+    list->tableView()->activateRowAtIndexPath(TBXIndexPath(0, 0));
+    QCOMPARE(screensOf(first).size(), 3);
+    TBXAppDelegate::saveScreens(first);
+    window.reset();
+
+    const QString listIdentifier = QStringLiteral("featured-list:Nieuw%20%2F%20100%25%20leuk");
+    if (gone == QLatin1String("shelf"))
+        m_server->setReply("getFeatured", 200, featured);
+    if (gone == QLatin1String("title"))
+        m_server->setReply("getBook", 404, "");
+    const qsizetype booksAsked = m_server->requestsFor("getBook").size();
+    const qsizetype shelvesAsked = m_server->requestsFor("getFeatured").size();
+    TBXScreen *second = showStartArea(window);
+    if (tablet)
+        window->resize(1024, 768);
+    if (gone.isEmpty()) {
+        QTRY_COMPARE(screensOf(second).size(), 3);
+        auto *reopened = listIn(screensOf(second).at(1));
+        QVERIFY(reopened);
+        QCOMPARE(reopened->restorationIdentifier(), listIdentifier);
+        QCOMPARE(reopened->title(), QStringLiteral("Nieuw / 100% leuk"));
+        QTRY_COMPARE(reopened->itemList().size(), 1);
+        auto *detail = qobject_cast<TBXItemViewController *>(screensOf(second).last());
+        QVERIFY(detail);
+        QCOMPARE(detail->restorationIdentifier(), listIdentifier + QStringLiteral("/book:B7"));
+        QCOMPARE(detail->genericListItem()->title(), QStringLiteral("Max Havelaar"));
+        QCOMPARE(detail->actionButtonTitle(), QStringLiteral("Reserve"));
+    } else if (gone == QLatin1String("shelf")) {
+        // Back at the shelves once the list found its shelf missing; the
+        // title behind it is not opened.
+        QTRY_VERIFY(m_server->requestsFor("getFeatured").size() > shelvesAsked);
+        QTRY_COMPARE(screensOf(second).size(), 1);
+        bool answered = false;
+        TBXBook::getForBookid("B7",
+                              [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(screensOf(second).size(), 1);
+    } else {
+        // The list is back; the title, asked for and gone, is not.
+        QTRY_VERIFY(m_server->requestsFor("getBook").size() > booksAsked);
+        bool answered = false;
+        TBXBook::getForBookid("B7",
+                              [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(screensOf(second).size(), 2);
+        QCOMPARE(listIn(screensOf(second).last())->restorationIdentifier(), listIdentifier);
     }
     for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
         QVERIFY2(alert->window() != window.get(), qPrintable(alert->title()));
