@@ -143,6 +143,13 @@ const QLatin1String kListBookPart("/book:");
 // The navigation stack a tablet shows a shelf's list in, as a page.
 const QLatin1String kWrapperSuffix("_NC");
 
+// A shelf's list by its title, encoded so that no "/" or "_" of the title
+// reads as one of the parts above.
+QString listIdentifierFor(const QString &title)
+{
+    return kListPrefix + QString::fromLatin1(QUrl::toPercentEncoding(title, {}, "_"));
+}
+
 QList<std::shared_ptr<TBXGenericListItem>> rowsOf(const TBXFeaturedList &list)
 {
     QList<std::shared_ptr<TBXGenericListItem>> items;
@@ -167,8 +174,7 @@ void TBXFeaturedRootViewController::didSelectSection(TBXCollectionTableView *, i
     const auto list = m_lists ? m_lists->lists().value(section) : nullptr;
     if (!list)
         return;
-    auto *screen = makeListScreen(
-        list->title(), kListPrefix + QString::fromLatin1(QUrl::toPercentEncoding(list->title())));
+    auto *screen = makeListScreen(list->title(), listIdentifierFor(list->title()));
     // The whole list is here already: no request.
     screen->setDataBlock([list](TBXBookListViewController::DataCompletion completion) {
         completion(rowsOf(*list), TBXError());

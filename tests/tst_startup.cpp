@@ -572,8 +572,9 @@ void TestStartup::reopensAShelfListAndItsTitle()
     TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
     const auto restoreIdiom
         = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
-    // A shelf title that needs encoding in the saved identifier.
-    QByteArray shelves = QByteArray(featured).replace("\"Nieuw\"", "\"Nieuw / 100% leuk\"");
+    // A shelf title that needs encoding in the saved identifier, ending like
+    // the identifier of a tablet's page stack.
+    QByteArray shelves = QByteArray(featured).replace("\"Nieuw\"", "\"Nieuw / 100% leuk_NC\"");
     m_server->setReply("getFeatured", 200, shelves);
     m_server->setReply("getBook", 200, book);
     m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
@@ -610,7 +611,7 @@ void TestStartup::reopensAShelfListAndItsTitle()
     TBXAppDelegate::saveScreens(first);
     window.reset();
 
-    const QString listIdentifier = QStringLiteral("featured-list:Nieuw%20%2F%20100%25%20leuk");
+    const QString listIdentifier = QStringLiteral("featured-list:Nieuw%20%2F%20100%25%20leuk%5FNC");
     if (gone == QLatin1String("shelf"))
         m_server->setReply("getFeatured", 200, featured);
     if (gone == QLatin1String("title"))
@@ -625,7 +626,7 @@ void TestStartup::reopensAShelfListAndItsTitle()
         auto *reopened = listIn(screensOf(second).at(1));
         QVERIFY(reopened);
         QCOMPARE(reopened->restorationIdentifier(), listIdentifier);
-        QCOMPARE(reopened->title(), QStringLiteral("Nieuw / 100% leuk"));
+        QCOMPARE(reopened->title(), QStringLiteral("Nieuw / 100% leuk_NC"));
         QTRY_COMPARE(reopened->itemList().size(), 1);
         auto *detail = qobject_cast<TBXItemViewController *>(screensOf(second).last());
         QVERIFY(detail);
