@@ -75,6 +75,28 @@ TBXNavigationController *itemsStack(TBXScreen *area)
                 : nullptr;
 }
 
+// The screens of a tab: its navigation stack, or a tablet's pages.
+QList<TBXScreen *> screensOfTab(TBXScreen *area, int tab)
+{
+    auto *tabs = qobject_cast<TBXTabBarController *>(area);
+    TBXScreen *stack = tabs ? tabs->viewControllers().value(tab) : nullptr;
+    if (auto *navigation = qobject_cast<TBXNavigationController *>(stack))
+        return navigation->viewControllers();
+    if (auto *pages = qobject_cast<TBXStackedPagesController *>(stack))
+        return pages->viewControllers();
+    return {};
+}
+
+// A sentinel for the book requests sent so far: a request for the title,
+// sent now, has its answer after theirs.
+bool laterBookRequestAnswered()
+{
+    bool answered = false;
+    TBXBook::getForBookid("B7",
+                          [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
+    return QTest::qWaitFor([&] { return answered; });
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -466,15 +488,8 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
     m_server->setReply("getBook", 200, book);
     m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
     writeStoredState(m_server->url());
-    // The tab's screens: a navigation stack, or a tablet's pages.
-    const auto screensOf = [tab](TBXScreen *area) -> QList<TBXScreen *> {
-        auto *tabs = qobject_cast<TBXTabBarController *>(area);
-        TBXScreen *stack = tabs ? tabs->viewControllers().value(tab) : nullptr;
-        if (auto *navigation = qobject_cast<TBXNavigationController *>(stack))
-            return navigation->viewControllers();
-        if (auto *pages = qobject_cast<TBXStackedPagesController *>(stack))
-            return pages->viewControllers();
-        return {};
+    const auto screensOf = [tab](TBXScreen *area) {
+        return screensOfTab(area, tab);
     };
 
     std::unique_ptr<TBXWindow> window;
@@ -539,13 +554,9 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
                 QVERIFY(!root->searchResults());
         }
     } else {
-        // The sentinel: the title was asked for and answered; a second
-        // request, sent only then, has its answer after the first one's.
+        // The title was asked for and answered.
         QTRY_VERIFY(m_server->requestsFor("getBook").size() > booksAsked);
-        bool answered = false;
-        TBXBook::getForBookid("B7",
-                              [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
-        QTRY_VERIFY(answered);
+        QVERIFY(laterBookRequestAnswered());
         QCOMPARE(screensOf(second).size(), 1);
     }
     for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
@@ -579,14 +590,8 @@ void TestStartup::reopensAShelfListAndItsTitle()
     m_server->setReply("getBook", 200, book);
     m_server->setReply("getReviews", 200, R"({"bookid":"B7","reviews":[]})");
     writeStoredState(m_server->url());
-    const auto screensOf = [](TBXScreen *area) -> QList<TBXScreen *> {
-        auto *tabs = qobject_cast<TBXTabBarController *>(area);
-        TBXScreen *stack = tabs ? tabs->viewControllers().value(0) : nullptr;
-        if (auto *navigation = qobject_cast<TBXNavigationController *>(stack))
-            return navigation->viewControllers();
-        if (auto *pages = qobject_cast<TBXStackedPagesController *>(stack))
-            return pages->viewControllers();
-        return {};
+    const auto screensOf = [](TBXScreen *area) {
+        return screensOfTab(area, 0);
     };
 
     std::unique_ptr<TBXWindow> window;
@@ -638,18 +643,12 @@ void TestStartup::reopensAShelfListAndItsTitle()
         // title behind it is not opened.
         QTRY_VERIFY(m_server->requestsFor("getFeatured").size() > shelvesAsked);
         QTRY_COMPARE(screensOf(second).size(), 1);
-        bool answered = false;
-        TBXBook::getForBookid("B7",
-                              [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
-        QTRY_VERIFY(answered);
+        QVERIFY(laterBookRequestAnswered());
         QCOMPARE(screensOf(second).size(), 1);
     } else {
         // The list is back; the title, asked for and gone, is not.
         QTRY_VERIFY(m_server->requestsFor("getBook").size() > booksAsked);
-        bool answered = false;
-        TBXBook::getForBookid("B7",
-                              [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
-        QTRY_VERIFY(answered);
+        QVERIFY(laterBookRequestAnswered());
         QCOMPARE(screensOf(second).size(), 2);
         QCOMPARE(listIn(screensOf(second).last())->restorationIdentifier(), listIdentifier);
     }

@@ -133,16 +133,23 @@ QString sharedText(QLatin1StringView text, const void *field)
     return copy;
 }
 
+// The text of value where it is stored, for an ASCII text in a parsed object
+// or array; nothing otherwise (then read it with toString()).
+template<class V>
+std::optional<QLatin1StringView> storedASCII(const V &value)
+{
+    if constexpr (std::is_same_v<V, QJsonValueConstRef>)
+        return TBXJSONStorage::asciiText(value);
+    else
+        return std::nullopt;
+}
+
 template<class V>
 bool readTextOf(const V &value, QString &out, TBXError &error, const void *field = nullptr)
 {
-    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
-        if (field) {
-            if (const auto text = TBXJSONStorage::asciiText(value)) {
-                out = sharedText(*text, field);
-                return true;
-            }
-        }
+    if (const auto text = field ? storedASCII(value) : std::nullopt) {
+        out = sharedText(*text, field);
+        return true;
     }
     if (QString text = value.toString(); !text.isNull()) {
         out = std::move(text);
@@ -219,11 +226,9 @@ bool booleanFromText(S text)
 template<class V>
 bool readBooleanOf(const V &value, bool &out, TBXError &error)
 {
-    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
-        if (const auto text = TBXJSONStorage::asciiText(value)) {
-            out = booleanFromText(*text);
-            return true;
-        }
+    if (const auto text = storedASCII(value)) {
+        out = booleanFromText(*text);
+        return true;
     }
     const QJsonValue::Type type = value.type();
     if (type == QJsonValue::Bool) {
@@ -247,23 +252,16 @@ QUrl urlFromASCII(QLatin1StringView text);
 template<class V>
 bool readURLOf(const V &value, QUrl &out, TBXError &error)
 {
-    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
-        if (const auto text = TBXJSONStorage::asciiText(value)) {
-            QUrl url = text->isEmpty() ? QUrl() : urlFromASCII(*text);
-            out = url.isValid() ? std::move(url) : QUrl();
-            return true;
-        }
+    QUrl url; // an empty text gives none
+    if (const auto text = storedASCII(value)) {
+        if (!text->isEmpty())
+            url = urlFromASCII(*text);
+    } else if (const QString text = value.toString(); !text.isEmpty()) {
+        url = urlFromText(text);
+    } else if (!value.isString()) {
+        error = TBXError::typeMismatch();
+        return false;
     }
-    const QString text = value.toString();
-    if (text.isEmpty()) {
-        if (!value.isString()) {
-            error = TBXError::typeMismatch();
-            return false;
-        }
-        out = QUrl();
-        return true;
-    }
-    QUrl url = urlFromText(text);
     out = url.isValid() ? std::move(url) : QUrl();
     return true;
 }
@@ -490,11 +488,9 @@ QDateTime dateFromText(View text)
 template<class V>
 bool readDateOf(const V &value, QDateTime &out, TBXError &error)
 {
-    if constexpr (std::is_same_v<V, QJsonValueConstRef>) {
-        if (const auto text = TBXJSONStorage::asciiText(value)) {
-            out = dateFromText(*text);
-            return true;
-        }
+    if (const auto text = storedASCII(value)) {
+        out = dateFromText(*text);
+        return true;
     }
     const QString text = value.toString();
     if (text.isNull() && !value.isString()) {
