@@ -168,6 +168,7 @@ private slots:
     void eagerListFailsOnOneBadElement();
     void lazyListElementsMapOnDemand();
     void lazyListIsSafeAcrossThreads();
+    void lazyListReadsOddParsedRowsInOrder();
     void rowsOfDifferentLayouts_data();
     void rowsOfDifferentLayouts();
     void keyThatIsNotASCII();
@@ -658,6 +659,25 @@ void TestMapper::lazyListIsSafeAcrossThreads()
     QCOMPARE(readAll(), 2000);
     QCOMPARE(a.result(), 2000);
     QCOMPARE(b.result(), 2000);
+}
+
+// Reading a parsed list in order loads the rows ahead of the one being
+// mapped; rows that are empty, not objects or very long are read as usual.
+void TestMapper::lazyListReadsOddParsedRowsInOrder()
+{
+    const QByteArray longName(20000, 'x');
+    const QJsonArray rows = QJsonDocument::fromJson(R"([{"name":"a"},{},[],null,7,"text",)"
+                                                    R"({"name":")"
+                                                    + longName + R"("},{"name":"z","weight":2}])")
+                                .array();
+    QCOMPARE(rows.size(), 8);
+    const TBXLazyList<Leaf> list(rows);
+    QStringList names;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        names << (list.at(i) ? list.at(i)->name.left(3) : QStringLiteral("-"));
+    QCOMPARE(names, QStringList({"a", "-", "-", "-", "-", "-", "xxx", "z"}));
+    QCOMPARE(list.at(6)->name.size(), longName.size());
+    QCOMPARE(list.at(7)->weight.value(), 2.0);
 }
 
 // Each field remembers where its key stood in the last row; a row laid out

@@ -63,9 +63,21 @@ void TBXJSONStorage::prefetchAfter(const QJsonArray &rows, qsizetype index)
         if (const QCborContainerPrivate *after = storageOf(index + 2))
             __builtin_prefetch(after);
     }
+    // All of the next row: its elements (keys and values in turn) and the
+    // bytes of its texts. The first line alone leaves the others to be
+    // waited for one by one, which cost more than a third of the mapping.
+    // A row with a long text is loaded only up to a few kilobytes.
     if (const QCborContainerPrivate *next = storageOf(index + 1)) {
-        __builtin_prefetch(next->elements.constData());
-        __builtin_prefetch(next->data.constData());
+        const auto prefetchBytes = [](const void *from, qsizetype size) {
+            constexpr quintptr line = 64;
+            constexpr qsizetype most = 4096;
+            const quintptr end = quintptr(from) + quintptr(qMin(size, most));
+            for (quintptr at = quintptr(from) & ~(line - 1); at < end; at += line)
+                __builtin_prefetch(reinterpret_cast<const void *>(at));
+        };
+        prefetchBytes(next->elements.constData(),
+                      next->elements.size() * qsizetype(sizeof(QtCbor::Element)));
+        prefetchBytes(next->data.constData(), next->usedData);
     }
 }
 

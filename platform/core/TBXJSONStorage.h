@@ -34,9 +34,10 @@ public:
     static std::optional<QLatin1StringView> asciiText(QJsonValueConstRef value);
 
     // Asks the processor to start loading the rows after row index of a
-    // parsed list, which is read in order: the storage of the next row, and
-    // where the one after it keeps that storage. A hint only (when read in
-    // place); the row being read meanwhile hides the wait for memory.
+    // parsed list, which is read in order: all of the next row's storage (up
+    // to a few kilobytes), and where the one after it keeps its storage. A
+    // hint only (when read in place); the row being read meanwhile hides the
+    // wait for memory.
     static void prefetchAfter(const QJsonArray &rows, qsizetype index);
 
     // Whether the object's storage is read in place (see above).
