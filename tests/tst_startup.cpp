@@ -57,11 +57,15 @@ const char featured[]
 const char hits[]
     = R"({"items":[{"title":"Max Havelaar","author":"Multatuli","cover_url":"","bookid":"B7","category":"Roman","material":"Boek","stars":0,"num_ratings":0}]})";
 
-// The area the application object builds at start, in a phone-sized window.
-TBXScreen *showStartArea(std::unique_ptr<TBXWindow> &window)
+// The area the application object builds at start, in a phone-sized window
+// or a tablet-sized one.
+TBXScreen *showStartArea(std::unique_ptr<TBXWindow> &window, bool tablet = false)
 {
     window = std::make_unique<TBXWindow>();
-    window->resize(375, 667);
+    if (tablet)
+        window->resize(1024, 768);
+    else
+        window->resize(375, 667);
     TBXScreen *area = TBXAppDelegate::shared()->rootViewController();
     window->setRootViewController(area);
     window->show();
@@ -95,6 +99,13 @@ bool laterBookRequestAnswered()
     TBXBook::getForBookid("B7",
                           [&](std::shared_ptr<TBXBook>, const TBXError &) { answered = true; });
     return QTest::qWaitFor([&] { return answered; });
+}
+
+// Runs the test as a tablet or a phone; back to the phone at its end.
+[[nodiscard]] auto useIdiom(bool tablet)
+{
+    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    return qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
 }
 
 } // namespace
@@ -480,9 +491,7 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
     QFETCH(QString, savedScope);
     QFETCH(bool, tablet);
     TBXNavAppearance::setAnimationDuration(0);
-    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
-    const auto restoreIdiom
-        = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
+    const auto idiom = useIdiom(tablet);
     m_server->setReply("getFeatured", 200, featured);
     m_server->setReply("search", 200, hits);
     m_server->setReply("getBook", 200, book);
@@ -493,9 +502,7 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
     };
 
     std::unique_ptr<TBXWindow> window;
-    TBXScreen *first = showStartArea(window);
-    if (tablet)
-        window->resize(1024, 768);
+    TBXScreen *first = showStartArea(window, tablet);
     qobject_cast<TBXTabBarController *>(first)->setSelectedIndex(tab);
     if (tab == 0) {
         auto *root = first->findChild<TBXFeaturedRootViewController *>();
@@ -527,9 +534,7 @@ void TestStartup::reopensATitleOfFeaturedOrSearch()
     if (gone)
         m_server->setReply("getBook", 404, "");
     const qsizetype booksAsked = m_server->requestsFor("getBook").size();
-    TBXScreen *second = showStartArea(window);
-    if (tablet)
-        window->resize(1024, 768);
+    TBXScreen *second = showStartArea(window, tablet);
     QCOMPARE(qobject_cast<TBXTabBarController *>(second)->selectedIndex(), tab);
     if (!gone) {
         QTRY_COMPARE(screensOf(second).size(), 2);
@@ -580,9 +585,7 @@ void TestStartup::reopensAShelfListAndItsTitle()
     QFETCH(bool, tablet);
     QFETCH(QString, gone);
     TBXNavAppearance::setAnimationDuration(0);
-    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
-    const auto restoreIdiom
-        = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
+    const auto idiom = useIdiom(tablet);
     // A shelf title that needs encoding in the saved identifier, ending like
     // the identifier of a tablet's page stack.
     QByteArray shelves = QByteArray(featured).replace("\"Nieuw\"", "\"Nieuw / 100% leuk_NC\"");
@@ -595,9 +598,7 @@ void TestStartup::reopensAShelfListAndItsTitle()
     };
 
     std::unique_ptr<TBXWindow> window;
-    TBXScreen *first = showStartArea(window);
-    if (tablet)
-        window->resize(1024, 768);
+    TBXScreen *first = showStartArea(window, tablet);
     auto *root = first->findChild<TBXFeaturedRootViewController *>();
     QTRY_VERIFY(root->lists());
     root->didSelectSection(root->collectionTableView(), 0);
@@ -623,9 +624,7 @@ void TestStartup::reopensAShelfListAndItsTitle()
         m_server->setReply("getBook", 404, "");
     const qsizetype booksAsked = m_server->requestsFor("getBook").size();
     const qsizetype shelvesAsked = m_server->requestsFor("getFeatured").size();
-    TBXScreen *second = showStartArea(window);
-    if (tablet)
-        window->resize(1024, 768);
+    TBXScreen *second = showStartArea(window, tablet);
     if (gone.isEmpty()) {
         QTRY_COMPARE(screensOf(second).size(), 3);
         auto *reopened = listIn(screensOf(second).at(1));
