@@ -9,7 +9,7 @@
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 namespace {
 QString commandFor(const QString &name)

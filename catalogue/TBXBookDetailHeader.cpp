@@ -14,13 +14,12 @@
 #include <cmath>
 
 namespace {
-constexpr int kMargin = 15;
 constexpr int kCoverWidth = 80;
 constexpr int kCoverHeight = 120;
-constexpr int kCoverGap = 14;
-constexpr int kLineGap = 4;
+constexpr int kHeaderCoverGap = 14;
+constexpr int kHeaderLineGap = 4;
 constexpr int kButtonGap = 10;
-constexpr int kTitleMaxLines = 4;
+constexpr int kHeaderTitleMaxLines = 4;
 constexpr int kAuthorMaxLines = 3;
 
 QColor secondaryTextColor()
@@ -183,12 +182,12 @@ void TBXBookDetailHeader::setAccessoryColor(const QColor &color)
 TBXBookDetailHeader::Metrics TBXBookDetailHeader::metricsForWidth(int width) const
 {
     Metrics m{};
-    m.textLeft = kMargin + kCoverWidth + kCoverGap;
-    m.textWidth = std::max(0, width - m.textLeft - kMargin);
-    m.title
-        = int(std::ceil(std::max(TBXTextMetrics::lineHeight(m_titleLabel->font()),
-                                 TBXTextMetrics::wrappedHeight(
-                                     m_titleLabel->font(), m_title, m.textWidth, kTitleMaxLines))));
+    m.textLeft = TBXAppearance::kRowInset + kCoverWidth + kHeaderCoverGap;
+    m.textWidth = std::max(0, width - m.textLeft - TBXAppearance::kRowInset);
+    m.title = int(
+        std::ceil(std::max(TBXTextMetrics::lineHeight(m_titleLabel->font()),
+                           TBXTextMetrics::wrappedHeight(
+                               m_titleLabel->font(), m_title, m.textWidth, kHeaderTitleMaxLines))));
     m.author = int(std::ceil(TBXTextMetrics::wrappedHeight(
         m_authorLabel->font(), m_author, m.textWidth, kAuthorMaxLines)));
     m.accessory = m_accessoryLabel->text().isEmpty()
@@ -197,11 +196,11 @@ TBXBookDetailHeader::Metrics TBXBookDetailHeader::metricsForWidth(int width) con
                           m_accessoryLabel->font(), m_accessoryLabel->text(), m.textWidth, 2)));
     m.rating = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
     m.button = m_actionButton->sizeHint();
-    int text = kMargin + m.title + kLineGap + m.author + kLineGap;
+    int text = TBXAppearance::kRowInset + m.title + kHeaderLineGap + m.author + kHeaderLineGap;
     if (m.accessory > 0)
-        text += m.accessory + kLineGap;
-    text += m.rating + kButtonGap + m.button.height() + kMargin;
-    m.height = std::max(kMargin + kCoverHeight + kMargin, text);
+        text += m.accessory + kHeaderLineGap;
+    text += m.rating + kButtonGap + m.button.height() + TBXAppearance::kRowInset;
+    m.height = std::max(TBXAppearance::kRowInset + kCoverHeight + TBXAppearance::kRowInset, text);
     return m;
 }
 
@@ -226,15 +225,16 @@ void TBXBookDetailHeader::layoutContent()
 {
     // The title and author wrap at their own current width after every pass.
     const Metrics m = metricsForWidth(width());
-    m_coverView->setGeometry(kMargin, kMargin, kCoverWidth, kCoverHeight);
-    int y = kMargin;
+    m_coverView->setGeometry(
+        TBXAppearance::kRowInset, TBXAppearance::kRowInset, kCoverWidth, kCoverHeight);
+    int y = TBXAppearance::kRowInset;
     m_titleLabel->setGeometry(m.textLeft, y, m.textWidth, m.title);
-    y += m.title + kLineGap;
+    y += m.title + kHeaderLineGap;
     m_authorLabel->setGeometry(m.textLeft, y, m.textWidth, m.author);
-    y += m.author + kLineGap;
+    y += m.author + kHeaderLineGap;
     if (m.accessory > 0) {
         m_accessoryLabel->setGeometry(m.textLeft, y, m.textWidth, m.accessory);
-        y += m.accessory + kLineGap;
+        y += m.accessory + kHeaderLineGap;
     }
     const int starWidth
         = int(std::ceil(TBXTextMetrics::lineWidth(m_starView->font(), m_starView->text()))) + 2;
@@ -248,10 +248,13 @@ void TBXBookDetailHeader::layoutContent()
     if (m_secondaryButton && !m_secondaryButton->isHidden()) {
         const QSize hint = m_secondaryButton->sizeHint();
         const int left = m.button.width() > 0 && m_actionButton->isVisible()
-                             ? m.textLeft + m.button.width() + kCoverGap
+                             ? m.textLeft + m.button.width() + kHeaderCoverGap
                              : m.textLeft;
         m_secondaryButton->setGeometry(
-            left, y, std::min(hint.width(), std::max(0, width() - kMargin - left)), hint.height());
+            left,
+            y,
+            std::min(hint.width(), std::max(0, width() - TBXAppearance::kRowInset - left)),
+            hint.height());
     }
 }
 

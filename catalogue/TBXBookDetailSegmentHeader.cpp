@@ -1,5 +1,6 @@
 #include "TBXBookDetailSegmentHeader.h"
 
+#include "TBXAppearance.h"
 #include "TBXLocalization.h"
 #include "TBXPalette.h"
 #include "TBXSegmentedControl.h"
@@ -8,7 +9,6 @@
 
 namespace {
 constexpr int kHeight = 44;
-constexpr int kMargin = 15;
 constexpr int kMaxControlWidth = 400;
 } // namespace
 
@@ -43,7 +43,7 @@ QSize TBXBookDetailSegmentHeader::sizeHint() const
 void TBXBookDetailSegmentHeader::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int w = std::min(kMaxControlWidth, width() - 2 * kMargin);
+    const int w = std::min(kMaxControlWidth, width() - 2 * TBXAppearance::kRowInset);
     const int h = m_segmentControl->sizeHint().height();
     m_segmentControl->setGeometry((width() - w) / 2, (kHeight - 1 - h) / 2, w, h);
 }

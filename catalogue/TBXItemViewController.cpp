@@ -41,7 +41,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>

@@ -11,23 +11,17 @@
 # without (for instance to check that each source includes what it uses).
 option(TBX_PRECOMPILED_HEADERS "Precompile the common Qt and standard headers" ON)
 
+# A short list of named headers, the ones most sources include and that cost
+# most to parse; never a module's umbrella header (<QtCore>, <QtTest>,
+# <QtConcurrent> each bring all of Qt Core), which made every header a
+# quarter of a gigabyte that each compiler run had to load.
 set(_tbx_pch_headers_core
-  <algorithm> <array> <atomic> <cmath> <functional> <limits> <memory> <optional>
-  <utility> <vector>
-  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QElapsedTimer> <QFile>
-  <QFileInfo> <QFutureWatcher> <QHash> <QJsonArray> <QJsonDocument>
-  <QJsonObject> <QJsonValue> <QList> <QLocale> <QMetaObject> <QMutex>
-  <QMutexLocker> <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>
-  <QObject> <QPointer> <QProcess> <QRegularExpression> <QSaveFile> <QSet>
-  <QStandardPaths> <QString> <QStringList> <QTemporaryDir> <QThread>
-  <QThreadPool> <QTimeZone> <QTimer> <QUrl> <QUrlQuery> <QVariantMap>
-  <QtConcurrent>)
+  <algorithm> <functional> <memory>
+  <QDateTime> <QDir> <QFile> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
+  <QList> <QObject> <QPointer> <QString> <QTimer> <QUrl>)
 set(_tbx_pch_headers_gui ${_tbx_pch_headers_core}
-  <QAbstractButton> <QAccessible> <QAccessibleWidget> <QApplication> <QColor>
-  <QEvent> <QFont> <QFontMetricsF> <QGuiApplication> <QImage> <QKeyEvent>
-  <QLabel> <QLineEdit> <QMouseEvent> <QPainter> <QPainterPath> <QPushButton>
-  <QScroller> <QVBoxLayout> <QVariantAnimation> <QWidget>)
-set(_tbx_pch_headers_test ${_tbx_pch_headers_gui} <QSignalSpy> <QTest> <QtTest>)
+  <QAccessible> <QApplication> <QKeyEvent> <QLabel> <QPainter> <QWidget>)
+set(_tbx_pch_headers_test ${_tbx_pch_headers_gui} <QSignalSpy> <QTemporaryDir> <QTest>)
 
 set(_tbx_pch_links_core Qt6::Core Qt6::Network Qt6::Concurrent)
 set(_tbx_pch_links_gui ${_tbx_pch_links_core} Qt6::Gui Qt6::Widgets)
@@ -61,9 +55,14 @@ tbx_add_precompiled(core)
 tbx_add_precompiled(gui)
 
 # tbx_precompile(TARGET KIND): TARGET's sources include KIND's headers first.
+# The sources AUTOMOC writes go without it: most only say that there was
+# nothing to compile, where loading the header would be the whole cost.
 function(tbx_precompile target kind)
   if(TBX_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} REUSE_FROM tbx_pch_${kind})
+    get_target_property(_binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${_binary_dir}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 

@@ -5,6 +5,23 @@ set(TBX_WARNINGS -Wall -Wextra)
 
 include(${CMAKE_CURRENT_LIST_DIR}/TbxPrecompiled.cmake)
 
+# Unity builds: a library's sources are compiled a few at a time in one
+# translation unit each, which pays the fixed cost of a compiler run (the
+# precompiled header, Qt's headers, the start) once per batch instead of once
+# per file. The batch stays small so that touching one source rebuilds only a
+# handful. -DTBX_UNITY_BUILD=OFF builds each source alone. A file-scope name
+# that clashes with a sibling's shows only in the unity build: give such
+# names the file's own prefix.
+option(TBX_UNITY_BUILD "Compile each library's sources in small batches" ON)
+set(TBX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity translation unit")
+
+# tbx_unity(TARGET): TARGET's sources are built in unity batches.
+function(tbx_unity target)
+  if(TBX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TBX_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 function(tbx_add_library name dir)
   file(GLOB _sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
@@ -18,6 +35,7 @@ function(tbx_add_library name dir)
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_options(${name} PRIVATE ${TBX_WARNINGS})
     tbx_precompile(${name} ${_kind})
+    tbx_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/${dir})

@@ -22,7 +22,7 @@
 #include <cmath>
 
 namespace {
-const QString kResultCell = QStringLiteral("SearchResultCell");
+const QString kPLResultCell = QStringLiteral("SearchResultCell");
 } // namespace
 
 TBXPLSearchViewController::TBXPLSearchViewController(QWidget *parent)
@@ -71,7 +71,7 @@ void TBXPLSearchViewController::viewDidLoad()
     table->setSeparatorStyle(TBXTableView::SeparatorStyle::None);
     table->setEstimatedRowHeight(TBXListItemCell::rowHeight);
     m_numResults = 0;
-    table->registerClass<TBXListItemCell>(kResultCell);
+    table->registerClass<TBXListItemCell>(kPLResultCell);
     table->installEventFilter(this);
 
     if (m_initialTerms)
@@ -172,7 +172,7 @@ TBXTableViewCell *TBXPLSearchViewController::cellForRowAtIndexPath(TBXTableView 
                                                                    const TBXIndexPath &indexPath)
 {
     auto *cell = static_cast<TBXListItemCell *>(
-        tableView->dequeueReusableCellWithIdentifier(kResultCell, indexPath));
+        tableView->dequeueReusableCellWithIdentifier(kPLResultCell, indexPath));
     cell->resetCoverConstraint();
     cell->setShowRating(false);
     const std::shared_ptr<TBXOBSearchResult> hit = m_searchResults.value(indexPath.row());

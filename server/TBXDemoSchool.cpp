@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 
 namespace {
 const QString kId = QStringLiteral("id");
-const QString kTitle = QStringLiteral("title");
+const QString kAboutTitleKey = QStringLiteral("title");
 const QString kUrl = QStringLiteral("url");
 const QString kFile = QStringLiteral("file");
 const QString kFullscreen = QStringLiteral("fullscreen");
@@ -39,11 +39,11 @@ TBXAboutViewController::TBXAboutViewController(QWidget *parent)
     setTitle(TBXTr("shell", "About"));
     setRestorationIdentifier(QStringLiteral("TBXAboutViewController"));
     m_pages.append({{kId, QStringLiteral("Manual")},
-                    {kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Show Manual"))},
+                    {kAboutTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Show Manual"))},
                     {kUrl, manualUrl()},
                     {kFullscreen, true}});
     m_pages.append({{kId, QStringLiteral("Licenses")},
-                    {kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Show Licenses"))},
+                    {kAboutTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Show Licenses"))},
                     {kFile, QStringLiteral("licenses")}});
 }
 
@@ -73,7 +73,8 @@ TBXTableViewCell *TBXAboutViewController::cellForRowAtIndexPath(TBXTableView *ta
     TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
         QStringLiteral("TBXAboutPageCell"), indexPath);
     cell->textLabel()->setText(TBXTr(
-        "shell", m_pages.value(indexPath.row()).value(kTitle).toString().toUtf8().constData()));
+        "shell",
+        m_pages.value(indexPath.row()).value(kAboutTitleKey).toString().toUtf8().constData()));
     cell->textLabel()->setAlignment(Qt::AlignCenter);
     return cell;
 }
@@ -98,7 +99,7 @@ void TBXAboutViewController::showPage(int row)
         return;
     const QVariantMap page = m_pages.at(row);
     auto *screen = new TBXScreen;
-    screen->setTitle(TBXTr("shell", page.value(kTitle).toString().toUtf8().constData()));
+    screen->setTitle(TBXTr("shell", page.value(kAboutTitleKey).toString().toUtf8().constData()));
     screen->setObjectName(page.value(kId).toString());
     auto *layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 
 namespace {
-const QString kTitle = QStringLiteral("title");
+const QString kPushTitleKey = QStringLiteral("title");
 const QString kValue = QStringLiteral("value");
 const QString kStoreKey = QStringLiteral("storeKey");
 } // namespace
@@ -20,12 +20,14 @@ TBXPushSettingsViewController::TBXPushSettingsViewController(QWidget *parent)
     setTitle(TBXTr("shell", "Push Notifications"));
     setRestorationIdentifier(QStringLiteral("TBXPushSettingsViewController"));
     const TBXAppDelegate *app = TBXAppDelegate::shared();
-    m_switches.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
-                       {kValue, app && app->isPushEnabled()},
-                       {kStoreKey, QStringLiteral("push")}});
-    m_switches.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Due-date Reminders"))},
-                       {kValue, TBXLoanReminders::isEnabled()},
-                       {kStoreKey, QStringLiteral("reminders")}});
+    m_switches.append(
+        {{kPushTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
+         {kValue, app && app->isPushEnabled()},
+         {kStoreKey, QStringLiteral("push")}});
+    m_switches.append(
+        {{kPushTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Due-date Reminders"))},
+         {kValue, TBXLoanReminders::isEnabled()},
+         {kStoreKey, QStringLiteral("reminders")}});
 }
 
 TBXPushSettingsViewController::~TBXPushSettingsViewController()
@@ -52,7 +54,7 @@ TBXPushSettingsViewController::cellForRowAtIndexPath(TBXTableView *, const TBXIn
     }
     TBXSwitchTableViewCell *cell = m_cells[row];
     const QVariantMap &entry = m_switches.at(row);
-    cell->setTitle(TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
+    cell->setTitle(TBXTr("shell", entry.value(kPushTitleKey).toString().toUtf8().constData()));
     cell->switchControl()->setChecked(entry.value(kValue).toBool());
     return cell;
 }

@@ -18,8 +18,8 @@
 #include <QLabel>
 
 namespace {
-const QString kTitle = QStringLiteral("title");
-const QString kIcon = QStringLiteral("icon");
+const QString kSettingsTitleKey = QStringLiteral("title");
+const QString kSettingsIconKey = QStringLiteral("icon");
 const QString kClass = QStringLiteral("class");
 
 } // namespace
@@ -29,11 +29,12 @@ TBXSettingsViewController::TBXSettingsViewController(QWidget *parent)
 {
     setTitle(TBXTr("shell", "Settings"));
     setRestorationIdentifier(QStringLiteral("TBXSettingsViewController"));
-    m_submenus.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
-                       {kIcon, QStringLiteral("bell")},
-                       {kClass, QStringLiteral("TBXPushSettingsViewController")}});
-    m_submenus.append({{kTitle, QStringLiteral(QT_TRANSLATE_NOOP("shell", "About"))},
-                       {kIcon, QStringLiteral("info")},
+    m_submenus.append(
+        {{kSettingsTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Push Notifications"))},
+         {kSettingsIconKey, QStringLiteral("bell")},
+         {kClass, QStringLiteral("TBXPushSettingsViewController")}});
+    m_submenus.append({{kSettingsTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "About"))},
+                       {kSettingsIconKey, QStringLiteral("info")},
                        {kClass, QStringLiteral("TBXAboutViewController")}});
     m_controllers.resize(m_submenus.size());
 }
@@ -80,10 +81,10 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
             QStringLiteral("TBXSettingsMenuCell"), indexPath);
         const QVariantMap entry = m_submenus.value(indexPath.row());
         cell->textLabel()->setText(
-            TBXTr("shell", entry.value(kTitle).toString().toUtf8().constData()));
+            TBXTr("shell", entry.value(kSettingsTitleKey).toString().toUtf8().constData()));
         cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         const qreal ratio = devicePixelRatioF();
-        QImage icon = TBXImages::imageNamed(entry.value(kIcon).toString())
+        QImage icon = TBXImages::imageNamed(entry.value(kSettingsIconKey).toString())
                           .pixmap(QSize(24, 24) * ratio)
                           .toImage();
         icon.setDevicePixelRatio(ratio);

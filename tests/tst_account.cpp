@@ -10,7 +10,9 @@
 #include "TBXUser.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
+#include <QUrlQuery>
 
 namespace {
 

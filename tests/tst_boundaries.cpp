@@ -1,7 +1,7 @@
 // Boundary values of the numbers a server reply can carry: each conversion
 // saturates or rounds as documented, without undefined behaviour (this
 // runs under UBSan in CI) and without a wrong result at the edges.
-#include <QtTest>
+#include <QTest>
 
 #include <QJsonDocument>
 

@@ -47,10 +47,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <QTranslator>
-#include <QtTest>
 
 namespace {
 

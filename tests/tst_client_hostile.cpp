@@ -1,7 +1,7 @@
 // The client against damaged stored state and hostile servers: whatever is
 // at the place of "storage.json" and whatever a server sends, start-up goes
 // on, the token is never written through a link, and every request ends.
-#include <QtTest>
+#include <QTest>
 
 #include <QTcpServer>
 #include <QTcpSocket>

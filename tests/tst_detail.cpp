@@ -57,7 +57,7 @@
 #include <QThreadPool>
 #include <QUrlQuery>
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

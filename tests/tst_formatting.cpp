@@ -4,9 +4,9 @@
 #include "TBXTransform.h"
 
 #include <QLocale>
+#include <QTest>
 #include <QTimeZone>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QtConcurrentMap>
 
 #include <ctime>
 #include <optional>

@@ -33,10 +33,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QtTest>
 
 namespace {
 QByteArray messagesJson(int count, bool pushFirst = false)

@@ -7,8 +7,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QtConcurrentRun>
 
 // Record types covering every kind of field the mapper supports.
 class Leaf : public TBXJSONModel
@@ -143,6 +143,9 @@ private slots:
               TBXJSONStorage::readsInPlace() ? "in place" : "through Qt's classes");
     }
 
+    void readsInPlaceOnlyWithTheQtCompiledAgainst_data();
+    void readsInPlaceOnlyWithTheQtCompiledAgainst();
+
     void requiredAndOptional_data();
     void requiredAndOptional();
     void textConversion_data();
@@ -185,6 +188,43 @@ private slots:
     void parseErrors_data();
     void parseErrors();
 };
+
+void TestMapper::readsInPlaceOnlyWithTheQtCompiledAgainst_data()
+{
+    // Built with Qt's private JSON headers, the parsed storage is read in
+    // place with the very Qt compiled against and through the public classes
+    // with any other; built without them (tst_mapper_public), never.
+#ifdef TBX_TEST_EXPECTS_IN_PLACE
+    const bool compiledInPlace = true;
+#else
+    const bool compiledInPlace = false;
+#endif
+    QTest::addColumn<QByteArray>("running");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("the Qt compiled against") << QByteArray(QT_VERSION_STR) << compiledInPlace;
+    QTest::newRow("a later patch release") << QByteArray("6.4.99") << false;
+    QTest::newRow("a later minor release") << QByteArray("6.99.0") << false;
+    QTest::newRow("an earlier major release") << QByteArray("5.15.8") << false;
+    QTest::newRow("the version with more after it") << QByteArray(QT_VERSION_STR ".1") << false;
+    QTest::newRow("the version cut short") << QByteArray(QT_VERSION_STR).chopped(1) << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("none") << QByteArray() << false;
+}
+
+void TestMapper::readsInPlaceOnlyWithTheQtCompiledAgainst()
+{
+    QFETCH(QByteArray, running);
+    QFETCH(bool, inPlace);
+    QCOMPARE(TBXJSONStorage::readsInPlaceWith(running.isNull() ? nullptr : running.constData()),
+             inPlace);
+    // This process runs the Qt it was built with.
+    QCOMPARE(TBXJSONStorage::readsInPlace(), TBXJSONStorage::readsInPlaceWith(qVersion()));
+#ifdef TBX_TEST_EXPECTS_IN_PLACE
+    QVERIFY(TBXJSONStorage::readsInPlace());
+#else
+    QVERIFY(!TBXJSONStorage::readsInPlace());
+#endif
+}
 
 void TestMapper::requiredAndOptional_data()
 {

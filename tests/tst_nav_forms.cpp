@@ -10,7 +10,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 void grab(QWidget *w, const QString &name)

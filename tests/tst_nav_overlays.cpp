@@ -13,7 +13,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 void grab(QWidget *w, const QString &name)

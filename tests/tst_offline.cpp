@@ -39,7 +39,7 @@
 #include "TBXWindow.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Server text (school names, rows' text and details, the empty view's
 // message) shows literally: markup from a server is never rendered.
-#include <QtTest>
+#include <QTest>
 
 #include <QLabel>
 #include <QTextDocument>

@@ -34,8 +34,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 namespace {
 const QString kAppId = QStringLiteral("app-test-id");

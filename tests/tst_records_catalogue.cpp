@@ -16,6 +16,7 @@
 #include "TBXReservationList.h"
 
 #include <QJsonObject>
+#include <QTimeZone>
 
 using namespace RecordsTest;
 

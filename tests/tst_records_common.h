@@ -3,7 +3,7 @@
 // Helpers shared by the record and command tests: a fixture server as the
 // current school, a signed-in member, and waiting for one completion.
 
-#include <QtTest>
+#include <QTest>
 
 #include "TBXAppContext.h"
 #include "TBXError.h"

@@ -12,7 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtConcurrent>
+#include <QTimeZone>
+#include <QtConcurrentRun>
 
 #include <atomic>
 #include <ctime>

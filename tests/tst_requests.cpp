@@ -11,9 +11,10 @@
 #include "TBXURLEncoding.h"
 #include "TBXUser.h"
 
+#include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 namespace {
 

@@ -30,7 +30,8 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QLabel>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "TBXAccessibilityWalk.h"
 

@@ -1,5 +1,6 @@
 // The fixture HTTP server that client tests replay their replies from.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 // The stand-in directory and school servers (tbx-server), exercised over HTTP
 // in-process with a temporary data folder.
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QImage>
 #include <QJsonArray>

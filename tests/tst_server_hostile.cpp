@@ -1,6 +1,6 @@
 // The stand-in servers under hostile clients: slow, idle, greedy and
 // malformed connections must not take the one event loop from everybody else.
-#include <QtTest>
+#include <QTest>
 
 #include <QImage>
 #include <QJsonDocument>

@@ -26,7 +26,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace TBXAccessibilityWalk;
 

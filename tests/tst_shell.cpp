@@ -35,8 +35,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
-#include <QtTest>
 
 // The navigation frame: the two areas on both device kinds, pushing, the
 // tablet's settings popover, pictures and text tables.

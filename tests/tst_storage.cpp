@@ -8,8 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QtConcurrentRun>
 
 namespace {
 

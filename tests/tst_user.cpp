@@ -39,9 +39,10 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "TBXAccessibilityWalk.h"
 

@@ -22,7 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>

@@ -14,12 +14,10 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kMarginTop = 10;
-constexpr int kMarginBottom = 10;
+constexpr int kReviewMarginTop = 10;
+constexpr int kReviewMarginBottom = 10;
 constexpr int kIndexWidth = 28;
-constexpr int kLineGap = 4;
+constexpr int kReviewLineGap = 4;
 
 } // namespace
 
@@ -97,20 +95,20 @@ void TBXReviewCell::updateAuthorDateLabel()
 
 int TBXReviewCell::textLeft() const
 {
-    return kMarginLeft + kIndexWidth;
+    return TBXAppearance::kRowInset + kIndexWidth;
 }
 
 int TBXReviewCell::heightForWidth(int width) const
 {
-    const qreal textWidth = std::max(0, width - textLeft() - kMarginRight);
+    const qreal textWidth = std::max(0, width - textLeft() - TBXAppearance::kRowInset);
     const qreal stars = TBXTextMetrics::lineHeight(m_starView->font());
     const qreal byline
         = std::max(TBXTextMetrics::lineHeight(m_authorDateLabel->font()),
                    TBXTextMetrics::wrappedHeight(
                        m_authorDateLabel->font(), m_authorDateLabel->text(), textWidth));
     const qreal review = TBXTextMetrics::wrappedHeight(m_reviewLabel->font(), m_text, textWidth);
-    return kMarginTop + int(std::ceil(stars)) + kLineGap + int(std::ceil(byline))
-           + (review > 0 ? kLineGap + int(std::ceil(review)) : 0) + kMarginBottom;
+    return kReviewMarginTop + int(std::ceil(stars)) + kReviewLineGap + int(std::ceil(byline))
+           + (review > 0 ? kReviewLineGap + int(std::ceil(review)) : 0) + kReviewMarginBottom;
 }
 
 QString TBXReviewCell::accessibilityText() const
@@ -136,18 +134,18 @@ void TBXReviewCell::layoutContent()
     // The labels wrap at their own current width after every layout pass.
     const int width = contentView()->width();
     const int left = textLeft();
-    const int textWidth = std::max(0, width - left - kMarginRight);
-    int y = kMarginTop;
+    const int textWidth = std::max(0, width - left - TBXAppearance::kRowInset);
+    int y = kReviewMarginTop;
     const int stars = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
-    m_indexLabel->setGeometry(kMarginLeft, y, kIndexWidth, stars + 2);
+    m_indexLabel->setGeometry(TBXAppearance::kRowInset, y, kIndexWidth, stars + 2);
     m_starView->setGeometry(left, y, textWidth, stars);
-    y += stars + kLineGap;
+    y += stars + kReviewLineGap;
     const int byline = int(
         std::ceil(std::max(TBXTextMetrics::lineHeight(m_authorDateLabel->font()),
                            TBXTextMetrics::wrappedHeight(
                                m_authorDateLabel->font(), m_authorDateLabel->text(), textWidth))));
     m_authorDateLabel->setGeometry(left, y, textWidth, byline);
-    y += byline + kLineGap;
+    y += byline + kReviewLineGap;
     m_reviewLabel->setGeometry(
-        left, y, textWidth, std::max(0, contentView()->height() - y - kMarginBottom));
+        left, y, textWidth, std::max(0, contentView()->height() - y - kReviewMarginBottom));
 }

@@ -16,12 +16,10 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kMarginTop = 12;
-constexpr int kGap = 8;
+constexpr int kTopCellMarginTop = 12;
+constexpr int kTopCellGap = 8;
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
+QLabel *makeTopCellLabel(QWidget *parent, const QFont &font, const QColor &color)
 {
     QLabel *label = TBXRowLabel::create(parent, font, color);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -48,15 +46,17 @@ TBXReviewsTopCell::~TBXReviewsTopCell() = default;
 void TBXReviewsTopCell::build()
 {
     QWidget *content = contentView();
-    m_titleLabel = makeLabel(content, TBXFonts::boldSystemFont(17), Qt::black);
+    m_titleLabel = makeTopCellLabel(content, TBXFonts::boldSystemFont(17), Qt::black);
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(15));
-    m_numRatingsLabel = makeLabel(content,
-                                  TBXFonts::systemFont(13),
-                                  TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
-    m_noRatingsLabel = makeLabel(content,
-                                 TBXFonts::systemFont(13),
-                                 TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    m_numRatingsLabel
+        = makeTopCellLabel(content,
+                           TBXFonts::systemFont(13),
+                           TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    m_noRatingsLabel
+        = makeTopCellLabel(content,
+                           TBXFonts::systemFont(13),
+                           TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
     m_noRatingsLabel->setText(TBXTr("reviews", "No Ratings"));
     m_actionButton = new TBXActionButton(content);
     m_actionButton->setTintColor(TBXPalette::tbx_magenta());
@@ -107,8 +107,8 @@ int TBXReviewsTopCell::heightForWidth(int width) const
     Q_UNUSED(width)
     const qreal title = TBXTextMetrics::lineHeight(m_titleLabel->font());
     const qreal stars = TBXTextMetrics::lineHeight(m_starView->font());
-    return kMarginTop + int(std::ceil(title)) + kGap + int(std::ceil(stars)) + kGap
-           + m_actionButton->sizeHint().height() + kMarginTop;
+    return kTopCellMarginTop + int(std::ceil(title)) + kTopCellGap + int(std::ceil(stars))
+           + kTopCellGap + m_actionButton->sizeHint().height() + kTopCellMarginTop;
 }
 
 QString TBXReviewsTopCell::accessibilityText() const
@@ -129,20 +129,23 @@ bool TBXReviewsTopCell::eventFilter(QObject *watched, QEvent *event)
 
 void TBXReviewsTopCell::layoutContent()
 {
-    const int width = std::max(0, contentView()->width() - kMarginLeft - kMarginRight);
-    int y = kMarginTop;
+    const int width
+        = std::max(0, contentView()->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset);
+    int y = kTopCellMarginTop;
     const int title = int(std::ceil(TBXTextMetrics::lineHeight(m_titleLabel->font())));
-    m_titleLabel->setGeometry(kMarginLeft, y, width, title);
-    y += title + kGap;
+    m_titleLabel->setGeometry(TBXAppearance::kRowInset, y, width, title);
+    y += title + kTopCellGap;
     const int stars = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
     const int starWidth
         = int(std::ceil(TBXTextMetrics::lineWidth(m_starView->font(), m_starView->text()))) + 2;
-    m_starView->setGeometry(kMarginLeft, y, starWidth, stars);
-    const int countLeft = !m_starView->isHidden() ? kMarginLeft + starWidth + kGap : kMarginLeft;
+    m_starView->setGeometry(TBXAppearance::kRowInset, y, starWidth, stars);
+    const int countLeft = !m_starView->isHidden()
+                              ? TBXAppearance::kRowInset + starWidth + kTopCellGap
+                              : TBXAppearance::kRowInset;
     m_numRatingsLabel->setGeometry(
-        countLeft, y, std::max(0, width - countLeft + kMarginLeft), stars);
-    m_noRatingsLabel->setGeometry(kMarginLeft, y, width, stars);
-    y += stars + kGap;
+        countLeft, y, std::max(0, width - countLeft + TBXAppearance::kRowInset), stars);
+    m_noRatingsLabel->setGeometry(TBXAppearance::kRowInset, y, width, stars);
+    y += stars + kTopCellGap;
     const QSize button = m_actionButton->sizeHint();
-    m_actionButton->setGeometry(kMarginLeft, y, button.width(), button.height());
+    m_actionButton->setGeometry(TBXAppearance::kRowInset, y, button.width(), button.height());
 }

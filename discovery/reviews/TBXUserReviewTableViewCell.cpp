@@ -17,13 +17,12 @@
 #include <cmath>
 
 namespace {
-constexpr int kMargin = 15;
 constexpr int kTop = 10;
 constexpr int kBottom = 12;
 constexpr qreal kCoverWidth = 55;
 constexpr int kCoverHeight = 80;
-constexpr int kCoverGap = 12;
-constexpr int kLineGap = 3;
+constexpr int kUserReviewCoverGap = 12;
+constexpr int kUserReviewLineGap = 3;
 constexpr int kReviewGap = 10;
 constexpr int kRatingSpacing = 8;
 
@@ -32,7 +31,7 @@ QColor secondaryTextColor()
     return TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText);
 }
 
-QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color)
+QLabel *makeUserReviewLabel(QWidget *parent, const QFont &font, const QColor &color)
 {
     return TBXRowLabel::create(parent, font, color, true);
 }
@@ -60,20 +59,21 @@ void TBXUserReviewTableViewCell::build()
     QWidget *content = contentView();
     m_coverView = new TBXCoverImageView(content);
     m_coverView->setWidthConstraint(kCoverWidth);
-    m_coverView->setGeometry(kMargin, kTop, int(kCoverWidth), kCoverHeight);
-    m_titleLabel = makeLabel(content,
-                             TBXFonts::boldSystemFont(15),
-                             TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
-    m_authorLabel = makeLabel(content, TBXFonts::systemFont(13), secondaryTextColor());
+    m_coverView->setGeometry(TBXAppearance::kRowInset, kTop, int(kCoverWidth), kCoverHeight);
+    m_titleLabel = makeUserReviewLabel(content,
+                                       TBXFonts::boldSystemFont(15),
+                                       TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
+    m_authorLabel = makeUserReviewLabel(content, TBXFonts::systemFont(13), secondaryTextColor());
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(15));
-    m_dateLabel = makeLabel(content, TBXFonts::systemFont(12), secondaryTextColor());
+    m_dateLabel = makeUserReviewLabel(content, TBXFonts::systemFont(12), secondaryTextColor());
     m_dateLabel->setWordWrap(false);
-    m_reviewLabel = makeLabel(content,
+    m_reviewLabel
+        = makeUserReviewLabel(content,
                               TBXFonts::systemFont(14),
                               TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
     setSelectionStyle(SelectionStyle::None);
-    setSeparatorInset(QMargins(kMargin, 0, 0, 0));
+    setSeparatorInset(QMargins(TBXAppearance::kRowInset, 0, 0, 0));
     content->installEventFilter(this);
     connect(m_coverView,
             &TBXCoverImageView::widthConstraintChanged,
@@ -151,17 +151,18 @@ void TBXUserReviewTableViewCell::prepareForReuse()
 TBXUserReviewTableViewCell::Metrics TBXUserReviewTableViewCell::metricsForWidth(qreal width) const
 {
     Metrics m{};
-    m.textLeft = kMargin + std::ceil(m_coverView->widthConstraint()) + kCoverGap;
-    m.textWidth = std::max<qreal>(0, width - m.textLeft - kMargin);
+    m.textLeft = TBXAppearance::kRowInset + std::ceil(m_coverView->widthConstraint())
+                 + kUserReviewCoverGap;
+    m.textWidth = std::max<qreal>(0, width - m.textLeft - TBXAppearance::kRowInset);
     m.titleHeight
         = std::ceil(TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title, m.textWidth, 3));
     m.authorHeight
         = std::ceil(TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author, m.textWidth, 2));
     m.ratingHeight = std::ceil(TBXTextMetrics::lineHeight(m_starView->font()));
-    const qreal columnBottom
-        = kTop + m.titleHeight + kLineGap + m.authorHeight + kLineGap + m.ratingHeight;
+    const qreal columnBottom = kTop + m.titleHeight + kUserReviewLineGap + m.authorHeight
+                               + kUserReviewLineGap + m.ratingHeight;
     m.reviewTop = std::max<qreal>(columnBottom, kTop + kCoverHeight) + kReviewGap;
-    m.reviewWidth = std::max<qreal>(0, width - 2 * kMargin);
+    m.reviewWidth = std::max<qreal>(0, width - 2 * TBXAppearance::kRowInset);
     m.reviewHeight = std::ceil(
         TBXTextMetrics::wrappedHeight(m_reviewLabel->font(), m_reviewLabel->text(), m.reviewWidth));
     return m;
@@ -186,22 +187,25 @@ void TBXUserReviewTableViewCell::layoutContent()
 {
     const QWidget *content = contentView();
     const Metrics m = metricsForWidth(content->width());
-    m_coverView->setGeometry(
-        kMargin, kTop, int(std::ceil(m_coverView->widthConstraint())), kCoverHeight);
+    m_coverView->setGeometry(TBXAppearance::kRowInset,
+                             kTop,
+                             int(std::ceil(m_coverView->widthConstraint())),
+                             kCoverHeight);
     const int left = int(m.textLeft);
     const int width = int(m.textWidth);
     int y = kTop;
     // Each label wraps at its own width.
     m_titleLabel->setGeometry(left, y, width, int(m.titleHeight));
-    y += int(m.titleHeight) + kLineGap;
+    y += int(m.titleHeight) + kUserReviewLineGap;
     m_authorLabel->setGeometry(left, y, width, int(m.authorHeight));
-    y += int(m.authorHeight) + kLineGap;
+    y += int(m.authorHeight) + kUserReviewLineGap;
     const int starWidth = m_starView->sizeHint().width();
     m_starView->setGeometry(left, y, starWidth, int(m.ratingHeight));
     m_dateLabel->setGeometry(left + starWidth + kRatingSpacing,
                              y,
                              std::max(0, width - starWidth - kRatingSpacing),
                              int(m.ratingHeight));
-    m_reviewLabel->setGeometry(kMargin, int(m.reviewTop), int(m.reviewWidth), int(m.reviewHeight));
+    m_reviewLabel->setGeometry(
+        TBXAppearance::kRowInset, int(m.reviewTop), int(m.reviewWidth), int(m.reviewHeight));
     m_reviewLabel->setVisible(m.reviewHeight > 0);
 }

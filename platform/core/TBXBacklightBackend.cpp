@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kPollIntervalMs = 500;
 
-int readNumber(const QString &path, bool *ok)
+int readBacklightNumber(const QString &path, bool *ok)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -53,9 +53,10 @@ TBXBacklightBackend::TBXBacklightBackend(const QString &classDirectory,
     });
     for (const QString &name : std::as_const(names)) {
         bool ok = false;
-        const int maximum = readNumber(dir.filePath(name) + QStringLiteral("/max_brightness"), &ok);
+        const int maximum
+            = readBacklightNumber(dir.filePath(name) + QStringLiteral("/max_brightness"), &ok);
         bool levelOk = false;
-        readNumber(dir.filePath(name) + QStringLiteral("/brightness"), &levelOk);
+        readBacklightNumber(dir.filePath(name) + QStringLiteral("/brightness"), &levelOk);
         if (ok && levelOk && maximum > 0) {
             m_device = name;
             m_maximum = maximum;
@@ -96,7 +97,7 @@ int TBXBacklightBackend::readLevel() const
     if (m_device.isEmpty())
         return -1;
     bool ok = false;
-    const int raw = readNumber(
+    const int raw = readBacklightNumber(
         m_directory + QLatin1Char('/') + m_device + QStringLiteral("/brightness"), &ok);
     return ok ? std::clamp(raw, 0, m_maximum) : -1;
 }

@@ -1,5 +1,7 @@
 #include "TBXDateFormatter.h"
 
+#include "TBXICUText.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
@@ -10,19 +12,11 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
-#include <unicode/unistr.h>
+
+using TBXICUText::fromIcu;
+using TBXICUText::toIcu;
 
 namespace {
-
-icu::UnicodeString toIcu(const QString &s)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(s.utf16()), int32_t(s.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &s)
-{
-    return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
-}
 
 icu::DateFormat::EStyle icuStyle(TBXDateFormatter::Style style)
 {

@@ -10,7 +10,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -20,7 +20,7 @@ struct ParseResult
     TBXError error;
 };
 
-TBXHTTPClient *s_shared = nullptr;
+TBXHTTPClient *s_sharedHTTPClient = nullptr;
 
 // The largest reply body accepted: 16 MB, or TBX_MAX_REPLY_BYTES when set.
 qint64 maxReplyBytes()
@@ -49,11 +49,12 @@ TBXHTTPClient::TBXHTTPClient(QObject *parent)
 
 TBXHTTPClient &TBXHTTPClient::shared()
 {
-    if (!s_shared) {
-        s_shared = new TBXHTTPClient(QCoreApplication::instance());
-        QObject::connect(s_shared, &QObject::destroyed, [] { s_shared = nullptr; });
+    if (!s_sharedHTTPClient) {
+        s_sharedHTTPClient = new TBXHTTPClient(QCoreApplication::instance());
+        QObject::connect(
+            s_sharedHTTPClient, &QObject::destroyed, [] { s_sharedHTTPClient = nullptr; });
     }
-    return *s_shared;
+    return *s_sharedHTTPClient;
 }
 
 QByteArray TBXHTTPClient::wrapList(const QByteArray &body)

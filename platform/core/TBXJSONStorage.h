@@ -17,8 +17,9 @@ class QCborContainerPrivate;
 //
 // Qt has no public way to do either without a copy. When Qt's private JSON
 // headers are installed (Debian's qt6-base-private-dev), the storage is read
-// directly; otherwise the same answers come through the public CBOR view of
-// the object, a little slower.
+// directly, but only while the Qt running is the very version compiled
+// against (readsInPlaceWith); otherwise the same answers come through the
+// public CBOR view of the object, a little slower.
 class TBXJSONStorage
 {
 public:
@@ -42,6 +43,9 @@ public:
 
     // Whether the object's storage is read in place (see above).
     static bool readsInPlace();
+    // Whether it would be with the given Qt running (qVersion()): only the
+    // version compiled against, and only where the private headers were.
+    static bool readsInPlaceWith(const char *runningQtVersion);
 
 private:
     qsizetype m_size = 0;

@@ -13,7 +13,7 @@
 #include <QWebSocket>
 
 namespace {
-QPointer<TBXPushClient> s_shared;
+QPointer<TBXPushClient> s_sharedPushClient;
 constexpr int kTransferTimeout = 15000;
 // Notifications are small; anything larger is not one of them.
 constexpr qint64 kMaximumFrame = 64 * 1024;
@@ -41,14 +41,14 @@ TBXPushClient::~TBXPushClient()
 
 TBXPushClient *TBXPushClient::shared()
 {
-    if (!s_shared)
-        s_shared = new TBXPushClient(QCoreApplication::instance());
-    return s_shared;
+    if (!s_sharedPushClient)
+        s_sharedPushClient = new TBXPushClient(QCoreApplication::instance());
+    return s_sharedPushClient;
 }
 
 void TBXPushClient::setShared(TBXPushClient *client)
 {
-    s_shared = client;
+    s_sharedPushClient = client;
 }
 
 void TBXPushClient::initialize(const QUrl &endpoint,

@@ -37,6 +37,10 @@ QColor color(ColorRole role);
 // choice); takes effect for widgets made or painted afterwards.
 void setColor(ColorRole role, const QColor &color);
 
+// The space between a row's edges and its content, left and right, in
+// points: every row, header and cell of a table lines up on it.
+constexpr int kRowInset = 15;
+
 // The system font at a size in points (device-independent pixels), set in
 // pixels so that widgets match their layouts exactly.
 QFont font(int pixelSize, bool bold = false);

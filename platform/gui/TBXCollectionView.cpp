@@ -31,10 +31,10 @@ constexpr int kDefaultAnimationMs = 300;
 
 // Items read out as list items whose name the item gives itself; pressing
 // one chooses it as a tap does.
-class CellAccessible : public QAccessibleWidget
+class CollectionCellAccessible : public QAccessibleWidget
 {
 public:
-    explicit CellAccessible(TBXCollectionViewCell *cell)
+    explicit CollectionCellAccessible(TBXCollectionViewCell *cell)
         : QAccessibleWidget(cell, QAccessible::ListItem)
     {}
 
@@ -76,13 +76,13 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     if (!object || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("TBXCollectionViewCell"))
-        return new CellAccessible(static_cast<TBXCollectionViewCell *>(object));
+        return new CollectionCellAccessible(static_cast<TBXCollectionViewCell *>(object));
     if (className == QLatin1String("TBXCollectionView"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List);
     return nullptr;
 }
 
-void installAccessibleFactory()
+void installCollectionCellAccessibleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFactory);
@@ -305,7 +305,7 @@ TBXCollectionView::TBXCollectionView(QWidget *parent)
     : QWidget(parent)
     , d(new Private)
 {
-    installAccessibleFactory();
+    installCollectionCellAccessibleFactory();
     d->q = this;
     setFocusPolicy(Qt::StrongFocus);
     d->animation = new QVariantAnimation(this);

@@ -16,7 +16,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 

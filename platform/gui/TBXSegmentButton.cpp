@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kHeight = 29;
+constexpr int kSegmentButtonHeight = 29;
 constexpr qreal kRadius = 4;
 
 // A segment reads as a page tab, selected while it is the chosen one.
@@ -61,7 +61,7 @@ TBXSegmentButton::~TBXSegmentButton() = default;
 
 QSize TBXSegmentButton::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 24, kHeight};
+    return {fontMetrics().horizontalAdvance(text()) + 24, kSegmentButtonHeight};
 }
 
 void TBXSegmentButton::paintEvent(QPaintEvent *)

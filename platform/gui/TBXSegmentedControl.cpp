@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kHeight = 29;
+constexpr int kSegmentedControlHeight = 29;
 
 QAccessibleInterface *controlAccessible(QObject *object)
 {
@@ -89,5 +89,5 @@ QSize TBXSegmentedControl::sizeHint() const
     int width = 0;
     for (QAbstractButton *b : m_buttons)
         width += b->sizeHint().width();
-    return {width, kHeight};
+    return {width, kSegmentedControlHeight};
 }

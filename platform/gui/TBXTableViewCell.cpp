@@ -67,10 +67,10 @@ TBXTableView *tableOf(const TBXTableViewCell *cell)
 
 // Rows read out as one list item whose name is the row's text; pressing it
 // selects the row as a tap does.
-class CellAccessible : public QAccessibleWidget
+class TableCellAccessible : public QAccessibleWidget
 {
 public:
-    explicit CellAccessible(TBXTableViewCell *cell)
+    explicit TableCellAccessible(TBXTableViewCell *cell)
         : QAccessibleWidget(cell, QAccessible::ListItem)
     {}
 
@@ -132,11 +132,11 @@ public:
 QAccessibleInterface *cellAccessibleFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("TBXTableViewCell") && object && object->isWidgetType())
-        return new CellAccessible(static_cast<TBXTableViewCell *>(object));
+        return new TableCellAccessible(static_cast<TBXTableViewCell *>(object));
     return nullptr;
 }
 
-void installAccessibleFactory()
+void installTableCellAccessibleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(cellAccessibleFactory);
@@ -164,7 +164,7 @@ TBXTableViewCell::~TBXTableViewCell() = default;
 
 void TBXTableViewCell::init(CellStyle style)
 {
-    installAccessibleFactory();
+    installTableCellAccessibleFactory();
     m_style = style;
     m_contentView = new QWidget(this);
     m_contentView->setObjectName(QStringLiteral("contentView"));

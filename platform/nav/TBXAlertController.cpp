@@ -19,7 +19,7 @@ const int kAlertButtonHeight = 44;
 const int kSheetButtonHeight = 57;
 const int kSheetMargin = 8;
 
-QList<QPointer<TBXAlertController>> &registry()
+QList<QPointer<TBXAlertController>> &alertRegistry()
 {
     static QList<QPointer<TBXAlertController>> alerts;
     return alerts;
@@ -157,8 +157,8 @@ TBXAlertController::TBXAlertController(const QString &title,
 
 TBXAlertController::~TBXAlertController()
 {
-    registry().removeAll(this);
-    registry().removeAll(nullptr);
+    alertRegistry().removeAll(this);
+    alertRegistry().removeAll(nullptr);
 }
 
 void TBXAlertController::addAction(const TBXAlertAction &action)
@@ -188,7 +188,7 @@ void TBXAlertController::showIn(QWidget *context)
     if (m_showing || m_done)
         return;
     m_showing = true;
-    registry().append(this);
+    alertRegistry().append(this);
     if (context)
         attachTo(context);
     build();
@@ -243,7 +243,7 @@ void TBXAlertController::close()
 {
     m_done = true;
     m_showing = false;
-    registry().removeAll(this);
+    alertRegistry().removeAll(this);
     // Focus returns to where it was; the handler, which runs after, may move it on.
     returnFocus();
     hide();
@@ -303,7 +303,7 @@ TBXAlertController *TBXAlertController::showMessage(QWidget *context,
 QList<TBXAlertController *> TBXAlertController::visibleAlerts()
 {
     QList<TBXAlertController *> result;
-    for (const QPointer<TBXAlertController> &a : registry()) {
+    for (const QPointer<TBXAlertController> &a : alertRegistry()) {
         if (a && a->m_showing)
             result.append(a);
     }

@@ -10,7 +10,7 @@
 #include <QPainterPath>
 
 namespace {
-const int kIconSize = 24;
+const int kBarIconSize = 24;
 const int kPadding = 8;
 const int kChevronWidth = 14;
 } // namespace
@@ -76,7 +76,7 @@ QSize TBXBarButton::sizeHint() const
     if (m_back)
         w += kChevronWidth + fm.horizontalAdvance(title);
     else if (title.isEmpty())
-        w += kIconSize;
+        w += kBarIconSize;
     else
         w += fm.horizontalAdvance(title);
     return QSize(qMax(w, 44), 44);
@@ -119,8 +119,8 @@ void TBXBarButton::paintEvent(QPaintEvent *)
     }
     if (text().isEmpty()) {
         const QPixmap pixmap = TBXNavAppearance::tintedIcon(
-            icon(), QSize(kIconSize, kIconSize), color, devicePixelRatioF());
-        p.drawPixmap(QPoint((width() - kIconSize) / 2, (height() - kIconSize) / 2), pixmap);
+            icon(), QSize(kBarIconSize, kBarIconSize), color, devicePixelRatioF());
+        p.drawPixmap(QPoint((width() - kBarIconSize) / 2, (height() - kBarIconSize) / 2), pixmap);
         return;
     }
     p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));

@@ -13,7 +13,7 @@ const int kMargin = 10;
 const int kRadius = 13;
 const int kArrowHalfBase = 13;
 
-QList<QPointer<TBXPopover>> &registry()
+QList<QPointer<TBXPopover>> &popoverRegistry()
 {
     static QList<QPointer<TBXPopover>> popovers;
     return popovers;
@@ -58,8 +58,8 @@ TBXPopover::TBXPopover(TBXScreen *content, QWidget *parent)
 
 TBXPopover::~TBXPopover()
 {
-    registry().removeAll(this);
-    registry().removeAll(nullptr);
+    popoverRegistry().removeAll(this);
+    popoverRegistry().removeAll(nullptr);
 }
 
 QSize TBXPopover::popoverContentSize() const
@@ -95,8 +95,8 @@ void TBXPopover::presentFromRect(const QRect &rect,
     m_direction = direction;
     const bool wasPresented = m_presented;
     m_presented = true;
-    if (!registry().contains(this))
-        registry().append(this);
+    if (!popoverRegistry().contains(this))
+        popoverRegistry().append(this);
     attachTo(view);
     place();
     if (m_content && !wasPresented) {
@@ -113,7 +113,7 @@ void TBXPopover::dismiss(bool animated)
     if (!m_presented)
         return;
     m_presented = false;
-    registry().removeAll(this);
+    popoverRegistry().removeAll(this);
     if (m_content) {
         m_content->beginAppearanceTransition(false, animated);
         m_content->endAppearanceTransition();
@@ -146,7 +146,7 @@ bool TBXPopover::requestDismissFromOutside()
 QList<TBXPopover *> TBXPopover::visiblePopovers()
 {
     QList<TBXPopover *> result;
-    for (const QPointer<TBXPopover> &p : registry()) {
+    for (const QPointer<TBXPopover> &p : popoverRegistry()) {
         if (p && p->m_presented)
             result.append(p);
     }

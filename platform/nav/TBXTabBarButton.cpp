@@ -9,7 +9,7 @@
 #include <QPainter>
 
 namespace {
-const int kIconSize = 28;
+const int kTabIconSize = 28;
 const int kTitlePixelSize = 10;
 // A tab reads as a page tab, selected while its page shows; an item that is
 // not a tab (the side bar's extra items) reads as a button.
@@ -104,8 +104,8 @@ QString TBXTabBarButton::badgeDescription() const
 QRect TBXTabBarButton::iconRect() const
 {
     const int textHeight = kTitlePixelSize + 4;
-    const int top = qMax(2, (height() - kIconSize - textHeight) / 2);
-    return QRect((width() - kIconSize) / 2, top, kIconSize, kIconSize);
+    const int top = qMax(2, (height() - kTabIconSize - textHeight) / 2);
+    return QRect((width() - kTabIconSize) / 2, top, kTabIconSize, kTabIconSize);
 }
 
 QSize TBXTabBarButton::sizeHint() const

@@ -11,7 +11,7 @@
 #include "TBXHTTPClient.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 namespace TestSupport {
 

@@ -1,5 +1,7 @@
 #include "TBXFormatting.h"
 
+#include "TBXICUText.h"
+
 #include "TBXDate.h"
 
 #include <QMutex>
@@ -9,24 +11,16 @@
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
-#include <unicode/unistr.h>
 
 #include <cmath>
 #include <memory>
 
+using TBXICUText::fromIcu;
+using TBXICUText::toIcu;
+
 namespace {
 
 using Style = TBXDateFormatter::Style;
-
-icu::UnicodeString toIcu(const QString &s)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(s.utf16()), int32_t(s.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &s)
-{
-    return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
-}
 
 // Formatters live until the process ends, like the wire date formatter, so
 // that background work still running at exit never meets a destroyed one.

@@ -1,5 +1,7 @@
 #include "TBXTransform.h"
 
+#include "TBXICUText.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
@@ -7,9 +9,11 @@
 #include <QStringList>
 
 #include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <atomic>
+
+using TBXICUText::fromIcu;
+using TBXICUText::toIcu;
 
 namespace {
 
@@ -75,16 +79,6 @@ QString reformatAuthors(const QString &text)
     for (const QString &entry : entries)
         results.append(reformatEntry(entry, entries.size()));
     return results.join(QLatin1String(", "));
-}
-
-icu::UnicodeString toIcu(const QString &s)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar *>(s.utf16()), int32_t(s.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &s)
-{
-    return QString(reinterpret_cast<const QChar *>(s.getBuffer()), s.length());
 }
 
 } // namespace

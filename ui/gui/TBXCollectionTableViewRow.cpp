@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kSideMargin = 15;
-
 // A shelf reads out as a group named after the shelf's title.
 class RowAccessible : public QAccessibleWidget
 {
@@ -119,12 +117,12 @@ void TBXCollectionTableViewRow::layoutParts()
 {
     const int w = width();
     const QSize buttonSize = m_seeAllButton->sizeHint();
-    m_seeAllButton->setGeometry(w - kSideMargin - buttonSize.width(),
+    m_seeAllButton->setGeometry(w - TBXAppearance::kRowInset - buttonSize.width(),
                                 (headerHeight - buttonSize.height()) / 2 + 2,
                                 buttonSize.width(),
                                 buttonSize.height());
-    const int titleWidth = std::max(0, m_seeAllButton->x() - 8 - kSideMargin);
-    m_titleLabel->setGeometry(kSideMargin, 4, titleWidth, headerHeight - 4);
+    const int titleWidth = std::max(0, m_seeAllButton->x() - 8 - TBXAppearance::kRowInset);
+    m_titleLabel->setGeometry(TBXAppearance::kRowInset, 4, titleWidth, headerHeight - 4);
     m_titleLabel->setText(
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));
     m_collectionView->setGeometry(0, headerHeight, w, std::max(0, height() - headerHeight - 4));

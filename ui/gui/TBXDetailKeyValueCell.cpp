@@ -9,10 +9,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kMarginVertical = 4;
-constexpr int kColumnGap = 8;
+constexpr int kKeyValueMarginVertical = 4;
+constexpr int kKeyValueColumnGap = 8;
 } // namespace
 
 TBXDetailKeyValueCell::TBXDetailKeyValueCell(QWidget *parent)
@@ -77,12 +75,12 @@ void TBXDetailKeyValueCell::setKeyWidth(qreal keyWidth)
 
 int TBXDetailKeyValueCell::heightForWidth(int width) const
 {
-    const qreal valueWidth
-        = width - kMarginLeft - kMarginRight - std::ceil(m_keyWidth) - kColumnGap;
+    const qreal valueWidth = width - TBXAppearance::kRowInset - TBXAppearance::kRowInset
+                             - std::ceil(m_keyWidth) - kKeyValueColumnGap;
     const qreal lines
         = std::max(TBXTextMetrics::lineHeight(keyFont()),
                    TBXTextMetrics::wrappedHeight(m_valueLabel->font(), m_value, valueWidth));
-    return int(std::ceil(lines)) + 2 * kMarginVertical;
+    return int(std::ceil(lines)) + 2 * kKeyValueMarginVertical;
 }
 
 bool TBXDetailKeyValueCell::eventFilter(QObject *watched, QEvent *event)
@@ -96,11 +94,11 @@ void TBXDetailKeyValueCell::layoutContent()
 {
     const QWidget *content = contentView();
     const int keyWidth = int(std::ceil(m_keyWidth));
-    const int available = std::max(0, content->height() - 2 * kMarginVertical);
-    m_keyLabel->setGeometry(kMarginLeft, kMarginVertical, keyWidth, available);
-    const int valueLeft = kMarginLeft + keyWidth + kColumnGap;
+    const int available = std::max(0, content->height() - 2 * kKeyValueMarginVertical);
+    m_keyLabel->setGeometry(TBXAppearance::kRowInset, kKeyValueMarginVertical, keyWidth, available);
+    const int valueLeft = TBXAppearance::kRowInset + keyWidth + kKeyValueColumnGap;
     m_valueLabel->setGeometry(valueLeft,
-                              kMarginVertical,
-                              std::max(0, content->width() - valueLeft - kMarginRight),
+                              kKeyValueMarginVertical,
+                              std::max(0, content->width() - valueLeft - TBXAppearance::kRowInset),
                               available);
 }

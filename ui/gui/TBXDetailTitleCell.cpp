@@ -1,5 +1,6 @@
 #include "TBXDetailTitleCell.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
 #include "TBXTextMetrics.h"
 
@@ -9,10 +10,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kMarginTop = 10;
-constexpr int kMarginBottom = 6;
+constexpr int kDetailTitleMarginTop = 10;
+constexpr int kDetailTitleMarginBottom = 6;
 } // namespace
 
 TBXDetailTitleCell::TBXDetailTitleCell(QWidget *parent)
@@ -53,11 +52,12 @@ void TBXDetailTitleCell::setTitle(const QString &title)
 
 int TBXDetailTitleCell::heightForWidth(int width) const
 {
-    const qreal text
-        = std::max(TBXTextMetrics::lineHeight(m_titleLabel->font()),
-                   TBXTextMetrics::wrappedHeight(
-                       m_titleLabel->font(), m_title, width - kMarginLeft - kMarginRight));
-    return kMarginTop + int(std::ceil(text)) + kMarginBottom;
+    const qreal text = std::max(
+        TBXTextMetrics::lineHeight(m_titleLabel->font()),
+        TBXTextMetrics::wrappedHeight(m_titleLabel->font(),
+                                      m_title,
+                                      width - TBXAppearance::kRowInset - TBXAppearance::kRowInset));
+    return kDetailTitleMarginTop + int(std::ceil(text)) + kDetailTitleMarginBottom;
 }
 
 bool TBXDetailTitleCell::eventFilter(QObject *watched, QEvent *event)
@@ -70,8 +70,9 @@ bool TBXDetailTitleCell::eventFilter(QObject *watched, QEvent *event)
 void TBXDetailTitleCell::layoutContent()
 {
     const QWidget *content = contentView();
-    m_titleLabel->setGeometry(kMarginLeft,
-                              kMarginTop,
-                              std::max(0, content->width() - kMarginLeft - kMarginRight),
-                              std::max(0, content->height() - kMarginTop - kMarginBottom));
+    m_titleLabel->setGeometry(
+        TBXAppearance::kRowInset,
+        kDetailTitleMarginTop,
+        std::max(0, content->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset),
+        std::max(0, content->height() - kDetailTitleMarginTop - kDetailTitleMarginBottom));
 }

@@ -1,5 +1,6 @@
 #include "TBXListItemCell.h"
 
+#include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXFonts.h"
 #include "TBXGenericListItem.h"
@@ -15,14 +16,12 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kMarginTop = 8;
+constexpr int kListItemMarginTop = 8;
 constexpr int kCoverHeight = 80;
-constexpr int kCoverGap = 12;
-constexpr int kTitleMaxLines = 2;
+constexpr int kListItemCoverGap = 12;
+constexpr int kListItemTitleMaxLines = 2;
 constexpr int kAuthorMaxLines = 2;
-constexpr int kLineGap = 2;
+constexpr int kListItemLineGap = 2;
 constexpr int kRatingGap = 3;
 constexpr int kRatingSpacing = 5;
 
@@ -52,7 +51,8 @@ void TBXListItemCell::build()
     QWidget *content = contentView();
     m_coverView = new TBXCoverImageView(content);
     m_coverView->setWidthConstraint(defaultCoverWidth);
-    m_coverView->setGeometry(kMarginLeft, kMarginTop, int(defaultCoverWidth), kCoverHeight);
+    m_coverView->setGeometry(
+        TBXAppearance::kRowInset, kListItemMarginTop, int(defaultCoverWidth), kCoverHeight);
     m_titleLabel = TBXRowLabel::create(content, TBXFonts::boldSystemFont(15), Qt::black, true);
     m_authorLabel
         = TBXRowLabel::create(content, TBXFonts::systemFont(13), secondaryTextColor(), true);
@@ -66,7 +66,7 @@ void TBXListItemCell::build()
     m_accessoryLabel
         = TBXRowLabel::create(content, TBXFonts::systemFont(12), secondaryTextColor(), false);
     m_accessoryLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSeparatorInset(QMargins(kMarginLeft, 0, 0, 0));
+    setSeparatorInset(QMargins(TBXAppearance::kRowInset, 0, 0, 0));
     content->installEventFilter(this);
     connect(m_coverView,
             &TBXCoverImageView::widthConstraintChanged,
@@ -141,10 +141,11 @@ void TBXListItemCell::prepareForReuse()
 TBXListItemCell::Metrics TBXListItemCell::metricsForWidth(qreal contentWidth) const
 {
     Metrics m{};
-    m.textLeft = kMarginLeft + std::ceil(m_coverView->widthConstraint()) + kCoverGap;
-    m.textWidth = std::max<qreal>(0, contentWidth - m.textLeft - kMarginRight);
-    m.titleHeight = std::ceil(
-        TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title, m.textWidth, kTitleMaxLines));
+    m.textLeft
+        = TBXAppearance::kRowInset + std::ceil(m_coverView->widthConstraint()) + kListItemCoverGap;
+    m.textWidth = std::max<qreal>(0, contentWidth - m.textLeft - TBXAppearance::kRowInset);
+    m.titleHeight = std::ceil(TBXTextMetrics::wrappedHeight(
+        m_titleLabel->font(), m_title, m.textWidth, kListItemTitleMaxLines));
     // A two-line title leaves room for one line of author.
     const qreal titleLine = TBXTextMetrics::lineHeight(m_titleLabel->font());
     const int authorLines = m.titleHeight > titleLine * 1.5 ? 1 : kAuthorMaxLines;
@@ -158,8 +159,9 @@ TBXListItemCell::Metrics TBXListItemCell::metricsForWidth(qreal contentWidth) co
 int TBXListItemCell::heightForWidth(int width) const
 {
     const Metrics m = metricsForWidth(width);
-    const qreal text = kMarginTop + m.titleHeight + kLineGap + m.authorHeight + kRatingGap
-                       + m.ratingHeight + kLineGap + m.accessoryHeight + kMarginTop;
+    const qreal text = kListItemMarginTop + m.titleHeight + kListItemLineGap + m.authorHeight
+                       + kRatingGap + m.ratingHeight + kListItemLineGap + m.accessoryHeight
+                       + kListItemMarginTop;
     return int(std::ceil(std::max<qreal>(rowHeight, text)));
 }
 
@@ -177,13 +179,13 @@ void TBXListItemCell::layoutContent()
     const Metrics m = metricsForWidth(content->width());
     const int coverWidth = int(std::ceil(m_coverView->widthConstraint()));
     const int coverTop = std::max(0, (contentHeight - kCoverHeight) / 2);
-    m_coverView->setGeometry(kMarginLeft, coverTop, coverWidth, kCoverHeight);
+    m_coverView->setGeometry(TBXAppearance::kRowInset, coverTop, coverWidth, kCoverHeight);
 
     const int left = int(m.textLeft);
     const int width = int(m.textWidth);
-    int y = kMarginTop;
+    int y = kListItemMarginTop;
     m_titleLabel->setGeometry(left, y, width, int(m.titleHeight));
-    y += int(m.titleHeight) + kLineGap;
+    y += int(m.titleHeight) + kListItemLineGap;
     m_authorLabel->setGeometry(left, y, width, int(m.authorHeight));
     y += int(m.authorHeight) + kRatingGap;
 
@@ -199,10 +201,10 @@ void TBXListItemCell::layoutContent()
         } else {
             m_noRatingsLabel->setGeometry(left, y, width, ratingHeight);
         }
-        y += ratingHeight + kLineGap;
+        y += ratingHeight + kListItemLineGap;
     }
     // The status line keeps to the bottom of a fixed-height row.
     const int accessoryHeight = int(m.accessoryHeight);
-    const int accessoryTop = std::max(y, contentHeight - kMarginTop - accessoryHeight);
+    const int accessoryTop = std::max(y, contentHeight - kListItemMarginTop - accessoryHeight);
     m_accessoryLabel->setGeometry(left, accessoryTop, width, accessoryHeight);
 }

@@ -3,6 +3,7 @@
 #include "TBXFonts.h"
 #include "TBXLocalization.h"
 #include "TBXPalette.h"
+#include "TBXStarRatingView.h"
 #include "TBXTextColor.h"
 
 #include <QAccessible>
@@ -19,11 +20,8 @@
 #include <cmath>
 
 namespace {
-constexpr int kStarCount = 5;
 constexpr int kHorizontalInset = 20;
 constexpr int kVerticalInset = 5;
-const QChar kFullStar(0x2605);
-const QChar kEmptyStar(0x2606);
 
 // The stars as a slider from 1 to 5 whose value is read as "3 of 5 stars".
 class StarRatingAccessible : public QAccessibleWidget, public QAccessibleValueInterface
@@ -54,13 +52,13 @@ public:
     QVariant currentValue() const override { return control()->rating(); }
     void setCurrentValue(const QVariant &value) override
     {
-        const unsigned rating = std::clamp(value.toUInt(), 1u, unsigned(kStarCount));
+        const unsigned rating = std::clamp(value.toUInt(), 1u, unsigned(TBXStars::kCount));
         if (rating != control()->rating()) {
             control()->setRating(rating);
             emit control()->valueChanged(rating);
         }
     }
-    QVariant maximumValue() const override { return kStarCount; }
+    QVariant maximumValue() const override { return TBXStars::kCount; }
     QVariant minimumValue() const override { return 1; }
     QVariant minimumStepSize() const override { return 1; }
 };
@@ -103,10 +101,10 @@ void TBXStarRatingControl::setUp()
     TBXTextColor::setTextColor(m_starsLabel, TBXPalette::tbx_starYellow());
     m_starsLabel->setAlignment(Qt::AlignCenter);
     m_starsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_starsLabel->setText(QString(kStarCount, kEmptyStar));
+    m_starsLabel->setText(QString(TBXStars::kCount, QChar(TBXStars::kEmpty)));
     // The stars are laid out one advance apart, so the advance is the pitch
     // that maps a finger position onto a star.
-    m_glyphSize = QFontMetricsF(m_starsLabel->font()).horizontalAdvance(kEmptyStar);
+    m_glyphSize = QFontMetricsF(m_starsLabel->font()).horizontalAdvance(QChar(TBXStars::kEmpty));
     layoutStars();
 }
 
@@ -131,8 +129,9 @@ void TBXStarRatingControl::resizeEvent(QResizeEvent *event)
 void TBXStarRatingControl::setRating(unsigned rating)
 {
     m_rating = rating;
-    const int full = static_cast<int>(std::min<unsigned>(rating, kStarCount));
-    m_starsLabel->setText(QString(full, kFullStar) + QString(kStarCount - full, kEmptyStar));
+    const int full = static_cast<int>(std::min<unsigned>(rating, TBXStars::kCount));
+    m_starsLabel->setText(QString(full, QChar(TBXStars::kFull))
+                          + QString(TBXStars::kCount - full, QChar(TBXStars::kEmpty)));
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(this, rating);
         QAccessible::updateAccessibility(&event);
@@ -141,7 +140,7 @@ void TBXStarRatingControl::setRating(unsigned rating)
 
 QString TBXStarRatingControl::accessibleValueText(unsigned rating)
 {
-    return TBXTr("ui", "%1 of %2 stars").arg(rating).arg(kStarCount);
+    return TBXTr("ui", "%1 of %2 stars").arg(rating).arg(TBXStars::kCount);
 }
 
 void TBXStarRatingControl::changeRatingByMember(unsigned rating)
@@ -160,7 +159,7 @@ unsigned TBXStarRatingControl::ratingForTouch(const QPointF &point) const
     const qreal k = std::round((point.x() - centre + 2 * m_glyphSize) / m_glyphSize);
     if (k < 0)
         return 1;
-    return static_cast<unsigned>(std::min<qreal>(k + 1, kStarCount));
+    return static_cast<unsigned>(std::min<qreal>(k + 1, TBXStars::kCount));
 }
 
 void TBXStarRatingControl::track(const QPointF &pointInControl)
@@ -233,13 +232,13 @@ void TBXStarRatingControl::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Plus:
-        changeRatingByMember(std::min(current + 1, unsigned(kStarCount)));
+        changeRatingByMember(std::min(current + 1, unsigned(TBXStars::kCount)));
         break;
     case Qt::Key_Home:
         changeRatingByMember(1);
         break;
     case Qt::Key_End:
-        changeRatingByMember(kStarCount);
+        changeRatingByMember(TBXStars::kCount);
         break;
     case Qt::Key_1:
     case Qt::Key_2:

@@ -6,12 +6,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr int kStarCount = 5;
-const QChar kFullStar(0x2605);
-const QChar kEmptyStar(0x2606);
-} // namespace
-
 TBXStarRatingView::TBXStarRatingView(QWidget *parent)
     : QLabel(parent)
 {
@@ -29,8 +23,9 @@ QString TBXStarRatingView::starTextForRating(float rating)
     const float rounded = std::round(rating);
     int full = 0;
     if (!std::isnan(rounded) && rounded > 0)
-        full = rounded >= kStarCount ? kStarCount : static_cast<int>(rounded);
-    return QString(full, kFullStar) + QString(kStarCount - full, kEmptyStar);
+        full = rounded >= TBXStars::kCount ? TBXStars::kCount : static_cast<int>(rounded);
+    return QString(full, QChar(TBXStars::kFull))
+           + QString(TBXStars::kCount - full, QChar(TBXStars::kEmpty));
 }
 
 void TBXStarRatingView::setRating(float rating)

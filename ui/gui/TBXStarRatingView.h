@@ -2,6 +2,13 @@
 
 #include <QLabel>
 
+// The stars of a rating, shown and entered.
+namespace TBXStars {
+constexpr int kCount = 5;
+constexpr char16_t kFull = u'\u2605';
+constexpr char16_t kEmpty = u'\u2606';
+} // namespace TBXStars
+
 // A rating shown as five star characters, rounded to whole stars.
 class TBXStarRatingView : public QLabel
 {

@@ -1,5 +1,6 @@
 #include "TBXTitledDictionaryCell.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
 #include "TBXTextColor.h"
 #include "TBXTextMetrics.h"
@@ -10,13 +11,11 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kTitleTop = 12;
-constexpr int kTitleHeight = 20;
+constexpr int kDictionaryTitleTop = 12;
+constexpr int kDictionaryTitleHeight = 20;
 constexpr int kListTop = 38;
 constexpr int kBottom = 12;
-constexpr int kColumnGap = 10;
+constexpr int kDictionaryColumnGap = 10;
 
 QLabel *makeLabel(QWidget *parent, const QFont &font)
 {
@@ -106,12 +105,15 @@ bool TBXTitledDictionaryCell::eventFilter(QObject *watched, QEvent *event)
 void TBXTitledDictionaryCell::layoutContent()
 {
     const QWidget *content = contentView();
-    const int width = std::max(0, content->width() - kMarginLeft - kMarginRight);
-    m_titleLabel->setGeometry(kMarginLeft, kTitleTop, width, kTitleHeight);
+    const int width
+        = std::max(0, content->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset);
+    m_titleLabel->setGeometry(
+        TBXAppearance::kRowInset, kDictionaryTitleTop, width, kDictionaryTitleHeight);
     const int keyWidth = std::min(keyColumnWidth(), width);
     const int listHeight = std::max(0, content->height() - kListTop - kBottom + 2);
-    m_keyLabel->setGeometry(kMarginLeft, kListTop, keyWidth, listHeight);
-    const int valueLeft = kMarginLeft + keyWidth + (keyWidth > 0 ? kColumnGap : 0);
+    m_keyLabel->setGeometry(TBXAppearance::kRowInset, kListTop, keyWidth, listHeight);
+    const int valueLeft
+        = TBXAppearance::kRowInset + keyWidth + (keyWidth > 0 ? kDictionaryColumnGap : 0);
     m_valueLabel->setGeometry(
-        valueLeft, kListTop, std::max(0, kMarginLeft + width - valueLeft), listHeight);
+        valueLeft, kListTop, std::max(0, TBXAppearance::kRowInset + width - valueLeft), listHeight);
 }

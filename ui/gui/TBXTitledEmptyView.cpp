@@ -1,5 +1,6 @@
 #include "TBXTitledEmptyView.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXPalette.h"
@@ -7,10 +8,6 @@
 
 #include <QLabel>
 #include <QPainter>
-
-namespace {
-constexpr int kSideMargin = 15; // the label wraps at the view's width less 30
-}
 
 TBXTitledEmptyView::TBXTitledEmptyView(QWidget *parent)
     : QWidget(parent)
@@ -56,7 +53,8 @@ void TBXTitledEmptyView::paintEvent(QPaintEvent *)
 
 void TBXTitledEmptyView::layoutLabel()
 {
-    const int wrapWidth = qMax(0, width() - 2 * kSideMargin);
+    const int wrapWidth = qMax(0, width() - 2 * TBXAppearance::kRowInset);
     const int textHeight = qMin(height(), m_label->heightForWidth(wrapWidth));
-    m_label->setGeometry(kSideMargin, (height() - textHeight) / 2, wrapWidth, textHeight);
+    m_label->setGeometry(
+        TBXAppearance::kRowInset, (height() - textHeight) / 2, wrapWidth, textHeight);
 }

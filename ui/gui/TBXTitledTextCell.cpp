@@ -1,5 +1,6 @@
 #include "TBXTitledTextCell.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
 #include "TBXTextMetrics.h"
 
@@ -9,13 +10,11 @@
 #include <cmath>
 
 namespace {
-constexpr int kMarginLeft = 15;
-constexpr int kMarginRight = 15;
-constexpr int kTitleTop = 12;
-constexpr int kTitleHeight = 20;
-constexpr int kTextTop = 40; // text area top; with the bottom margin: 59 points
+constexpr int kTextCellTitleTop = 12;
+constexpr int kTextCellTitleHeight = 20;
+constexpr int kTextCellTextTop = 40; // text area top; with the bottom margin: 59 points
 constexpr int kTextBottom = 19;
-static_assert(kTextTop + kTextBottom == 59);
+static_assert(kTextCellTextTop + kTextBottom == 59);
 
 QFont textFont()
 {
@@ -88,7 +87,8 @@ qreal TBXTitledTextCell::heightForCell() const
 int TBXTitledTextCell::heightForWidth(int width) const
 {
     // The content view spans the row here; the text area is inset within it.
-    return int(heightForTextWidth(std::max(0, width - kMarginLeft - kMarginRight)));
+    return int(heightForTextWidth(
+        std::max(0, width - TBXAppearance::kRowInset - TBXAppearance::kRowInset)));
 }
 
 bool TBXTitledTextCell::eventFilter(QObject *watched, QEvent *event)
@@ -101,8 +101,12 @@ bool TBXTitledTextCell::eventFilter(QObject *watched, QEvent *event)
 void TBXTitledTextCell::layoutContent()
 {
     const QWidget *content = contentView();
-    const int width = std::max(0, content->width() - kMarginLeft - kMarginRight);
-    m_titleLabel->setGeometry(kMarginLeft, kTitleTop, width, kTitleHeight);
-    m_textView->setGeometry(
-        kMarginLeft, kTextTop, width, std::max(0, content->height() - kTextTop - kTextBottom));
+    const int width
+        = std::max(0, content->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset);
+    m_titleLabel->setGeometry(
+        TBXAppearance::kRowInset, kTextCellTitleTop, width, kTextCellTitleHeight);
+    m_textView->setGeometry(TBXAppearance::kRowInset,
+                            kTextCellTextTop,
+                            width,
+                            std::max(0, content->height() - kTextCellTextTop - kTextBottom));
 }
