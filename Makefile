@@ -9,7 +9,7 @@ PORT ?= 8480
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test deps configure build sanitize fuzz clean translations format format-check
+.PHONY: run test deps configure build sanitize fuzz clean translations format format-check install package
 
 run: build
 	scripts/run-local $(BUILD) $(PORT)
@@ -25,6 +25,15 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD)
+
+# Installs the client, its desktop entry, icons and AppStream description
+# under CMAKE_INSTALL_PREFIX (default /usr/local); DESTDIR=… stages them.
+install: build
+	cmake --install $(BUILD)
+
+# A Debian package of the client in $(BUILD) (tbx-client_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Every tracked C++ source as .clang-format lays it out: format-check fails on
 # a difference (CI runs it first), format rewrites the sources.

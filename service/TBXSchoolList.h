@@ -12,8 +12,17 @@ class TBXSchoolList : public TBXRecord
 public:
     // "getSchools" on the directory server (no session needed).
     static void getWithCompletion(Completion completion);
-    // The directory server: TBX_DIRECTORY_URL when set, else the build's.
+    // The directory server, the first of: the address given with
+    // setDirectoryURL (--directory on the command line), TBX_DIRECTORY_URL,
+    // the member's configuration, the device's (directory= in
+    // <config>/nl.tbx.SchoolLibrary/settings.conf, user then system-wide),
+    // the build's. A configured address that directoryURLError refuses is
+    // passed over (with a warning) for the next.
     static QString directoryURL();
+    static void setDirectoryURL(const QString &url);
+    // Why an address cannot be the directory server, or nothing: it must be
+    // an absolute https address, or http on this device (loopback) only.
+    static QString directoryURLError(const QString &url);
 
     // Converted on demand: an entry lacking a required key reads as absent.
     const TBXLazyList<TBXSchool> &schools() const { return m_schools; }

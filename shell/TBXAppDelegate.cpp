@@ -34,17 +34,49 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
+
+namespace {
+
+// Builds before the application had its identity kept the member's data in
+// <data>/tbx/tbx and the cache in <cache>/tbx/tbx: the data moves to the new
+// folder (a member stays signed in), the old cache goes.
+void moveDataOfEarlierBuilds()
+{
+    if (!qEnvironmentVariableIsEmpty("TBX_DATA_DIR"))
+        return;
+    const QString earlier = QStringLiteral("/tbx/tbx");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString oldData
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + earlier;
+    if (QFileInfo(oldData).isDir() && !QFileInfo::exists(data)) {
+        QDir().mkpath(QFileInfo(data).path());
+        QDir().rename(oldData, data);
+    }
+    const QString oldCache
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + earlier;
+    if (QFileInfo(oldCache).isDir() && !QFileInfo(oldCache).isSymLink())
+        QDir(oldCache).removeRecursively();
+}
+
+} // namespace
 
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     : QApplication(argc, argv)
     , m_push(new TBXPushController(this))
     , m_reminders(new TBXLoanReminders(this))
 {
-    setApplicationName(QStringLiteral("tbx"));
-    setOrganizationName(QStringLiteral("tbx"));
+    // One identity everywhere: the desktop entry and window class, the
+    // folders of the member's data (~/.local/share/<id>, ~/.cache/<id>) and
+    // the sender of notifications.
+    setApplicationName(QString::fromLatin1(TBXBuildConfig::applicationId));
+    setDesktopFileName(QString::fromLatin1(TBXBuildConfig::applicationId));
     setApplicationVersion(QString::fromLatin1(TBXBuildConfig::version));
+    moveDataOfEarlierBuilds();
     TBXLocalization::installTranslator();
+    setApplicationDisplayName(TBXTr("shell", "School Library"));
     TBXApplicationHooks::setInstance(this);
     m_reminders->setOpenLoan([this](const QString &itemid) { openLoan(itemid); });
     m_reminders->setItemsTab([this] { return itemsTab(); });

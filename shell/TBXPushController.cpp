@@ -41,7 +41,7 @@ void TBXPushController::setUp()
         QString::fromUtf8(TBXBuildConfig::pushClientKey),
         TBXStorage::documentsDirectory());
     m_desktop = new TBXDesktopNotifications(
-        QGuiApplication::applicationDisplayName(), QStringLiteral("tbx-client"), this);
+        QGuiApplication::applicationDisplayName(), QGuiApplication::desktopFileName(), this);
     connect(m_client,
             &TBXPushClient::didRegisterForRemoteNotificationsWithDeviceToken,
             this,

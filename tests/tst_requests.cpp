@@ -1,4 +1,5 @@
 #include "TBXAppContext.h"
+#include "TBXBuildConfig.h"
 #include "TBXFixtureServer.h"
 #include "TBXHTTPClient.h"
 #include "TBXNotificationCenter.h"
@@ -11,6 +12,7 @@
 #include "TBXURLEncoding.h"
 #include "TBXUser.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -81,6 +83,10 @@ private slots:
     void failures_data();
     void failures();
     void bareArrayReplyMapsOntoItems();
+    void directoryAddressesAccepted_data();
+    void directoryAddressesAccepted();
+    void directoryAddressComesFromTheFirstThatSetsIt_data();
+    void directoryAddressComesFromTheFirstThatSetsIt();
     void connectionRefusedIsTransportError();
     void missingSchoolURLIsUnsupported();
     void timesOut();
@@ -325,6 +331,87 @@ void TestRequests::bareArrayReplyMapsOntoItems()
     QVERIFY(empty.record);
     QCOMPARE(empty.record->schools().size(), 0);
     qunsetenv("TBX_DIRECTORY_URL");
+}
+
+void TestRequests::directoryAddressesAccepted_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("https") << "https://directory.example.org" << true;
+    QTest::newRow("https with a port and path") << "https://d.example.org:8443/dir" << true;
+    QTest::newRow("http on loopback") << "http://127.0.0.1:8480" << true;
+    QTest::newRow("http elsewhere in 127/8") << "http://127.4.5.6" << true;
+    QTest::newRow("http on localhost") << "http://localhost:8480" << true;
+    QTest::newRow("http on IPv6 loopback") << "http://[::1]:8480" << true;
+    QTest::newRow("http on another machine") << "http://directory.example.org" << false;
+    QTest::newRow("http on a private address") << "http://192.168.1.10" << false;
+    QTest::newRow("http on a name beginning like loopback") << "http://127.0.0.1.example" << false;
+    QTest::newRow("another scheme") << "ftp://directory.example.org" << false;
+    QTest::newRow("a file") << "file:///etc/passwd" << false;
+    QTest::newRow("relative") << "directory.example.org" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestRequests::directoryAddressesAccepted()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, accepted);
+    const QString error = TBXSchoolList::directoryURLError(url);
+    QCOMPARE(error.isEmpty(), accepted);
+    if (!accepted)
+        QVERIFY2(error.contains(url), qPrintable(error));
+}
+
+void TestRequests::directoryAddressComesFromTheFirstThatSetsIt_data()
+{
+    // Where the address is set: on the command line, in the environment, in
+    // the member's settings, in the device's; the first that is set holds.
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("expected");
+    const QString cl = "https://command.example", env = "http://127.0.0.1:7",
+                  user = "https://user.example", sys = "https://system.example";
+    QTest::newRow("all") << cl << env << user << sys << cl;
+    QTest::newRow("no command line") << QString() << env << user << sys << env;
+    QTest::newRow("settings only") << QString() << QString() << user << sys << user;
+    QTest::newRow("the device's only") << QString() << QString() << QString() << sys << sys;
+    QTest::newRow("none") << QString() << QString() << QString() << QString()
+                          << QString::fromUtf8(TBXBuildConfig::directoryURL);
+    QTest::newRow("a refused member's setting")
+        << QString() << QString() << "http://directory.example" << sys << sys;
+}
+
+void TestRequests::directoryAddressComesFromTheFirstThatSetsIt()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, environment);
+    QFETCH(QString, user);
+    QFETCH(QString, system);
+    QFETCH(QString, expected);
+    QTemporaryDir userDir, systemDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userDir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemDir.path());
+    const auto write = [](const QString &dir, const QString &url) {
+        if (url.isEmpty())
+            return;
+        QDir(dir).mkpath(TBXBuildConfig::applicationId);
+        QFile file(dir + "/" + TBXBuildConfig::applicationId + "/settings.conf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("directory=" + url.toUtf8() + "\n");
+    };
+    write(userDir.path(), user);
+    write(systemDir.path(), system);
+    if (environment.isEmpty())
+        qunsetenv("TBX_DIRECTORY_URL");
+    else
+        qputenv("TBX_DIRECTORY_URL", environment.toUtf8());
+    TBXSchoolList::setDirectoryURL(commandLine);
+    const QString found = TBXSchoolList::directoryURL();
+    TBXSchoolList::setDirectoryURL(QString());
+    qunsetenv("TBX_DIRECTORY_URL");
+    QCOMPARE(found, expected);
 }
 
 void TestRequests::connectionRefusedIsTransportError()

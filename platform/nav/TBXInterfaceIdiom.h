@@ -12,6 +12,10 @@ public:
     static Kind current();
     static void setCurrent(Kind kind);
     static bool isPad() { return current() == Pad; }
+    // The kind for a window of the given width in points: a phone's layout
+    // under 600 points, a tablet's from there on.
+    static Kind forWidth(int points) { return points >= kPadMinimumWidth ? Pad : Phone; }
+    static constexpr int kPadMinimumWidth = 600;
 
 private:
     TBXInterfaceIdiom() = delete;

@@ -798,6 +798,10 @@
         <source>Due-date Reminders</source>
         <translation>Due-date Reminders</translation>
     </message>
+    <message>
+        <source>School Library</source>
+        <translation>School Library</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>

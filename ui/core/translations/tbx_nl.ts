@@ -798,6 +798,10 @@
         <source>Due-date Reminders</source>
         <translation>Herinneringen inleverdatum</translation>
     </message>
+    <message>
+        <source>School Library</source>
+        <translation>Schoolbibliotheek</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
