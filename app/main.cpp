@@ -4,7 +4,7 @@
 #include "TBXLocalization.h"
 #include "TBXSchoolList.h"
 #include "TBXTerminationSignals.h"
-#include "TBXWebEngineView.h"
+#include "TBXWebView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -35,6 +37,9 @@ struct Options
     // one a line, and quits.
     QCommandLineOption printScreen{QStringLiteral("print-first-screen"),
                                    QStringLiteral("Print the first screen's texts and quit.")};
+    // ... and says which web view the pages get (the engine's, or why not).
+    QCommandLineOption printWebView{QStringLiteral("print-web-view"),
+                                    QStringLiteral("Print the kind of web view and quit.")};
 };
 
 void setUp(QCommandLineParser &parser, Options &options, const QString &displayName)
@@ -48,6 +53,8 @@ void setUp(QCommandLineParser &parser, Options &options, const QString &displayN
     parser.addOption(options.directory);
     options.printScreen.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(options.printScreen);
+    options.printWebView.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(options.printWebView);
 }
 
 // --help and --version answer without a display.
@@ -80,9 +87,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The web engine is set up before the application object exists.
-    TBXWebEngineView::install();
+    // The web engine, a module loaded with the first web page, shares its
+    // OpenGL contexts: that is set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TBXAppDelegate app(argc, argv);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    TBXWebView::setEngineModule(
+        {programDir + QStringLiteral("/" TBX_WEBENGINE_MODULE),
+         programDir + QStringLiteral("/" TBX_WEBENGINE_FROM_BINARY "/" TBX_WEBENGINE_MODULE)});
 
     QCommandLineParser parser;
     Options options;
@@ -91,6 +103,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption &idiom = options.idiom;
     const QCommandLineOption &directory = options.directory;
     const QCommandLineOption &printScreen = options.printScreen;
+    if (parser.isSet(options.printWebView)) {
+        const std::unique_ptr<TBXWebView> web(TBXWebView::create());
+        QTextStream(stdout) << (web->inherits("TBXWebEngineView") ? QStringLiteral("web engine")
+                                                                  : TBXWebView::engineProblem())
+                            << '\n';
+        return 0;
+    }
 
     if (parser.isSet(directory)) {
         const QString url = parser.value(directory);

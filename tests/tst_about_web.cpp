@@ -1,20 +1,24 @@
 // The about screen with the real web view: the manual from the stand-in
 // server, full screen; the licences from the build's resources, as a form
-// sheet. The only test that links the web engine.
+// sheet. The engine is the module the application loads when a page is
+// first shown: nothing of it before, a plain page saying why when it cannot
+// load or run.
 #include "TBXAboutViewController.h"
 #include "TBXAppDelegate.h"
 #include "TBXDemoServer.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXModalHost.h"
 #include "TBXNavigationController.h"
-#include "TBXWebEngineView.h"
 #include "TBXWebView.h"
 #include "TBXWindow.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestAboutWeb : public QObject
 {
@@ -22,6 +26,7 @@ class TestAboutWeb : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void engineLoadsWithTheFirstPageOnly();
     void rows();
     void pages_data();
     void pages();
@@ -51,6 +56,63 @@ void TestAboutWeb::initTestCase()
 void TestAboutWeb::cleanupTestCase()
 {
     delete m_window;
+}
+
+namespace {
+
+bool engineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+QStringList engineModule()
+{
+    return {QCoreApplication::applicationDirPath()
+            + QStringLiteral("/../bin/" TBX_WEBENGINE_MODULE)};
+}
+
+QString problemShown(TBXWebView *web)
+{
+    const auto *line = web->findChild<QLabel *>(QStringLiteral("webEngineProblem"));
+    return line ? line->text() : QString();
+}
+
+} // namespace
+
+void TestAboutWeb::engineLoadsWithTheFirstPageOnly()
+{
+    // Started, with the module named: nothing of the engine is loaded.
+    QVERIFY(!engineMapped());
+    QVERIFY(!TBXWebView::hasEngine());
+
+    // A module that is not there: a plain page that says so.
+    TBXWebView::setEngineModule({QStringLiteral("/nonexistent/" TBX_WEBENGINE_MODULE)});
+    std::unique_ptr<TBXWebView> missing(TBXWebView::create());
+    QVERIFY(!missing->inherits("TBXWebEngineView"));
+    QVERIFY(problemShown(missing.get()).contains(QStringLiteral("could not be loaded")));
+    QVERIFY(!engineMapped());
+
+    // As root with Chromium's sandbox on, the engine would end the process:
+    // a plain page instead.
+    if (::geteuid() == 0) {
+        const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        TBXWebView::setEngineModule(engineModule());
+        std::unique_ptr<TBXWebView> root(TBXWebView::create());
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        QVERIFY(!root->inherits("TBXWebEngineView"));
+        QVERIFY(problemShown(root.get()).contains(QStringLiteral("system administrator")));
+        QVERIFY(!TBXWebView::hasEngine());
+    }
+
+    // The module there and able to run: the first page loads it.
+    TBXWebView::setEngineModule(engineModule());
+    std::unique_ptr<TBXWebView> web(TBXWebView::create());
+    QVERIFY(web->inherits("TBXWebEngineView"));
+    QVERIFY(problemShown(web.get()).isEmpty());
+    QVERIFY(TBXWebView::engineProblem().isEmpty());
+    QVERIFY(engineMapped());
 }
 
 void TestAboutWeb::rows()
@@ -93,7 +155,7 @@ void TestAboutWeb::pages()
     QTRY_VERIFY(about->presentedViewController());
     TBXWebView *web = about->presentedWebView();
     QVERIFY(web);
-    QVERIFY(qobject_cast<TBXWebEngineView *>(web));
+    QVERIFY(web->inherits("TBXWebEngineView"));
     auto *host = m_window->findChild<TBXModalHost *>();
     QVERIFY(host);
     QCOMPARE(int(host->effectiveStyle()), style);
@@ -113,7 +175,8 @@ void TestAboutWeb::pages()
 
 int main(int argc, char *argv[])
 {
-    TBXWebEngineView::install();
+    // As the application does (app/main.cpp).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TBXAppDelegate app(argc, argv);
     TestAboutWeb test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,10 @@
 #include "TBXWebView.h"
 
+#include "TBXAppearance.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLibrary>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,16 +16,67 @@ TBXWebView::Factory &factory()
     return f;
 }
 
+struct WebEngineModule
+{
+    QStringList paths;
+    bool tried = false;
+    QString problem;
+};
+
+WebEngineModule &engineModule()
+{
+    static WebEngineModule module;
+    return module;
+}
+
+// Loads the named module once; the library stays loaded until the process
+// ends (the views it makes live in it).
+void loadEngineModule()
+{
+    WebEngineModule &module = engineModule();
+    if (module.tried || module.paths.isEmpty())
+        return;
+    module.tried = true;
+    QStringList errors;
+    for (const QString &path : std::as_const(module.paths)) {
+        QLibrary library(path);
+        if (!library.load()) {
+            errors.append(library.errorString());
+            continue;
+        }
+        using Install = const char *(*)();
+        const auto install = reinterpret_cast<Install>(library.resolve("tbx_web_engine_install"));
+        if (!install) {
+            errors.append(library.errorString());
+            continue;
+        }
+        if (const char *reason = install())
+            module.problem = QCoreApplication::translate("TBXWebView", reason);
+        return;
+    }
+    qWarning("The web engine module did not load: %s",
+             qPrintable(errors.join(QLatin1String("; "))));
+    module.problem = QCoreApplication::translate(
+        "TBXWebView", "Web pages are shown as plain text: the web engine could not be loaded.");
+}
+
 // The stand-in without a web engine.
 class TBXTextWebView : public TBXWebView
 {
 public:
-    explicit TBXTextWebView(QWidget *parent)
+    explicit TBXTextWebView(QWidget *parent, const QString &problem)
         : TBXWebView(parent)
         , m_browser(new QTextBrowser(this))
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        if (!problem.isEmpty()) {
+            auto *line = new QLabel(problem, this);
+            line->setObjectName(QStringLiteral("webEngineProblem"));
+            line->setWordWrap(true);
+            line->setMargin(TBXAppearance::kRowInset);
+            layout->addWidget(line);
+        }
         layout->addWidget(m_browser);
         m_browser->setOpenExternalLinks(true);
         m_browser->setFrameShape(QFrame::NoFrame);
@@ -63,9 +119,23 @@ TBXWebView::TBXWebView(QWidget *parent)
 
 TBXWebView *TBXWebView::create(QWidget *parent)
 {
+    loadEngineModule();
     if (factory())
         return factory()(parent);
-    return new TBXTextWebView(parent);
+    return new TBXTextWebView(parent, engineModule().problem);
+}
+
+void TBXWebView::setEngineModule(const QStringList &paths)
+{
+    WebEngineModule &module = engineModule();
+    module.paths = paths;
+    module.tried = false;
+    module.problem.clear();
+}
+
+QString TBXWebView::engineProblem()
+{
+    return engineModule().problem;
 }
 
 void TBXWebView::setFactory(Factory f)

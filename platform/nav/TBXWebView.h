@@ -6,10 +6,13 @@
 #include <functional>
 
 // A web view for pages the application shows (the manual, the licences).
-// The real one comes from a web engine library that only the application
-// links: it installs its factory at start. Without one, create() gives a
-// plain rich-text view that shows local HTML and loads nothing from the
-// network, so that screens work in builds and tests without a web engine.
+// The real one comes from the web engine module, which the application
+// names at start (setEngineModule) and which is loaded when the first page
+// is shown, so that starting pays nothing for the engine. Without one, or
+// when it cannot load or run, create() gives a plain rich-text view that
+// shows local HTML and loads nothing from the network (with a line saying
+// why, when an engine was named), so that screens work in builds and tests
+// without a web engine.
 class TBXWebView : public QWidget
 {
     Q_OBJECT
@@ -21,6 +24,11 @@ public:
     static TBXWebView *create(QWidget *parent = nullptr);
     static void setFactory(Factory factory);
     static bool hasEngine();
+    // The module to load for the first page: the first of the paths that
+    // loads. Nothing is loaded before create() is first called.
+    static void setEngineModule(const QStringList &paths);
+    // Why the named engine is not used (empty while it is, or none was named).
+    static QString engineProblem();
 
     // Pages are scaled to fit the view's width.
     virtual void loadUrl(const QUrl &url) = 0;

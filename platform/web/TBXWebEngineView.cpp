@@ -6,6 +6,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 TBXWebEngineView::TBXWebEngineView(QWidget *parent)
     : TBXWebView(parent)
     , m_view(new QWebEngineView(this))
@@ -19,10 +21,19 @@ TBXWebEngineView::TBXWebEngineView(QWidget *parent)
     connect(m_view, &QWebEngineView::loadFinished, this, &TBXWebView::loadFinished);
 }
 
-void TBXWebEngineView::install()
+// The module's entry: installs the view's factory, or says why the engine
+// cannot run here (the reason is a text of TBXWebView's, which translates it).
+extern "C" Q_DECL_EXPORT const char *tbx_web_engine_install()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to start as root with its sandbox on, and takes the
+    // whole process with it.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")
+        && !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
+        return QT_TRANSLATE_NOOP("TBXWebView",
+                                 "Web pages are shown as plain text: the web engine does not run "
+                                 "for the system administrator.");
     TBXWebView::setFactory([](QWidget *parent) { return new TBXWebEngineView(parent); });
+    return nullptr;
 }
 
 void TBXWebEngineView::loadUrl(const QUrl &url)

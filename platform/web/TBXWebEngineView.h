@@ -4,16 +4,14 @@
 
 class QWebEngineView;
 
-// The web view on Qt WebEngine. install() makes TBXWebView::create() give
-// one; call it before the application object exists, as the engine needs
-// shared OpenGL contexts set up first.
+// The web view on Qt WebEngine, in a module of its own that TBXWebView
+// loads when the first page is shown (TBXWebView::setEngineModule). Its one
+// entry, tbx_web_engine_install, makes TBXWebView::create() give this view.
 class TBXWebEngineView : public TBXWebView
 {
     Q_OBJECT
 public:
     explicit TBXWebEngineView(QWidget *parent = nullptr);
-
-    static void install();
 
     void loadUrl(const QUrl &url) override;
     void loadHtml(const QString &html, const QUrl &baseUrl) override;

@@ -5,11 +5,12 @@
 # binary from the prefix (sign-in area, in Dutch), and with a package
 # builder at hand builds the Debian package, lists its files and runs
 # lintian over it.
-#   check-install.sh BUILD_DIR APPLICATION_ID [--package]
+#   check-install.sh BUILD_DIR APPLICATION_ID LIBDIR [--package]
 set -euo pipefail
 build=$1
 id=$2
-package=${3:-}
+libdir=$3
+package=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -18,6 +19,7 @@ echo "== install into a fresh prefix"
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr > "$work/install.log"
 prefix="$work/root/usr"
 expected="bin/tbx-client
+$libdir/tbx-client/modules/tbx-webengine.so
 share/applications/$id.desktop
 share/doc/tbx-client/changelog.gz
 share/doc/tbx-client/copyright
@@ -52,6 +54,10 @@ client="$prefix/bin/tbx-client"
 if readelf -d "$client" | grep -E 'R(UN)?PATH' | grep -q -e "$build" -e "$(cd "$build/.." && pwd)"; then
   fail "the installed binary still looks in the build or source tree"
 fi
+# The web engine is a module loaded with the first web page: starting maps
+# none of it.
+if ldd "$client" | grep -q WebEngine; then fail "the client links the web engine"; fi
+ldd "$prefix/$libdir/tbx-client/modules/tbx-webengine.so" | grep -q "not found" && fail "the web engine module misses a library"
 "$client" --version | grep -qx "$id [0-9.]*" || fail "--version: $("$client" --version)"
 mkdir -m 700 "$work/runtime" "$work/data"
 screen=$(cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
@@ -59,6 +65,17 @@ screen=$(cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime
   timeout 60 "$client" --idiom phone --directory http://127.0.0.1:9 --print-first-screen)
 echo "$screen"
 echo "$screen" | grep -qx "Kies organisatie" || fail "the sign-in area is not shown in Dutch"
+# The installed module loads from the prefix, where it can run.
+run() {
+  (cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
+    TBX_DATA_DIR="$work/data" "$@")
+}
+web=$(run QTWEBENGINE_DISABLE_SANDBOX=1 "$client" --print-web-view)
+[ "$web" = "web engine" ] || fail "the installed web engine module is not used: $web"
+if [ "$(id -u)" = 0 ]; then
+  web=$(run "$client" --print-web-view)
+  echo "$web" | grep -q "system administrator" || fail "as root with the sandbox: $web"
+fi
 if out=$(env XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen TBX_DATA_DIR="$work/data" \
   "$client" --directory http://directory.invalid 2>&1); then fail "plain http accepted"; fi
 echo "$out" | grep -q "https" || fail "no reason given for a refused address: $out"

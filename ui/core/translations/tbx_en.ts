@@ -38,6 +38,17 @@
     </message>
 </context>
 <context>
+    <name>TBXWebView</name>
+    <message>
+        <source>Web pages are shown as plain text: the web engine could not be loaded.</source>
+        <translation>Web pages are shown as plain text: the web engine could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Web pages are shown as plain text: the web engine does not run for the system administrator.</source>
+        <translation>Web pages are shown as plain text: the web engine does not run for the system administrator.</translation>
+    </message>
+</context>
+<context>
     <name>account</name>
     <message>
         <source>Library card</source>

@@ -38,6 +38,17 @@
     </message>
 </context>
 <context>
+    <name>TBXWebView</name>
+    <message>
+        <source>Web pages are shown as plain text: the web engine could not be loaded.</source>
+        <translation>Webpagina’s worden als platte tekst getoond: de webweergave kon niet worden geladen.</translation>
+    </message>
+    <message>
+        <source>Web pages are shown as plain text: the web engine does not run for the system administrator.</source>
+        <translation>Webpagina’s worden als platte tekst getoond: de webweergave werkt niet voor de systeembeheerder.</translation>
+    </message>
+</context>
+<context>
     <name>account</name>
     <message>
         <source>Library card</source>
