@@ -111,8 +111,8 @@ TBXFileDownload *TBXEbookFile::download(const QUrl &link,
     ebooksWritten().remove(path);
     return TBXFileDownload::download(
         link,
-        // Without a folder the save fails and says so.
-        path.isEmpty() ? QString() : path,
+        // Without a folder (an empty path) the save fails and says so.
+        path,
         context,
         [path, presence, completion = std::move(completion)](const TBXError &error) {
             if (error) {
