@@ -4,6 +4,7 @@
 #include "TBXAppContext.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
+#include "TBXDesktopNotifications.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXImageLoader.h"
@@ -50,11 +51,16 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     TBXApplicationHooks::setInstance(this);
     m_reminders->setOpenLoan([this](const QString &itemid) { openLoan(itemid); });
     // What ends with a member's presence beside their files (TBXSession::end):
-    // the push identity (saved eventually), the reminders, and the pictures
-    // in the image loader's memory (the member's photo and card).
+    // the push identity (saved eventually), the reminders and notifications,
+    // and the pictures in the image loader's memory (the member's photo and
+    // card).
     TBXSession::setEndHandler([this] {
         m_reminders->stop();
         removePushInstallation();
+        // The member's reminders and pushes leave the desktop, and their
+        // "Open" and "Renew" can no longer act for whoever signs in next.
+        if (TBXDesktopNotifications *desktop = m_push->desktopNotifications())
+            desktop->closeAll();
         TBXImageLoader::instance()->clearMemoryCache();
     });
     m_reminders->setItemsTab([this] { return itemsTab(); });

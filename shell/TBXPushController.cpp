@@ -98,6 +98,8 @@ void TBXPushController::removePushInstallation()
     current->removeObjectForKey(kSchoolid);
     current->removeObjectForKey(kUserid);
     current->setObject(false, kPushEnabled);
+    // The member's unread count goes from the launcher too.
+    current->setBadge(0);
     // Retried until the service has it, also after a restart: the service
     // must stop addressing this device for the member even when it cannot
     // be reached at log out.

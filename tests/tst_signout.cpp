@@ -12,6 +12,7 @@
 #include "TBXEbookFile.h"
 #include "TBXFileDownload.h"
 #include "TBXFixtureServer.h"
+#include "TBXImageLoader.h"
 #include "TBXInboxStorage.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXLoanCalendar.h"
@@ -244,6 +245,7 @@ void TestSignOut::leaveTraces(const Member &member)
                           "read marks",
                           "reminder marks",
                           "member in memory",
+                          "pictures in memory",
                           "files naming the member"};
     QCOMPARE(tracesOf(member), all);
 }
@@ -280,6 +282,10 @@ QStringList TestSignOut::tracesOf(const Member &member) const
     add((user && user->userid() == member.userid)
             || (storage && storage->user() && storage->user()->userid() == member.userid),
         "member in memory");
+    add(TBXImageLoader::instance()->isInMemoryCache(link("/photo.ashx?id=" + member.userid))
+            || TBXImageLoader::instance()->isInMemoryCache(
+                link("/photo.ashx?id=" + member.userid + "&size=2")),
+        "pictures in memory");
     // A walk of the application's files and of the shared temporary folder's
     // files of ours: nothing holds the member's token or name.
     QStringList files = filesBelow(TBXStorage::documentsDirectory());
@@ -404,10 +410,13 @@ void TestSignOut::startWithoutASessionRemovesWhatARunLeft()
 {
     const Member member{QStringLiteral("pupil-c"), QStringLiteral("TOKEN-C")};
     leaveTraces(member);
-    // As a killed run leaves them: nothing ended the presence.
+    // As a killed run leaves them: nothing ended the presence. The next
+    // process starts with nothing in memory and without the stored file
+    // (removed, say, just before the kill).
     QVERIFY(TBXStorage::sharedStorage()->destroy());
     TBXAppContext::shared().session()->setUser(nullptr);
     TBXAppContext::shared().setStorage(nullptr);
+    TBXImageLoader::instance()->clearMemoryCache();
 
     QCOMPARE(TBXAppDelegate::shared()->rootViewController()->objectName(),
              QStringLiteral("loginArea"));
