@@ -3,6 +3,7 @@
 #include "TBXImageLoader.h"
 #include "TBXImageView.h"
 #include "TBXReplyCache.h"
+#include "TBXSession.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,9 +20,9 @@ QString commandFor(const QString &name)
 
 // Keeps the picture as PNG; encoded on the thread pool, written on the main
 // thread like every reply the cache keeps.
-void keep(const QString &member, const QString &name, const QImage &image)
+void keep(const QString &member, quint64 presence, const QString &name, const QImage &image)
 {
-    if (member.isEmpty())
+    if (member.isEmpty() || !TBXSession::isPresent(presence))
         return;
     // The same picture again (from the loader's memory) is kept already,
     // unless log out removed the copies since.
@@ -32,12 +33,13 @@ void keep(const QString &member, const QString &name, const QImage &image)
     lastKept.insert(slot, image.cacheKey());
     auto *watcher = new QFutureWatcher<QByteArray>(QCoreApplication::instance());
     QObject::connect(
-        watcher, &QFutureWatcher<QByteArray>::finished, watcher, [watcher, member, name] {
+        watcher, &QFutureWatcher<QByteArray>::finished, watcher, [watcher, member, presence, name] {
             watcher->deleteLater();
             const QByteArray png = watcher->result();
             // Log out may have come in between: the member's copies are gone and
-            // stay gone.
-            if (!png.isEmpty() && TBXReplyCache::currentMember() == member)
+            // stay gone (also when the same member signed in again since).
+            if (!png.isEmpty() && TBXSession::isPresent(presence)
+                && TBXReplyCache::currentMember() == member)
                 TBXReplyCache::store(member, commandFor(name), png);
         });
     watcher->setFuture(QtConcurrent::run([image] {
@@ -74,14 +76,21 @@ void TBXMemberImage::load(TBXImageView *view,
                           Completion completion)
 {
     const QString member = TBXReplyCache::currentMember();
+    const quint64 presence = TBXSession::presence();
     QPointer<TBXImageView> guard(view);
     TBXImageLoader::instance()->load(
         view,
         url,
         {},
-        [guard, member, name, completion = std::move(completion)](const QImage &image) {
+        [guard, member, presence, name, completion = std::move(completion)](const QImage &image) {
+            if (!TBXSession::isPresent(presence)) {
+                // Signed out meanwhile: the picture is nobody's any more.
+                if (completion)
+                    completion(QImage(), QDateTime());
+                return;
+            }
             if (!image.isNull()) {
-                keep(member, name, image);
+                keep(member, presence, name, image);
                 if (completion)
                     completion(image, QDateTime());
                 return;

@@ -747,30 +747,35 @@ void TBXItemViewController::createEbookCellsWithEbooks(const QList<QUrl> &ebooks
 void TBXItemViewController::loadEbook(const QUrl &link, TBXTableViewCell *cell)
 {
     Q_UNUSED(cell)
-    const QString path = TBXEbookFile::pathForLink(link, m_bookid);
-    if (QFileInfo::exists(path)) {
-        presentEbook(path);
+    // Only a file this run downloaded for the member is offered at once.
+    const QString kept = TBXEbookFile::downloadedPath(link, m_bookid);
+    if (!kept.isEmpty()) {
+        presentEbook(kept);
         return;
     }
     TBXProgressOverlay::showOn(this);
     QPointer<TBXItemViewController> self(this);
-    TBXFileDownload::download(link, path, this, [self, link, path](const TBXError &error) {
-        if (!self)
-            return;
-        TBXProgressOverlay::hideOn(self);
-        if (error) {
-            // The query may carry a token: it stays out of the log.
-            qCWarning(lcEbook).noquote()
-                << QStringLiteral("fail: %1 (%2)")
-                       .arg(error.description(), TBXFileDownload::loggableUrl(link));
-            TBXAlertController::showMessage(self,
-                                            TBXTr("catalogue", "Failed to open e-book"),
-                                            error.description(),
-                                            TBXTr("catalogue", "OK"));
-            return;
-        }
-        self->presentEbook(path);
-    });
+    TBXEbookFile::download(
+        link, m_bookid, this, [self, link](const QString &path, const TBXError &error) {
+            if (!self)
+                return;
+            TBXProgressOverlay::hideOn(self);
+            if (error) {
+                // The query may carry a token: it stays out of the log.
+                qCWarning(lcEbook).noquote()
+                    << QStringLiteral("fail: %1 (%2)")
+                           .arg(error.description(), TBXFileDownload::loggableUrl(link));
+                const QString message = TBXFileDownload::isTooLarge(error)
+                                            ? TBXTr("catalogue", "The e-book is too large.")
+                                            : error.description();
+                TBXAlertController::showMessage(self,
+                                                TBXTr("catalogue", "Failed to open e-book"),
+                                                message,
+                                                TBXTr("catalogue", "OK"));
+                return;
+            }
+            self->presentEbook(path);
+        });
 }
 
 void TBXItemViewController::presentEbook(const QString &path)
@@ -778,7 +783,14 @@ void TBXItemViewController::presentEbook(const QString &path)
     delete m_ic.data();
     m_ic = new TBXDocumentInteractionController(path, this);
     emit ebookReady(path);
-    m_ic->presentOpenInMenuFromRect(QRect(), this, true);
+    if (!m_ic->presentOpenInMenuFromRect(QRect(), this, true)) {
+        // As the calendar export does: the member learns why nothing opens.
+        TBXAlertController::showMessage(
+            this,
+            TBXTr("catalogue", "Failed to open e-book"),
+            TBXTr("catalogue", "No application was found to open this e-book."),
+            TBXTr("catalogue", "OK"));
+    }
 }
 
 void TBXItemViewController::openCopiesAtRow(int row)

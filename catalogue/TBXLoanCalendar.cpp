@@ -8,6 +8,7 @@
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXSettings.h"
+#include "TBXStorage.h"
 #include "TBXUser.h"
 
 #include <QDir>
@@ -145,11 +146,20 @@ QByteArray TBXLoanCalendar::calendar(const QList<std::shared_ptr<TBXBorrowedItem
     return out;
 }
 
+QString TBXLoanCalendar::directory()
+{
+    return TBXStorage::privateCacheFolder(QStringLiteral("calendar"));
+}
+
 QString TBXLoanCalendar::writeFile(const QByteArray &calendar)
 {
-    // A folder of its own per file: the name stays "due-dates.ics" for the
-    // calendar program, and no other user can swap it.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tbx-calendar-XXXXXX"));
+    // In the application's private cache folder, a folder of its own per
+    // file: the name stays "due-dates.ics" for the calendar program, and no
+    // other user can read or swap it. Log out removes them all.
+    const QString base = directory();
+    if (base.isEmpty())
+        return {};
+    QTemporaryDir folder(QDir(base).filePath(QStringLiteral("due-dates-XXXXXX")));
     if (!folder.isValid())
         return {};
     folder.setAutoRemove(false);
@@ -161,6 +171,27 @@ QString TBXLoanCalendar::writeFile(const QByteArray &calendar)
     if (file.write(calendar) != calendar.size())
         return {};
     return path;
+}
+
+int TBXLoanCalendar::removeFilesOlderThan(const QDateTime &limit)
+{
+    const QString root = TBXStorage::cacheDirectory();
+    const QDir base(QDir(root).filePath(QStringLiteral("calendar")));
+    if (root.isEmpty() || !base.exists())
+        return 0;
+    int removed = 0;
+    const QFileInfoList entries
+        = base.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.lastModified() >= limit)
+            continue;
+        const bool gone = entry.isDir() && !entry.isSymLink()
+                              ? QDir(entry.absoluteFilePath()).removeRecursively()
+                              : QFile::remove(entry.absoluteFilePath());
+        if (gone)
+            ++removed;
+    }
+    return removed;
 }
 
 QString TBXLoanCalendar::present(QWidget *context,

@@ -31,9 +31,15 @@ public:
                                const Owner &owner,
                                const QDateTime &stamp = QDateTime::currentDateTimeUtc());
 
-    // Writes the calendar into a new file in the temporary directory
-    // ("due-dates.ics" in a folder of its own, owner-only); empty on failure.
+    // Writes the calendar into a new file in the application's private cache
+    // folder ("due-dates.ics" in a folder of its own, owner-only); empty on
+    // failure. Log out removes them all (TBXSession::end).
     static QString writeFile(const QByteArray &calendar);
+    // The calendar files' folder, made owner-only when missing.
+    static QString directory();
+    // Removes the calendar files made before `limit` (the start removes those
+    // older than a day); returns how many went.
+    static int removeFilesOlderThan(const QDateTime &limit);
 
     // Writes the file of `loans` and offers it to the desktop's applications
     // for it ("Open with", as e-books are); an alert says so when there are

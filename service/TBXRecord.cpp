@@ -58,6 +58,16 @@ bool TBXRecord::addCredentials(Parameters &parameters)
     return true;
 }
 
+quint64 TBXRecord::memberPresence()
+{
+    return TBXSession::presence();
+}
+
+bool TBXRecord::isMemberPresent(quint64 presence)
+{
+    return TBXSession::isPresent(presence);
+}
+
 TBXError TBXRecord::notSignedInError()
 {
     return {TBXError::Code::NotSignedIn, QStringLiteral("No member is signed in.")};

@@ -66,7 +66,18 @@ public:
     {
         if (!addCredentials<T>(parameters, completion))
             return;
-        getModelFromURLWithCommand<T>(command, parameters, std::move(completion));
+        const quint64 presence = memberPresence();
+        getMapped<T>(getUrlWithHost(sessionURL(), command, parameters),
+                     [completion = std::move(completion), presence](
+                         std::shared_ptr<T> record, const TBXError &error, const QJsonObject &) {
+                         // The member signed out meanwhile: their reply is
+                         // nobody's, and nothing is made of it.
+                         if (!isMemberPresent(presence)) {
+                             completion(nullptr, notSignedInError());
+                             return;
+                         }
+                         completion(std::move(record), error);
+                     });
     }
 
     // A member's list whose last good reply is kept on the device
@@ -83,10 +94,17 @@ public:
         if (!addCredentials<T>(parameters, completion))
             return;
         const QString member = TBXReplyCache::currentMember();
+        const quint64 presence = memberPresence();
         getMapped<T>(
             getUrlWithHost(sessionURL(), command, parameters),
-            [completion = std::move(completion), member, command](
+            [completion = std::move(completion), member, command, presence](
                 std::shared_ptr<T> record, const TBXError &error, const QJsonObject &reply) {
+                // Checked when the reply is in, not only when it was asked
+                // for: after log out nothing of it is kept or shown.
+                if (!isMemberPresent(presence)) {
+                    completion(nullptr, notSignedInError());
+                    return;
+                }
                 if (record) {
                     storeReply(member, command, reply);
                     completion(std::move(record), TBXError());
@@ -105,6 +123,10 @@ public:
     // Adds "id" and "auth" of the current member; false when no member is
     // signed in.
     static bool addCredentials(Parameters &parameters);
+    // The member's presence when a request is sent (TBXSession::presence),
+    // and whether it still holds when its reply arrives.
+    static quint64 memberPresence();
+    static bool isMemberPresent(quint64 presence);
     static TBXError notSignedInError();
     // The school server URL of the current session (empty without a school).
     static QString sessionURL();

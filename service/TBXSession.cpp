@@ -8,7 +8,19 @@
 #include "TBXStorage.h"
 #include "TBXUser.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <atomic>
+
+namespace {
+std::atomic<quint64> s_sessionPresence{0};
+std::function<void()> &sessionEndHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
 
 TBXSession::TBXSession() = default;
 TBXSession::~TBXSession() = default;
@@ -55,10 +67,52 @@ void TBXSession::store()
 
 void TBXSession::end()
 {
+    ++s_sessionPresence;
+    m_user.reset();
+    auto &context = TBXAppContext::shared();
+    if (auto storage = context.storage()) {
+        // Whoever still holds the record can no longer write it back.
+        storage->clearNeedsSave();
+        storage->setUser(nullptr);
+        storage->setInbox(std::make_shared<TBXInboxStorage>());
+        storage->setRemindersShown({});
+        // Only the device's own choices stay for the next member.
+        auto next = std::make_shared<TBXStorage>();
+        next->keepDeviceChoicesOf(*storage);
+        context.setStorage(next);
+    }
+    if (auto session = context.session(); session && session.get() != this)
+        session->setUser(nullptr);
+    removeMemberFiles();
+    if (const auto &handler = sessionEndHandler())
+        handler();
+}
+
+void TBXSession::removeMemberFiles()
+{
+    const QDir documents(TBXStorage::documentsDirectory());
     if (TBXStorage::isOnDisk())
         QFile::remove(TBXStorage::storagePath());
-    // The member's kept replies go with them.
+    QFile::remove(documents.filePath(QStringLiteral("screens.json")));
+    // The member's kept replies and pictures go with them.
     TBXReplyCache::destroy();
+    for (const QString &folder : TBXStorage::memberCacheFolders())
+        TBXStorage::removePrivateCacheFolder(folder);
+}
+
+void TBXSession::setEndHandler(std::function<void()> handler)
+{
+    sessionEndHandler() = std::move(handler);
+}
+
+quint64 TBXSession::presence()
+{
+    return s_sessionPresence.load();
+}
+
+bool TBXSession::isPresent(quint64 presence)
+{
+    return presence == s_sessionPresence.load() && currentSession()->user() != nullptr;
 }
 
 QUrl TBXSession::getBarcodeUrlForWidth(double width, double height) const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class TBXSchool;
@@ -25,8 +26,26 @@ public:
     // Writes school and user into the stored state (created when there is
     // none) and saves it.
     void store();
-    // Removes the stored state file.
+    // Ends the member's presence on the device: the session's member and the
+    // stored state in memory go (nothing is saved for them any more), and so
+    // does every file of theirs: the stored state, the saved screens, the
+    // offline copies and pictures, the e-books and calendar files. Then the
+    // end handler runs (the shell removes the push identity there). Replies
+    // to requests sent before are dropped (see presence()).
     void end();
+    // Removes the member's files only; at a start without a stored session
+    // whatever a previous run left (a crash, a kill) goes this way.
+    static void removeMemberFiles();
+    // What the layers above add to end(); one handler, set by the shell.
+    static void setEndHandler(std::function<void()> handler);
+
+    // Counts the ends of a presence. A writer fed by a reply takes it when
+    // the request is sent and writes only while it is unchanged, so a reply
+    // that arrives after log out (or after another member signed in) leaves
+    // nothing behind.
+    static quint64 presence();
+    // Whether `presence` is still the current one and a member is signed in.
+    static bool isPresent(quint64 presence);
 
     // The member's library-card barcode image for a view of width x height
     // points. The token is not sent.

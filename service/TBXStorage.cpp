@@ -119,6 +119,67 @@ void TBXStorage::setDocumentsDirectory(const QString &path)
     s_documentsDirectory = path;
 }
 
+QString TBXStorage::cacheDirectory()
+{
+    if (!s_documentsDirectory.isEmpty() || !qEnvironmentVariableIsEmpty("TBX_DATA_DIR"))
+        return QDir(documentsDirectory()).filePath(QStringLiteral("cache"));
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+namespace {
+// Makes `path` a folder of this user's, owner-only; false when something
+// else is there (a link, a file, another user's folder).
+bool makeOwnerOnlyFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 07777) == S_IRWXU || ::chmod(name.constData(), S_IRWXU) == 0;
+}
+} // namespace
+
+QString TBXStorage::privateCacheFolder(const QString &name)
+{
+    const QString root = cacheDirectory();
+    if (root.isEmpty())
+        return {};
+    // The levels above are the platform's (or the chosen data folder); the
+    // cache folder itself and the named folder are ours.
+    const QString parent = QFileInfo(root).absolutePath();
+    if (!QFileInfo::exists(parent) && !QDir().mkpath(parent))
+        return {};
+    const QString folder = QDir(root).filePath(name);
+    if (!makeOwnerOnlyFolder(root) || !makeOwnerOnlyFolder(folder))
+        return {};
+    return folder;
+}
+
+void TBXStorage::removePrivateCacheFolder(const QString &name)
+{
+    const QString root = cacheDirectory();
+    if (root.isEmpty() || name.isEmpty())
+        return;
+    const QString folder = QDir(root).filePath(name);
+    struct stat info;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::lstat(path.constData(), &info) != 0)
+        return;
+    if (!S_ISDIR(info.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    QDir(folder).removeRecursively();
+}
+
+QStringList TBXStorage::memberCacheFolders()
+{
+    return {QStringLiteral("ebooks"), QStringLiteral("calendar")};
+}
+
 QString TBXStorage::storagePath()
 {
     return QDir(documentsDirectory()).filePath(QStringLiteral("storage.json"));

@@ -36,6 +36,21 @@ public:
     static QString documentsDirectory();
     static void setDocumentsDirectory(const QString &path);
 
+    // The application's private cache folder: below the documents directory
+    // when that was chosen (TBX_DATA_DIR, tests), else the platform's cache
+    // location for the application.
+    static QString cacheDirectory();
+    // The folder `name` in it, created owner-only (0700, as is the cache
+    // folder when made here); empty when it cannot be made or what is there
+    // is not a private folder of this user (a link, another owner).
+    static QString privateCacheFolder(const QString &name);
+    // Removes the folder `name` of the cache folder with all it holds (a link
+    // inside is removed, never followed).
+    static void removePrivateCacheFolder(const QString &name);
+    // The cache folders that hold files of the signed-in member (e-books,
+    // calendar files); log out removes them.
+    static QStringList memberCacheFolders();
+
     // Writes the record as compact JSON to storagePath(). The file is
     // replaced atomically and is readable by its owner only (it holds the
     // member's token). On failure the "Failed to store session" alert is
@@ -49,12 +64,18 @@ public:
     void setInbox(std::shared_ptr<TBXInboxStorage> inbox);
 
     void setNeedsSave() { m_needsSave = true; }
+    // Log out: the state in memory is no longer anybody's to save.
+    void clearNeedsSave() { m_needsSave = false; }
     bool needsSave() const { return m_needsSave; }
 
     std::shared_ptr<TBXSchool> school() const { return m_school; }
     void setSchool(std::shared_ptr<TBXSchool> school) { m_school = std::move(school); }
     std::shared_ptr<TBXUser> user() const { return m_user; }
     void setUser(std::shared_ptr<TBXUser> user) { m_user = std::move(user); }
+
+    // Takes over what belongs to the device rather than to its member (the
+    // reminders switch); log out keeps that and nothing else.
+    void keepDeviceChoicesOf(const TBXStorage &other) { m_reminders = other.m_reminders; }
 
     // Due-date reminders: on unless the member switched them off.
     bool remindersEnabled() const { return m_reminders.value_or(true); }

@@ -4,11 +4,14 @@
 #include "TBXAppContext.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
+#include "TBXDesktopNotifications.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFullScreenPadNavigationController.h"
+#include "TBXImageLoader.h"
 #include "TBXImages.h"
 #include "TBXInboxRootViewController.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXLoanCalendar.h"
 #include "TBXLoanReminders.h"
 #include "TBXLocalization.h"
 #include "TBXNavAppearance.h"
@@ -79,6 +82,19 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     setApplicationDisplayName(TBXTr("shell", "School Library"));
     TBXApplicationHooks::setInstance(this);
     m_reminders->setOpenLoan([this](const QString &itemid) { openLoan(itemid); });
+    // What ends with a member's presence beside their files (TBXSession::end):
+    // the push identity (saved eventually), the reminders and notifications,
+    // and the pictures in the image loader's memory (the member's photo and
+    // card).
+    TBXSession::setEndHandler([this] {
+        m_reminders->stop();
+        removePushInstallation();
+        // The member's reminders and pushes leave the desktop, and their
+        // "Open" and "Renew" can no longer act for whoever signs in next.
+        if (TBXDesktopNotifications *desktop = m_push->desktopNotifications())
+            desktop->closeAll();
+        TBXImageLoader::instance()->clearMemoryCache();
+    });
     m_reminders->setItemsTab([this] { return itemsTab(); });
 
     // Alerts of the lower layers show over whatever the window shows.
@@ -165,6 +181,9 @@ TBXScreen *TBXAppDelegate::rootViewController()
     palette.setColor(QPalette::Highlight, tint);
     QApplication::setPalette(palette);
 
+    // Calendar files are handed to the calendar program once; a day later
+    // they are of no use to anybody.
+    TBXLoanCalendar::removeFilesOlderThan(QDateTime::currentDateTimeUtc().addDays(-1));
     auto &context = TBXAppContext::shared();
     std::shared_ptr<TBXStorage> stored;
     if (TBXStorage::isOnDisk())
@@ -176,12 +195,16 @@ TBXScreen *TBXAppDelegate::rootViewController()
         session->setSchool(stored->school());
         context.setSession(session);
         loadSettings();
-        installPush();
+        // The member's push choice holds across starts.
+        m_push->installPush(TBXPushController::SwitchOn::KeepChoice);
         TBXScreen *area = createAppMainViewController();
         restoreScreens(area);
         return area;
     }
-    QFile::remove(savedScreensPath());
+    // Nobody is signed in: whatever a member left (a run that was killed
+    // before or during log out) goes now, the push identity included.
+    TBXSession::removeMemberFiles();
+    removePushInstallation();
     return createLoginMainViewController();
 }
 
@@ -198,8 +221,10 @@ void TBXAppDelegate::applicationEvent(Event event)
     if (event != Event::WillResignActive && event != Event::DidEnterBackground)
         return;
     saveScreens(root());
+    // Only a signed-in member's state is saved: after log out nothing of
+    // theirs comes back.
     auto storage = TBXAppContext::shared().storage();
-    if (storage && storage->needsSave())
+    if (storage && storage->needsSave() && storage->user())
         storage->save();
 }
 
@@ -413,9 +438,10 @@ void TBXAppDelegate::signInWithUser(const std::shared_ptr<TBXUser> &user)
 
 void TBXAppDelegate::logOut()
 {
-    removePushInstallation();
+    // Everything of the member goes in one place: the stored state in memory
+    // and on disk, their offline copies, e-books and calendar files, the
+    // saved screens, and (through the end handler) the push identity.
     TBXSession::currentSession()->end();
-    QFile::remove(savedScreensPath());
     showLogin();
 }
 

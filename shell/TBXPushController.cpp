@@ -69,7 +69,7 @@ bool TBXPushController::isApplicationActive() const
     return m_isActive && m_isActive();
 }
 
-void TBXPushController::installPush()
+void TBXPushController::installPush(SwitchOn switchOn)
 {
     TBXPushInstallation *current = installation();
     const auto session = TBXSession::currentSession();
@@ -79,7 +79,10 @@ void TBXPushController::installPush()
         current->setObject(session->school()->schoolid(), kSchoolid);
     if (session->user())
         current->setObject(session->user()->userid(), kUserid);
-    current->setObject(true, kPushEnabled);
+    // At a start the member's own choice holds; an installation that never
+    // had one starts with push on, as a sign-in would.
+    if (switchOn == SwitchOn::Always || !current->fields().contains(kPushEnabled))
+        current->setObject(true, kPushEnabled);
     current->saveInBackground();
 }
 
@@ -88,10 +91,19 @@ void TBXPushController::removePushInstallation()
     TBXPushInstallation *current = installation();
     if (!current)
         return;
+    // Nothing of a member there (a start without a stored session): no
+    // save is owed (one still owed is retried by the installation itself).
+    if (!current->fields().contains(kSchoolid) && !current->fields().contains(kUserid))
+        return;
     current->removeObjectForKey(kSchoolid);
     current->removeObjectForKey(kUserid);
     current->setObject(false, kPushEnabled);
-    current->saveInBackground();
+    // The member's unread count goes from the launcher too.
+    current->setBadge(0);
+    // Retried until the service has it, also after a restart: the service
+    // must stop addressing this device for the member even when it cannot
+    // be reached at log out.
+    current->saveEventually();
 }
 
 void TBXPushController::setPushEnabled(bool enabled)

@@ -30,7 +30,12 @@ public:
     TBXPushClient *client() const { return m_client; }
     TBXPushInstallation *installation() const;
 
-    void installPush();
+    // Writes the session's member and school into the installation. A
+    // sign-in switches push on (Always); a start keeps the member's choice
+    // (KeepChoice).
+    enum class SwitchOn { Always, KeepChoice };
+    void installPush(SwitchOn switchOn = SwitchOn::Always);
+    // Removes the member and school and switches push off, saved eventually.
     void removePushInstallation();
     void setPushEnabled(bool enabled);
     bool isPushEnabled() const;

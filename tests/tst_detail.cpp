@@ -18,7 +18,9 @@
 #include "TBXDocumentInteractionController.h"
 #include "TBXEbookFile.h"
 #include "TBXFeaturedItem.h"
+#include "TBXFileDownload.h"
 #include "TBXGenericListBook.h"
+#include "TBXHTTPClient.h"
 #include "TBXHttpListener.h"
 #include "TBXImageView.h"
 #include "TBXItemViewController.h"
@@ -37,6 +39,7 @@
 #include "TBXSegmentedControl.h"
 #include "TBXSession.h"
 #include "TBXStarRatingView.h"
+#include "TBXStorage.h"
 #include "TBXTitledDictionaryCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXTitledTextCell.h"
@@ -58,6 +61,8 @@
 #include <QUrlQuery>
 
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +99,7 @@ public:
                 response.status = answer.status;
                 response.body = answer.body;
                 response.contentType = answer.contentType;
+                response.extraHeaders = m_headers.value(key);
                 respond(response);
             });
         QVERIFY(m_listener.listen());
@@ -101,6 +107,11 @@ public:
 
     QString url() const { return QString("http://127.0.0.1:%1").arg(m_listener.port()); }
     void set(const QString &key, const Answer &answer) { m_answers.insert(key, answer); }
+    // Headers sent with the answer of `key` besides the usual ones.
+    void setHeaders(const QString &key, const QList<QPair<QByteArray, QByteArray>> &headers)
+    {
+        m_headers.insert(key, headers);
+    }
     void setJSON(const QString &key, const QJsonObject &object, int status = 200)
     {
         set(key,
@@ -148,6 +159,7 @@ public:
 private:
     TBXHttpListener m_listener;
     QHash<QString, Answer> m_answers;
+    QHash<QString, QList<QPair<QByteArray, QByteArray>>> m_headers;
     QStringList m_targets;
     QSet<QString> m_held;
     QList<QPair<QString, TBXHttpListener::Respond>> m_waiting;
@@ -255,10 +267,14 @@ public:
     QString contentTypeForFile(const QString &) const override { return "application/pdf"; }
     QList<Application> applicationsForFile(const QString &) const override
     {
+        if (none)
+            return {};
         return {{"reader.desktop", "Reader"}};
     }
     Application defaultApplicationForFile(const QString &) const override
     {
+        if (none)
+            return {};
         return {"reader.desktop", "Reader"};
     }
     bool launch(const QString &id, const QString &path, QString *) const override
@@ -267,7 +283,16 @@ public:
         return true;
     }
     mutable QStringList launched;
+    // No application takes any file.
+    bool none = false;
 };
+
+// The permission bits of a path (not followed when a link); -1 when absent.
+int ebookFileMode(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
 
 QStringList titleRows(TBXItemViewController *screen)
 {
@@ -317,6 +342,12 @@ private slots:
     void ebookErrorPageIsNotStored();
     void ebookFileNamesStayInside_data();
     void ebookFileNamesStayInside();
+    void ebookNamesNeverCollide_data();
+    void ebookNamesNeverCollide();
+    void ebookFoundButNotWrittenIsFetchedAgain();
+    void ebookFolderIsPrivate();
+    void ebookDownloadRules_data();
+    void ebookDownloadRules();
 
     void accessibility();
     void segmentsAndRowHeights();
@@ -348,6 +379,8 @@ void TestDetail::init()
     TBXSession::currentSession()->setUser(user);
     m_tmp = std::make_unique<QTemporaryDir>();
     qputenv("TMPDIR", m_tmp->path().toUtf8());
+    // Every case starts without e-books.
+    TBXStorage::removePrivateCacheFolder(QStringLiteral("ebooks"));
     m_registry = std::make_shared<FakeRegistry>();
     TBXApplicationRegistry::setShared(m_registry);
 
@@ -1028,8 +1061,12 @@ void TestDetail::ebookDownloadedOnceAndOffered()
     QVERIFY(TBXProgressOverlay::overlayOn(screen)); // while downloading
     QTRY_COMPARE(ready.count(), 1);
     QVERIFY(!TBXProgressOverlay::overlayOn(screen));
-    const QString path = m_tmp->filePath("downloaded.77book.pdf");
+    // In the application's private folder, not in the shared temporary one.
+    const QString path = TBXEbookFile::pathForLink(QUrl(link), "77");
     QCOMPARE(ready.at(0).at(0).toString(), path);
+    QCOMPARE(QFileInfo(path).absolutePath(), TBXEbookFile::directory());
+    QCOMPARE(ebookFileMode(TBXEbookFile::directory()), 0700);
+    QVERIFY(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     TBXAlertController *sheet = TBXAlertController::currentAlert();
     QVERIFY(sheet);
     QCOMPARE(sheet->style(), TBXAlertController::ActionSheet);
@@ -1073,6 +1110,7 @@ void TestDetail::ebookErrorPageIsNotStored()
     QVERIFY(!alert->message().contains("geheim"));
     QVERIFY(!TBXProgressOverlay::overlayOn(screen));
     QVERIFY(QDir(m_tmp->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(TBXEbookFile::directory()).entryList(QDir::Files).isEmpty());
     const QStringList fails = logged.filter(QRegularExpression("^fail: "));
     QCOMPARE(fails.size(), 1);
     QVERIFY(!fails.first().contains("geheim"));
@@ -1084,36 +1122,215 @@ void TestDetail::ebookFileNamesStayInside_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("bookid");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
     QTest::newRow("plain") << "http://h/files/book.pdf"
                            << "77"
-                           << "downloaded.77book.pdf";
+                           << "downloaded.77."
+                           << ".book.pdf";
     QTest::newRow("encoded separators") << "http://h/e/..%2F..%2Fx"
                                         << "1"
-                                        << "downloaded.1.._2F.._2Fx";
+                                        << "downloaded.1."
+                                        << "..._2F.._2Fx";
     QTest::newRow("book id with a path") << "http://h/e/b.pdf"
                                          << "../../etc"
-                                         << "downloaded..._.._etcb.pdf";
+                                         << "downloaded..._.._etc."
+                                         << ".b.pdf";
     QTest::newRow("NUL and space") << "http://h/e/my%20bo%00ok.pdf"
                                    << "7"
-                                   << "downloaded.7my_bo_00ok.pdf";
+                                   << "downloaded.7."
+                                   << ".my_bo_00ok.pdf";
     QTest::newRow("only dots") << "http://h/e/.."
                                << ".."
-                               << "downloaded.____";
+                               << "downloaded.__."
+                               << ".__";
+    QTest::newRow("no segment") << "http://h/"
+                                << "3"
+                                << "downloaded.3."
+                                << ".ebook";
+    QTest::newRow("very long") << "http://h/e/" + QString(300, 'x') + ".pdf" << QString(300, '9')
+                               << "downloaded." + QString(64, '9') + "."
+                               << QString(60, 'x') + ".pdf";
 }
 
 void TestDetail::ebookFileNamesStayInside()
 {
     QFETCH(QString, link);
     QFETCH(QString, bookid);
-    QFETCH(QString, name);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
     const QUrl url(link);
     const QString file = TBXEbookFile::fileNameForLink(url, bookid);
     QVERIFY(!file.contains('/'));
     QVERIFY(!file.contains(QChar(0)));
+    QVERIFY(file.size() < 200);
     const QString path = TBXEbookFile::pathForLink(url, bookid, m_tmp->path());
     QCOMPARE(QFileInfo(path).absoluteDir().absolutePath(), QDir(m_tmp->path()).absolutePath());
-    QCOMPARE(file, name);
+    QVERIFY2(file.startsWith(start), qPrintable(file));
+    QVERIFY2(file.endsWith(end), qPrintable(file));
+}
+
+// Links of one title that end alike, or the same link of two titles, never
+// share a file; each opens its own book.
+void TestDetail::ebookNamesNeverCollide_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("secondBookid");
+    QTest::newRow("same last segment") << "/a/book.pdf"
+                                       << "/b/book.pdf"
+                                       << "77";
+    QTest::newRow("query only") << "/get?id=1"
+                                << "/get?id=2"
+                                << "77";
+    QTest::newRow("another title") << "/a/book.pdf"
+                                   << "/a/book.pdf"
+                                   << "78";
+}
+
+void TestDetail::ebookNamesNeverCollide()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, secondBookid);
+    QVERIFY(TBXEbookFile::fileNameForLink(QUrl(m_server->url() + first), "77")
+            != TBXEbookFile::fileNameForLink(QUrl(m_server->url() + second), secondBookid));
+
+    // On screen: two links of one title (the test server's keys leave out
+    // the query, so that row is told apart by its names alone).
+    if (first.contains('?') || secondBookid != "77")
+        return;
+    m_server->set(first, {200, "%PDF-1.4 first", "application/pdf"});
+    m_server->set(second, {200, "%PDF-1.4 second", "application/pdf"});
+    auto *screen = open();
+    screen->loadDataFromOBSearch(nullptr);
+    QSignalSpy ready(screen, &TBXItemViewController::ebookReady);
+    screen->loadEbook(QUrl(m_server->url() + first));
+    QTRY_COMPARE(ready.count(), 1);
+    for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+        alert->dismiss();
+    auto *other = open();
+    other->loadDataFromOBSearch(nullptr);
+    QSignalSpy readyOther(other, &TBXItemViewController::ebookReady);
+    other->loadEbook(QUrl(m_server->url() + second));
+    QTRY_COMPARE(readyOther.count(), 1);
+    const QString one = ready.at(0).at(0).toString();
+    const QString two = readyOther.at(0).at(0).toString();
+    QVERIFY(one != two);
+    QFile a(one), b(two);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), QByteArray("%PDF-1.4 first"));
+    QCOMPARE(b.readAll(), QByteArray("%PDF-1.4 second"));
+}
+
+// A file the application did not write is never offered: one planted at the
+// e-book's path (or left by an earlier run) is downloaded afresh over.
+void TestDetail::ebookFoundButNotWrittenIsFetchedAgain()
+{
+    const QString link = m_server->url() + "/files/book.pdf";
+    m_server->set("/files/book.pdf", {200, "%PDF-1.4 the school's", "application/pdf"});
+    auto *screen = open();
+    screen->loadDataFromOBSearch(nullptr);
+    const QString path = TBXEbookFile::pathForLink(QUrl(link), screen->bookid());
+    {
+        QFile planted(path);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("planted");
+    }
+    QVERIFY(TBXEbookFile::downloadedPath(QUrl(link), screen->bookid()).isEmpty());
+    QSignalSpy ready(screen, &TBXItemViewController::ebookReady);
+    screen->loadEbook(QUrl(link));
+    QVERIFY(TBXProgressOverlay::overlayOn(screen)); // a download, not the planted file
+    QTRY_COMPARE(ready.count(), 1);
+    QCOMPARE(m_server->count("/files/book.pdf"), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 the school's"));
+    QCOMPARE(TBXEbookFile::downloadedPath(QUrl(link), screen->bookid()), path);
+
+    // A link in its place is not followed either.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(m_tmp->filePath("elsewhere"), path));
+    QVERIFY(TBXEbookFile::downloadedPath(QUrl(link), screen->bookid()).isEmpty());
+}
+
+// The e-books' folder is the application's own: made 0700, tightened when
+// found wider, refused when something else stands there.
+void TestDetail::ebookFolderIsPrivate()
+{
+    const QString folder = TBXEbookFile::directory();
+    QVERIFY(!folder.isEmpty());
+    const auto mode = ebookFileMode;
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(QFileInfo(folder).absolutePath()), 0700);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QCOMPARE(TBXEbookFile::directory(), folder);
+    QCOMPARE(mode(folder), 0700);
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile::link(m_tmp->path(), folder));
+    QVERIFY(TBXEbookFile::directory().isEmpty());
+    QVERIFY(TBXEbookFile::pathForLink(QUrl("http://h/b.pdf"), "1").isEmpty());
+    QVERIFY(QFile::remove(folder));
+}
+
+// What a link may do: only http and https are fetched, also after a
+// redirect; a download has a size limit and the requests' deadline; a file
+// no application takes is said so. Each ends with the overlay gone and one
+// alert.
+void TestDetail::ebookDownloadRules_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("file link") << "file:///etc/passwd" << QString() << false;
+    QTest::newRow("redirect to a file") << "/files/redirect.pdf" << QString() << false;
+    QTest::newRow("too large") << "/files/large.pdf"
+                               << "The e-book is too large." << false;
+    QTest::newRow("silent server") << "/files/silent.pdf"
+                                   << "The request timed out." << false;
+    QTest::newRow("no application") << "/files/book.pdf"
+                                    << "No application was found to open this e-book." << true;
+}
+
+void TestDetail::ebookDownloadRules()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, message);
+    QFETCH(bool, offered);
+    m_server->set("/files/book.pdf", {200, "%PDF-1.4 boek", "application/pdf"});
+    m_server->set("/files/redirect.pdf", {302, {}, "text/plain"});
+    m_server->setHeaders("/files/redirect.pdf", {{"Location", "file:///etc/passwd"}});
+    m_server->set("/files/large.pdf", {200, QByteArray(4096, 'x'), "application/pdf"});
+    m_server->hold("/files/silent.pdf");
+    const qint64 maximum = TBXFileDownload::maximumBytes();
+    const int deadline = TBXHTTPClient::shared().transferTimeout();
+    const auto restore = qScopeGuard([maximum, deadline] {
+        TBXFileDownload::setMaximumBytes(maximum);
+        TBXHTTPClient::shared().setTransferTimeout(deadline);
+    });
+    TBXFileDownload::setMaximumBytes(1024);
+    TBXHTTPClient::shared().setTransferTimeout(300);
+    m_registry->none = offered;
+
+    const QUrl url(link.startsWith('/') ? m_server->url() + link : link);
+    auto *screen = open();
+    screen->loadDataFromOBSearch(nullptr);
+    QSignalSpy ready(screen, &TBXItemViewController::ebookReady);
+    screen->loadEbook(url);
+    QTRY_VERIFY(TBXAlertController::currentAlert());
+    TBXAlertController *alert = TBXAlertController::currentAlert();
+    QCOMPARE(alert->title(), QString("Failed to open e-book"));
+    if (!message.isEmpty())
+        QCOMPARE(alert->message(), message);
+    QVERIFY(!TBXProgressOverlay::overlayOn(screen));
+    QCOMPARE(ready.count(), offered ? 1 : 0);
+    QCOMPARE(m_registry->launched, QStringList{});
+    if (!offered)
+        QVERIFY(QDir(TBXEbookFile::directory()).entryList(QDir::Files).isEmpty());
+    if (link.startsWith("file:"))
+        QVERIFY(m_server->sentinel() && m_server->targets().filter("passwd").isEmpty());
+    m_server->release("/files/silent.pdf");
 }
 
 // What assistive technology and the keyboard get of the screen, segment by

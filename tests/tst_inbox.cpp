@@ -408,8 +408,9 @@ void TestInbox::readMarksBelongToOneMember_data()
     QTest::addColumn<QString>("schoolid");
     QTest::addColumn<QString>("userid");
     QTest::addColumn<bool>("kept");
+    // Log out forgets the marks, even for the same member signing in again.
     QTest::newRow("same member, same school") << "7"
-                                              << "jan" << true;
+                                              << "jan" << false;
     QTest::newRow("another member") << "7"
                                     << "piet" << false;
     QTest::newRow("same user name at another school") << "8"
@@ -423,12 +424,13 @@ void TestInbox::readMarksBelongToOneMember()
     QFETCH(bool, kept);
     TBXStorage::sharedStorage()->inbox()->setRead("100", true);
     TBXStorage::sharedStorage()->save();
+    const auto signedOut = TBXSession::currentSession()->user();
     TBXSession::currentSession()->end();
     QVERIFY(!TBXStorage::isOnDisk());
 
     auto school = std::make_shared<TBXSchool>(*TBXSession::currentSession()->school());
     school->setSchoolid(schoolid);
-    auto user = std::make_shared<TBXUser>(*TBXSession::currentSession()->user());
+    auto user = std::make_shared<TBXUser>(*signedOut);
     user->setUserid(userid);
     TBXSession::currentSession()->setSchool(school);
     TBXSession::currentSession()->setUser(user);

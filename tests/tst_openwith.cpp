@@ -122,6 +122,7 @@ private slots:
     void downloadStoresOnlyACompleteSuccess_data();
     void downloadStoresOnlyACompleteSuccess();
     void interruptedDownloadLeavesNothing();
+    void downloadNoLongerWantedLeavesTheOldFile();
     void loggableUrlDropsQueryAndUser();
 
 private:
@@ -288,6 +289,39 @@ void TestOpenWith::interruptedDownloadLeavesNothing()
     QTRY_VERIFY(done);
     QVERIFY(result);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The body is in, but its member signed out meanwhile: the file at the path
+// stays as it was and the completion says why.
+void TestOpenWith::downloadNoLongerWantedLeavesTheOldFile()
+{
+    TBXFixtureServer server;
+    QVERIFY(server.start());
+    server.setReply("book", 200, "%PDF-1.4 new");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("downloaded.1book.pdf");
+    writeFile(path, "old");
+    int asked = 0;
+    bool done = false;
+    TBXError result;
+    QObject context;
+    TBXFileDownload::download(
+        server.url().resolved(QUrl("/book.ashx")),
+        path,
+        &context,
+        [&](const TBXError &error) {
+            done = true;
+            result = error;
+        },
+        [&] {
+            ++asked;
+            return false;
+        });
+    QTRY_VERIFY(done);
+    QCOMPARE(asked, 1);
+    QVERIFY(result);
+    QCOMPARE(readAll(path), QString("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"downloaded.1book.pdf"});
 }
 
 void TestOpenWith::loggableUrlDropsQueryAndUser()

@@ -73,7 +73,10 @@ public slots:
         return id;
     }
     QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
-    void CloseNotification(uint) {}
+    void CloseNotification(uint id) { closed.append(id); }
+
+public:
+    QList<uint> closed;
 };
 
 class TestPushApp : public QObject
@@ -88,6 +91,7 @@ private slots:
     void logOutRemovesIdentityAndCancelKeepsTheMember();
     void pushWhileActiveShowsOneAlertAndLeavesTheInbox();
     void pushWhileInactiveGoesToTheDesktop();
+    void logOutWithdrawsTheMembersNotifications();
     void badgeIsResetWhenActive_data();
     void badgeIsResetWhenActive();
     void dueDateRemindersOnceThenOpenAndRenew();
@@ -388,6 +392,39 @@ void TestPushApp::pushWhileInactiveGoesToTheDesktop()
     QCOMPARE(m_push->events().last().source, QStringLiteral("notification"));
     QCOMPARE(m_push->events().last().pushId, pushId);
     QVERIFY(TBXAppDelegate::shared()->window()->isVisible());
+}
+
+// A push shown on the desktop for one member is withdrawn at log out, and
+// its action no longer runs: the next pupil neither reads it nor opens it.
+void TestPushApp::logOutWithdrawsTheMembersNotifications()
+{
+    signIn();
+    waitForSentinelSave();
+    m_active = false;
+    const auto restoreActive = qScopeGuard([this] { m_active = true; });
+    const qsizetype shownBefore = m_notifications->shown.size();
+    const qsizetype eventsBefore = m_push->events().size();
+    m_messenger->sendMessage(
+        m_demo.schools().first()->schoolid(), "demo", "Your reservation is ready", "", true);
+    QTRY_COMPARE(m_notifications->shown.size(), shownBefore + 1);
+    const uint id = m_notifications->shown.last().id;
+    TBXDesktopNotifications *desktop
+        = TBXAppDelegate::shared()->pushController()->desktopNotifications();
+    QTRY_VERIFY(desktop->isPending(id));
+    installation()->setBadge(2);
+
+    TBXAppDelegate::shared()->logOut();
+    QTRY_VERIFY(m_notifications->closed.contains(id));
+    QVERIFY(!desktop->isPending(id));
+    QCOMPARE(installation()->badge(), 0);
+    // Activated anyway (a desktop that kept it): nothing is opened.
+    QDBusMessage signal = QDBusMessage::createSignal(
+        "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+    signal << id << QStringLiteral("default");
+    QVERIFY(QDBusConnection(QStringLiteral("fake")).send(signal));
+    waitForSentinelSave();
+    m_push->events(); // the opening would have been recorded before the sentinel
+    QCOMPARE(m_push->events().size(), eventsBefore);
 }
 
 void TestPushApp::badgeIsResetWhenActive_data()

@@ -72,7 +72,7 @@ private slots:
     void storeKeepsReadStateAndFileIsPrivate();
     void remindersRoundTripAndBelongToTheMember();
     void saveFailureShowsAlertAndKeepsOldFile();
-    void endRemovesFileAndKeepsReadStateForNextSignIn();
+    void endForgetsTheMemberAndTheirReadState();
     void barcodeURL();
     void sessionURL();
     void concurrentReadStateAccess();
@@ -279,27 +279,48 @@ void TestStorage::saveFailureShowsAlertAndKeepsOldFile()
     QCOMPARE(f.readAll(), before);
 }
 
-void TestStorage::endRemovesFileAndKeepsReadStateForNextSignIn()
+// Log out ends the member's presence: the file goes, and so does what is in
+// memory, so that no later save (resign active, background, quit) brings the
+// member and their token back. A new sign-in, even of the same member,
+// starts with no read marks.
+void TestStorage::endForgetsTheMemberAndTheirReadState()
 {
     auto session = TBXSession::currentSession();
     session->setSchool(makeSchool());
     session->setUser(makeUser());
     session->store();
-    TBXStorage::sharedStorage()->inbox()->setRead("1043", true);
-    TBXStorage::sharedStorage()->setNeedsSave();
+    const auto held = TBXStorage::sharedStorage();
+    held->setRemindersEnabled(false);
+    held->inbox()->setRead("1043", true);
+    held->setNeedsSave();
+    const quint64 before = TBXSession::presence();
+    QVERIFY(TBXSession::isPresent(before));
 
     session->end();
     QVERIFY(!TBXStorage::isOnDisk());
+    QVERIFY(!session->user());
+    QVERIFY(!TBXSession::isPresent(before));
+    // The record some code may still hold is emptied and owes no save.
+    QVERIFY(!held->needsSave());
+    QVERIFY(!held->user());
+    QVERIFY(!held->inbox()->isRead("1043"));
+    const auto after = TBXStorage::sharedStorage();
+    QVERIFY(after && after != held);
+    QVERIFY(!after->user() && !after->needsSave());
+    QVERIFY(!after->inbox()->isRead("1043"));
+    // The device's reminders switch is not the member's.
+    QVERIFY(!after->remindersEnabled());
     session->end(); // already gone: nothing happens
     QVERIFY(!TBXStorage::isOnDisk());
 
-    // Signing in again at the same school keeps what was read before.
+    // Signing in again at the same school starts afresh.
     session->setUser(makeUser());
     session->store();
     QVERIFY(TBXStorage::isOnDisk());
+    QVERIFY(TBXSession::isPresent(TBXSession::presence()));
     const QJsonObject read
         = readStoredObject().value("inbox").toObject().value("readMessages").toObject();
-    QCOMPARE(read, QJsonObject({{"1043", true}}));
+    QCOMPARE(read, QJsonObject());
     QVERIFY(TBXStorage::sharedStorage()->destroy());
     QVERIFY(!TBXStorage::sharedStorage()->destroy());
 }

@@ -75,11 +75,16 @@ void TBXDesktopNotifications::notify(const QString &summary,
     connect(watcher,
             &QDBusPendingCallWatcher::finished,
             this,
-            [this, watcher, actions = std::move(actions)] {
+            [this, watcher, actions = std::move(actions), closings = m_closings] {
                 watcher->deleteLater();
                 const QDBusPendingReply<uint> reply = *watcher;
                 if (reply.isError()) {
                     emit failed();
+                    return;
+                }
+                if (closings != m_closings) {
+                    // Withdrawn while on its way.
+                    close(reply.value());
                     return;
                 }
                 if (m_pending.size() >= kMaximumPending)
@@ -87,6 +92,26 @@ void TBXDesktopNotifications::notify(const QString &summary,
                 m_pending.insert(reply.value(), actions);
                 emit shown(reply.value());
             });
+}
+
+void TBXDesktopNotifications::closeAll()
+{
+    ++m_closings;
+    const QList<uint> ids = m_pending.keys();
+    m_pending.clear();
+    for (const uint id : ids)
+        close(id);
+}
+
+void TBXDesktopNotifications::close(uint id)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    call << id;
+    bus.asyncCall(call);
 }
 
 void TBXDesktopNotifications::onActionInvoked(uint id, const QString &actionKey)

@@ -41,6 +41,10 @@ public:
 
     // Whether the notification with this id still waits for an action.
     bool isPending(uint id) const { return m_pending.contains(id); }
+    // Withdraws every notification shown or on its way to the service, and
+    // forgets their actions (log out: nothing of one member stays on screen
+    // or can act for the next).
+    void closeAll();
 
     // The count on the application's launcher entry (hidden at 0).
     void setLauncherCount(int count);
@@ -56,8 +60,13 @@ private slots:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    void close(uint id);
+
     QString m_applicationName;
     QString m_desktopEntry;
     QHash<uint, QList<Action>> m_pending;
     bool m_listening = false;
+    // Counts closeAll(); a notification shown before the last one is closed
+    // when its id comes back.
+    quint64 m_closings = 0;
 };

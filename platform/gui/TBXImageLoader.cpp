@@ -73,6 +73,8 @@ struct TBXImageLoader::Pending
 {
     QUrl url;
     QList<Request> requests;
+    // clearMemoryCache() since it started: its image is handed out, not kept.
+    quint64 clearings = 0;
 };
 
 TBXImageLoader *TBXImageLoader::instance()
@@ -125,6 +127,7 @@ void TBXImageLoader::load(TBXImageView *view,
     if (first) {
         pending = std::make_shared<Pending>();
         pending->url = url;
+        pending->clearings = m_memoryClearings;
     }
     pending->requests.append(Request{token, view, view != nullptr, std::move(completion)});
     if (first)
@@ -227,9 +230,11 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url, Keep 
 
 void TBXImageLoader::finish(const QString &key, const QImage &image)
 {
-    if (!image.isNull())
-        m_memory.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     const std::shared_ptr<Pending> pending = m_pending.take(key);
+    // A fetch that began before the memory was cleared (log out) keeps
+    // nothing there.
+    if (!image.isNull() && (!pending || pending->clearings == m_memoryClearings))
+        m_memory.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     if (!pending)
         return;
     for (const Request &request : std::as_const(pending->requests)) {
@@ -258,6 +263,7 @@ void TBXImageLoader::setMemoryCacheLimit(qint64 bytes)
 void TBXImageLoader::clearMemoryCache()
 {
     m_memory.clear();
+    ++m_memoryClearings;
 }
 
 bool TBXImageLoader::isInMemoryCache(const QUrl &url) const

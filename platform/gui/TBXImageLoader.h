@@ -53,6 +53,8 @@ public:
     // Memory cache bound in bytes of decoded pixels (default 48 MB).
     qint64 memoryCacheLimit() const;
     void setMemoryCacheLimit(qint64 bytes);
+    // Empties the memory cache; images of fetches already on their way are
+    // handed out but not kept there.
     void clearMemoryCache();
     bool isInMemoryCache(const QUrl &url) const;
 
@@ -87,6 +89,7 @@ private:
 
     QNetworkAccessManager *m_network = nullptr;
     QCache<QString, QImage> m_memory;
+    quint64 m_memoryClearings = 0;
     QString m_diskDirectory;
     qint64 m_diskLimit = 64ll * 1024 * 1024;
     int m_fetchDeadline = 30000;

@@ -441,6 +441,14 @@
         <source>Not renewed</source>
         <translation>Not renewed</translation>
     </message>
+    <message>
+        <source>The e-book is too large.</source>
+        <translation>The e-book is too large.</translation>
+    </message>
+    <message>
+        <source>No application was found to open this e-book.</source>
+        <translation>No application was found to open this e-book.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>

@@ -441,6 +441,14 @@
         <source>Not renewed</source>
         <translation>Niet verlengd</translation>
     </message>
+    <message>
+        <source>The e-book is too large.</source>
+        <translation>Het e-book is te groot.</translation>
+    </message>
+    <message>
+        <source>No application was found to open this e-book.</source>
+        <translation>Er is geen app gevonden om dit e-book te openen.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
