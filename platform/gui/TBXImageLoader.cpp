@@ -1,6 +1,7 @@
 #include "TBXImageLoader.h"
 
 #include "TBXImageView.h"
+#include "TBXPrivateFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent>
@@ -155,12 +155,14 @@ void TBXImageLoader::start(const QString &key, const QUrl &url, Keep keep)
         else
             fetchFromNetwork(key, url, Keep::MemoryAndDisk);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    const qint64 maximum = m_maximumImageBytes;
+    watcher->setFuture(QtConcurrent::run([path, maximum] {
+        // Only a small regular file is read: nothing at the name is followed
+        // or waited for.
+        const std::optional<QByteArray> bytes = TBXPrivateFile::read(path, maximum);
+        if (!bytes)
             return QImage();
-        const QImage image = decode(file.readAll());
-        file.close();
+        const QImage image = decode(*bytes);
         if (image.isNull())
             QFile::remove(path); // unreadable: fetch again
         return image;
@@ -230,12 +232,7 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url, Keep 
                 if (!image.isNull() && !path.isEmpty()) {
                     // Only bytes that decode are kept, as they came.
                     const QString directory = QFileInfo(path).absolutePath();
-                    QDir().mkpath(directory);
-                    QSaveFile file(path);
-                    if (file.open(QIODevice::WriteOnly)) {
-                        file.write(bytes);
-                        file.commit();
-                    }
+                    TBXPrivateFile::write(path, bytes);
                     if (prune)
                         ::prune(directory, limit);
                 }
