@@ -2,6 +2,7 @@
 
 #include "TBXAppContext.h"
 #include "TBXInboxStorage.h"
+#include "TBXLazyList.h"
 #include "TBXPrivateFile.h"
 #include "TBXSchool.h"
 #include "TBXUser.h"
@@ -21,6 +22,16 @@ QString s_documentsDirectory;
 
 // The largest stored state read; anything larger is left alone and ignored.
 constexpr qint64 kMaxStoredBytes = 4 * 1024 * 1024;
+// What a save writes at most, far below the read limit, so that no amount of
+// marks or read-state a server's lists lead to makes the next start lose the
+// session.
+constexpr qint64 kStoredStateBudget = 512 * 1024;
+// A message identifier is a decimal number; a longer one is no message's.
+constexpr qsizetype kLongestMessageId = 20;
+// Two marks for each loan a list keeps, the read-state of twice the messages
+// an inbox keeps.
+constexpr qsizetype kMostReminderMarks = 2 * kTBXMaximumListRows;
+constexpr qsizetype kMostReadMessages = 10000;
 
 } // namespace
 
@@ -113,9 +124,40 @@ std::shared_ptr<TBXStorage> TBXStorage::loadStorage()
     return storage;
 }
 
+// Over the budget, what can be rebuilt goes first: the reminders' marks (a
+// reminder may show again), then read-state entries that belong to no
+// message, then the read-state (messages show as unread again). The member
+// and school always stay. Counts are checked before anything is written out:
+// writing a map of a hundred thousand keys alone would hold up the screen.
+QByteArray TBXStorage::boundedJSONData()
+{
+    if (m_remindersShown && m_remindersShown->size() > kMostReminderMarks)
+        setRemindersShown({});
+    QHash<QString, bool> read = inbox()->readMessages();
+    if (read.size() > kMostReadMessages) {
+        read.removeIf([](const auto &entry) { return entry.key().size() > kLongestMessageId; });
+        inbox()->setReadMessages(read.size() > kMostReadMessages ? QHash<QString, bool>() : read);
+    }
+    QByteArray data = toJSONData();
+    if (data.size() <= kStoredStateBudget)
+        return data;
+    setRemindersShown({});
+    data = toJSONData();
+    if (data.size() <= kStoredStateBudget)
+        return data;
+    read = inbox()->readMessages();
+    read.removeIf([](const auto &entry) { return entry.key().size() > kLongestMessageId; });
+    inbox()->setReadMessages(read);
+    data = toJSONData();
+    if (data.size() <= kStoredStateBudget)
+        return data;
+    inbox()->setReadMessages({});
+    return toJSONData();
+}
+
 bool TBXStorage::save()
 {
-    const QByteArray data = toJSONData();
+    const QByteArray data = boundedJSONData();
     const QString path = storagePath();
     // The file is replaced, never written through a link, and readable by
     // its owner only.

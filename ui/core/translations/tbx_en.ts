@@ -430,6 +430,10 @@
         <source>Not renewed</source>
         <translation>Not renewed</translation>
     </message>
+    <message>
+        <source>And %1 more, not shown here.</source>
+        <translation>And %1 more, not shown here.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>

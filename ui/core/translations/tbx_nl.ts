@@ -430,6 +430,10 @@
         <source>Not renewed</source>
         <translation>Niet verlengd</translation>
     </message>
+    <message>
+        <source>And %1 more, not shown here.</source>
+        <translation>En nog %1, hier niet getoond.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
