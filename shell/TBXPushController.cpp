@@ -77,8 +77,10 @@ void TBXPushController::installPush()
         return;
     if (session->school())
         current->setObject(session->school()->schoolid(), kSchoolid);
-    if (session->user())
+    if (session->user()) {
         current->setObject(session->user()->userid(), kUserid);
+        current->setMemberToken(session->user()->auth());
+    }
     current->setObject(true, kPushEnabled);
     current->saveInBackground();
 }
@@ -90,6 +92,7 @@ void TBXPushController::removePushInstallation()
         return;
     current->removeObjectForKey(kSchoolid);
     current->removeObjectForKey(kUserid);
+    current->setMemberToken(QString());
     current->setObject(false, kPushEnabled);
     current->saveInBackground();
 }

@@ -78,9 +78,19 @@ void TestPush::cleanup()
     m_serviceDir.reset();
 }
 
+// The member check of these services: a member's token is "token-of-" and
+// the member's id, at every school.
+QString memberTokenOf(const QString &userid)
+{
+    return QStringLiteral("token-of-") + userid;
+}
+
 std::unique_ptr<TBXPushService> TestPush::startService(quint16 port)
 {
     auto service = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    service->setMemberCheck([](const QString &, const QString &userid, const QString &token) {
+        return token == memberTokenOf(userid);
+    });
     QString error;
     if (!service->start(m_serviceDir->path(), port, &error)) {
         qWarning("%s", qPrintable(error));
@@ -111,6 +121,7 @@ std::unique_ptr<TBXPushClient> TestPush::connectedClient(const QVariantMap &fiel
     installation->setDeviceTokenFromData(token.first().first().toByteArray());
     for (auto it = fields.begin(); it != fields.end(); ++it)
         installation->setObject(it.value(), it.key());
+    installation->setMemberToken(memberTokenOf(fields.value("userid").toString()));
     QSignalSpy saved(installation, &TBXPushInstallation::saved);
     installation->saveInBackground();
     if (!saved.wait(5000))
@@ -237,6 +248,7 @@ void TestPush::pushReachesOnlyEnabledInstallationsOfTheMember()
     client->currentInstallation()->setObject("sentinel", "userid");
     client->currentInstallation()->setObject("9", "schoolid");
     client->currentInstallation()->setObject(true, "pushEnabled");
+    client->currentInstallation()->setMemberToken(memberTokenOf("sentinel"));
     QSignalSpy saved(client->currentInstallation(), &TBXPushInstallation::saved);
     client->currentInstallation()->saveInBackground();
     QVERIFY(saved.wait(5000));
@@ -416,6 +428,9 @@ void TestPush::sendMessageCommand()
     QVERIFY2(demo.start(data.path(), 0, &error), qPrintable(error));
     m_service.reset();
     auto service = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    service->setMemberCheck([](const QString &, const QString &userid, const QString &token) {
+        return token == memberTokenOf(userid);
+    });
     QVERIFY(service->start(data.path(), 0, &error));
     QCOMPARE(QFile::permissions(TBXPushService::adminFilePath(data.path()))
                  & (QFile::ReadOther | QFile::ReadGroup),

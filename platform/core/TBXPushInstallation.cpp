@@ -116,7 +116,10 @@ void TBXPushInstallation::send()
     m_retryTimer.stop();
     const quint64 covers = m_pendingEventual;
     QNetworkReply *reply
-        = m_client->send("PUT", QStringLiteral("/installations/") + m_installationId, toJson());
+        = m_client->send("PUT",
+                         QStringLiteral("/installations/") + m_installationId,
+                         toJson(),
+                         m_fields.contains(QStringLiteral("userid")) ? m_memberToken : QString());
     connect(reply, &QNetworkReply::finished, this, [this, reply, covers] {
         reply->deleteLater();
         m_inFlight = false;
