@@ -342,7 +342,6 @@ TBXHttpListener::Response TBXPushService::connectDevice(const Request &request)
     // The handshake as RFC 6455 (4.2.1) has it; anything else is answered and
     // the connection closed.
     Response refused;
-    refused.close = true;
     if (request.method != "GET" || request.version != "HTTP/1.1"
         || !headerHasToken(request.header("Upgrade"), "websocket")
         || !headerHasToken(request.header("Connection"), "upgrade")) {
