@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void pushReachesOnlyEnabledInstallationsOfTheMember_data();
     void pushReachesOnlyEnabledInstallationsOfTheMember();
     void reconnectsWhenTheServiceComesBack();
+    void liveDeviceOutlastsTheIdleTimeOut();
     void saveEventuallyWaitsForTheService();
     void saveEventuallySurvivesARestart();
     void installationFileIsPrivateAndKept();
@@ -54,7 +56,7 @@ private slots:
 private:
     std::unique_ptr<TBXPushClient>
     makeClient(quint16 port, const QString &key = kClientKey, const QString &appId = kAppId);
-    std::unique_ptr<TBXPushService> startService(quint16 port);
+    std::unique_ptr<TBXPushService> startService(quint16 port, int idleTimeoutMs = 0);
     // A client with a token, connected.
     std::unique_ptr<TBXPushClient> connectedClient(const QVariantMap &fields);
 
@@ -85,9 +87,13 @@ QString memberTokenOf(const QString &userid)
     return QStringLiteral("token-of-") + userid;
 }
 
-std::unique_ptr<TBXPushService> TestPush::startService(quint16 port)
+std::unique_ptr<TBXPushService> TestPush::startService(quint16 port, int idleTimeoutMs)
 {
     auto service = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    TBXHttpListener::Limits limits;
+    if (idleTimeoutMs > 0)
+        limits.idleTimeoutMs = idleTimeoutMs;
+    service->setLimits(limits);
     service->setMemberCheck([](const QString &, const QString &userid, const QString &token) {
         return token == memberTokenOf(userid);
     });
@@ -257,6 +263,25 @@ void TestPush::pushReachesOnlyEnabledInstallationsOfTheMember()
                 && received.last().first().toMap().value("aps").toMap().value("alert")
                        == "sentinel");
     QCOMPARE(received.count(), reached ? 2 : 1);
+}
+
+// The service pings its devices and the client answers: a connection that
+// only waits for pushes stays up for many idle time-outs.
+void TestPush::liveDeviceOutlastsTheIdleTimeOut()
+{
+    m_service = startService(0, 200);
+    QVERIFY(m_service);
+    auto client = connectedClient({{"schoolid", "3"}, {"userid", "demo"}, {"pushEnabled", true}});
+    QVERIFY(client);
+    QSignalSpy connection(client.get(), &TBXPushClient::connectedChanged);
+    QSignalSpy received(client.get(), &TBXPushClient::didReceiveRemoteNotification);
+    // Sentinel: a push five idle time-outs later.
+    QTimer::singleShot(1000, m_service.get(), [this] {
+        m_service->pushToMember("3", "demo", {{"alert", "still here"}});
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    QCOMPARE(connection.count(), 0);
+    QCOMPARE(m_service->listener()->connectionCount(), 1);
 }
 
 void TestPush::reconnectsWhenTheServiceComesBack()
