@@ -25,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 
 namespace {
 
@@ -338,6 +339,19 @@ QString TBXBooksRootViewController::titleForHeaderInSection(TBXTableView *, int 
 {
     return section == ReservationsSection ? TBXTr("catalogue", "Reservations")
                                           : TBXTr("catalogue", "Borrowed items");
+}
+
+// A list longer than the rows kept says how many were left out.
+QString TBXBooksRootViewController::titleForFooterInSection(TBXTableView *, int section)
+{
+    const qsizetype omitted
+        = section == ReservationsSection
+              ? (m_reservationList ? m_reservationList->items().omittedCount() : 0)
+              : (m_borrowedList ? m_borrowedList->items().omittedCount() : 0);
+    if (omitted <= 0)
+        return {};
+    return TBXTr("catalogue", "And %1 more, not shown here.")
+        .arg(QLocale().toString(qlonglong(omitted)));
 }
 
 qreal TBXBooksRootViewController::heightForRowAtIndexPath(TBXTableView *,

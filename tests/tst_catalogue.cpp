@@ -154,6 +154,7 @@ private slots:
     void cleanupTestCase();
 
     void demoMemberItemsTab();
+    void hugeLoansListIsCutWithANote();
     void overdueAroundMidnight_data();
     void overdueAroundMidnight();
     void failedListKeepsItsSection();
@@ -180,6 +181,7 @@ private slots:
     void addToCalendarFromTabAndDetail();
     void dueReminders_data();
     void dueReminders();
+    void reminderMarksStaySmall();
 
 private:
     TBXBooksRootViewController *showItemsTab();
@@ -275,6 +277,28 @@ TBXItemViewController *TestCatalogue::openRow(const TBXIndexPath &indexPath)
     auto *root = qobject_cast<TBXBooksRootViewController *>(m_navigation->rootViewController());
     root->tableView()->activateRowAtIndexPath(indexPath);
     return qobject_cast<TBXItemViewController *>(m_navigation->topViewController());
+}
+
+// 5,000 loans, the first with a 10 MB title: the tab shows the first 1,000
+// and says how many more there are; the title is cut where it was read.
+void TestCatalogue::hugeLoansListIsCutWithANote()
+{
+    QByteArray loans = R"([{"title":")" + QByteArray(10 * 1024 * 1024, 'T')
+                       + R"(","author":"A","cover_url":"","itemid":"I0","duedate":"2026-03-10"})";
+    for (int i = 1; i < 5000; ++i)
+        loans += R"(,{"title":"Boek )" + QByteArray::number(i)
+                 + R"(","author":"A","cover_url":"","itemid":"I)" + QByteArray::number(i)
+                 + R"(","duedate":"2026-03-10"})";
+    loans += ']';
+    m_fixture->setReply("getBorrowed", 200, loans);
+
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXTableView *table = root->tableView();
+    QCOMPARE(table->numberOfRowsInSection(1), 1000 + 1);
+    QCOMPARE(root->titleForFooterInSection(table, 1),
+             QStringLiteral("And %1 more, not shown here.").arg(QLocale().toString(4000)));
+    QVERIFY(root->titleForFooterInSection(table, 0).isEmpty());
+    QVERIFY(root->borrowedList()->items().at(0)->title().size() <= 4001);
 }
 
 // The demo member: one overdue loan, one due today, three later; two
@@ -1160,6 +1184,20 @@ void TestCatalogue::addToCalendarFromTabAndDetail()
              QStringLiteral("Add to calendar"));
     QTest::keyClick(button, Qt::Key_Space);
     QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+}
+
+// A server's long copy identifiers make marks of a bounded size, still one
+// per copy.
+void TestCatalogue::reminderMarksStaySmall()
+{
+    const auto one = loanNamed(QStringLiteral("A"), QString(4000, QLatin1Char('x')), "2026-03-10");
+    const auto other
+        = loanNamed(QStringLiteral("B"), QString(3999, QLatin1Char('x')) + 'y', "2026-03-10");
+    QVERIFY(one && other);
+    const QString key = TBXLoanReminders::keyFor(*one, TBXLoanReminders::Kind::Overdue);
+    QVERIFY2(key.size() <= 100, QByteArray::number(key.size()));
+    QVERIFY(key.endsWith(QStringLiteral("@2026-03-10/overdue")));
+    QVERIFY(key != TBXLoanReminders::keyFor(*other, TBXLoanReminders::Kind::Overdue));
 }
 
 // Which reminders a loan due on 10 March has on a given day, with some

@@ -95,6 +95,7 @@ private slots:
 
     void myReviewsEmptyAndFailedLoad();
     void myReviewsRows();
+    void myReviewsWithHugeReviews();
     void myReviewsDelete_data();
     void myReviewsDelete();
     void myReviewsEditingOnTablet_data();
@@ -511,6 +512,32 @@ void TestReviews::myReviewsEmptyAndFailedLoad()
     QVERIFY(!screen->messageView()->text().isEmpty());
     QVERIFY(!screen->messageView()->text().contains("S3CR3T"));
     QVERIFY(!screen->tableView()->isRefreshing());
+}
+
+// Three reviews of 1 MB each: cut where they are read, shown and drawn at once.
+void TestReviews::myReviewsWithHugeReviews()
+{
+    QByteArray reply = R"({"id":"demo","reviews":[)";
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            reply += ',';
+        QByteArray words;
+        while (words.size() < 1024 * 1024)
+            words += "lang woord ";
+        reply += R"({"author":"A","cover_url":"","documentnr":")" + QByteArray::number(i)
+                 + R"(","review":")" + words + R"(","reviewdate":"2026-11-23","stars":3,"title":")"
+                 + QByteArray(1024 * 1024, 'T') + R"("})";
+    }
+    reply += "]}";
+    m_server->setReply("getUserReviews", 200, reply);
+    QElapsedTimer clock;
+    clock.start();
+    TBXUserReviewsViewController *screen = openMyReviews();
+    QTRY_COMPARE(screen->reviews().size(), 3);
+    QVERIFY(screen->reviews().first()->review().size() <= 100001);
+    QVERIFY(screen->reviews().first()->title().size() <= 4001);
+    m_window->grab();
+    QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()));
 }
 
 void TestReviews::myReviewsRows()

@@ -32,8 +32,8 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 #include <sys/time.h>
 

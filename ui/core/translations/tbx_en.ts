@@ -449,6 +449,10 @@
         <source>No application was found to open this e-book.</source>
         <translation>No application was found to open this e-book.</translation>
     </message>
+    <message>
+        <source>And %1 more, not shown here.</source>
+        <translation>And %1 more, not shown here.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>

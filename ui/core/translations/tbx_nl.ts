@@ -449,6 +449,10 @@
         <source>No application was found to open this e-book.</source>
         <translation>Er is geen app gevonden om dit e-book te openen.</translation>
     </message>
+    <message>
+        <source>And %1 more, not shown here.</source>
+        <translation>En nog %1, hier niet getoond.</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
