@@ -2,8 +2,8 @@
 // disk caches. Images come from a small HTTP server inside the test.
 #include "TBXImageLoader.h"
 #include "TBXImageView.h"
+#include "TBXTestImages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,13 +21,7 @@ namespace {
 
 QByteArray pngOf(const QColor &color, const QSize &size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TBXTestImages::png(color, size);
 }
 
 // A real picture that compresses badly: about 120 KB of PNG.
@@ -41,11 +35,7 @@ QByteArray noisePng()
             image.setPixel(x, y, seed >> 8);
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TBXTestImages::png(image);
 }
 
 // Serves /red.png, /blue.png, /slow.png (after a delay), /large.png (about

@@ -36,7 +36,6 @@
 #include "TBXWindow.h"
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -45,6 +44,7 @@
 #include <QTest>
 
 #include "TBXAccessibilityWalk.h"
+#include "TBXTestImages.h"
 
 #include <cmath>
 
@@ -67,11 +67,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 
 QByteArray png(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TBXTestImages::png(image);
 }
 
 // What zbarimg reads from the image; a null string when zbarimg is missing.
