@@ -1,6 +1,7 @@
 // The toolkit as a keyboard-only member and a screen reader meet it: roles,
 // names and states on the accessibility tree, Tab order, keys that press,
 // go back and close, and text that fits.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXBarButton.h"
@@ -15,6 +16,7 @@
 #include "TBXNavigationItem.h"
 #include "TBXPopover.h"
 #include "TBXScreen.h"
+#include "TBXSearchBar.h"
 #include "TBXTabBar.h"
 #include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
@@ -112,6 +114,9 @@ private slots:
     void popoverIsModalForFocus();
     void wheelPickerReadsAsListWithValue();
     void formFieldsNamedByLabelsAndReturnSubmits();
+    void passwordFieldTellsNothingOfItsText();
+    void fieldSaysFocusBeforeCaret_data();
+    void fieldSaysFocusBeforeCaret();
     void keyboardBarIsOnTheBus();
     void tableIsAListWithHeadingsAndRows();
     void zeroHeightRowsAreHiddenAndSkipped();
@@ -466,6 +471,135 @@ void TestNavA11y::formFieldsNamedByLabelsAndReturnSubmits()
     password->setText(QString());
     user->textField()->setFocus();
     QCOMPARE(password->textField()->accessibleDescription(), QString());
+}
+
+// A classmate beside the member hears nothing of a typed password: no
+// notice the field sends tells its characters (inserted, removed, selected
+// or as its value), and the field says it is a password field.
+void TestNavA11y::passwordFieldTellsNothingOfItsText()
+{
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *form = new TBXFormTableView(screen);
+    layout->addWidget(form);
+    auto *user = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+    auto *password = new TBXTextFieldCell(QStringLiteral("Password"), QStringLiteral("•••••"));
+    password->setSecureTextEntry(true);
+    form->addCell(user, 0);
+    form->addCell(password, 0);
+    m_window->setRootViewController(screen);
+    activate();
+    QLineEdit *field = password->textField();
+
+    TBXAccessibilityRecorder events;
+    user->textField()->setFocus();
+    QTest::keyClicks(user->textField(), "demo");
+    QTest::keyClick(user->textField(), Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, "xyzzy");
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "xyzzy");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    password->setText(QStringLiteral("xyzzy"));
+    password->setText(QString());
+    QCOMPARE(password->text(), QString());
+    // The field did report its changes (they are what a reader hears of
+    // typing), only without their characters.
+    QVERIFY2(events.indexOf(QAccessible::TextInserted, field) >= 0, qPrintable(events.dump()));
+    QVERIFY2(events.contentTold(field).isEmpty(),
+             qPrintable(events.contentTold(field).join(',') + '\n' + events.dump()));
+    for (int i = 0; i + 2 <= 5; ++i) {
+        const QString part = QStringLiteral("xyzzy").mid(i, 2);
+        QVERIFY2(events.noticesContaining(part).isEmpty(),
+                 qPrintable(events.noticesContaining(part).join('\n')));
+    }
+    // The user name, typed in the open, is told as usual.
+    QVERIFY(events.contentTold(user->textField()).contains(QStringLiteral("demo")));
+
+    // Read over the bus the field gives nothing, and says what it is.
+    password->setText(QStringLiteral("xyzzy"));
+    QAccessibleInterface *secret = iface(field);
+    QCOMPARE(secret->role(), QAccessible::EditableText);
+    QVERIFY(secret->state().passwordEdit);
+    QVERIFY(secret->state().focused);
+    QCOMPARE(secret->text(QAccessible::Value), QString());
+    QVERIFY(!secret->textInterface());
+    QCOMPARE(secret->text(QAccessible::Name), QStringLiteral("Password"));
+    const int focus = events.indexOf(QAccessible::Focus, field);
+    QVERIFY(focus >= 0);
+    QVERIFY(events.events().at(focus).state.passwordEdit);
+    // The dots of the placeholder are decoration, not read out; a hint
+    // ("Required") only while the field is empty.
+    QCOMPARE(secret->text(QAccessible::Description), QString());
+    QCOMPARE(iface(user->textField())->text(QAccessible::Description), QString());
+    user->setText(QString());
+    QCOMPARE(iface(user->textField())->text(QAccessible::Description), QStringLiteral("Required"));
+}
+
+// Entering a field says the field first (its focus), then its caret and
+// selection; the text read back is the whole text.
+void TestNavA11y::fieldSaysFocusBeforeCaret_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<bool>("secure");
+    QTest::newRow("form field") << false << false;
+    QTest::newRow("password field") << false << true;
+    QTest::newRow("search field") << true << false;
+}
+
+void TestNavA11y::fieldSaysFocusBeforeCaret()
+{
+    QFETCH(bool, search);
+    QFETCH(bool, secure);
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *before = new TBXFormButtonRow(QStringLiteral("Before"), screen);
+    layout->addWidget(before);
+    QLineEdit *field = nullptr;
+    if (search) {
+        auto *bar = new TBXSearchBar(screen);
+        bar->setPlaceholder(QStringLiteral("Search"));
+        layout->addWidget(bar);
+        field = bar->searchField();
+    } else {
+        auto *cell = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+        cell->setSecureTextEntry(secure);
+        layout->addWidget(cell);
+        field = cell->textField();
+    }
+    field->setText(QStringLiteral("demo"));
+    layout->addStretch();
+    m_window->setRootViewController(screen);
+    activate();
+    before->setFocus(Qt::TabFocusReason);
+    QVERIFY(before->hasFocus());
+
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
+    const int focus = events.indexOf(QAccessible::Focus, field);
+    QVERIFY2(focus >= 0, qPrintable(events.dump()));
+    for (QAccessible::Event later :
+         {QAccessible::TextCaretMoved, QAccessible::TextSelectionChanged}) {
+        const int at = events.indexOf(later, field);
+        QVERIFY2(at < 0 || at > focus, qPrintable(events.dump()));
+    }
+    if (secure)
+        return;
+    // Read back whole: the field's text and its selection (Tab selects all).
+    QAccessibleTextInterface *text = iface(field)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("demo"));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end), QStringLiteral("demo"));
+    QCOMPARE(iface(field)->text(QAccessible::Value), QStringLiteral("demo"));
 }
 
 void TestNavA11y::keyboardBarIsOnTheBus()

@@ -1,6 +1,7 @@
 #include "TBXSearchBar.h"
 
 #include "TBXNavAppearance.h"
+#include "TBXTextField.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
     layout->setContentsMargins(8, 7, 8, 7);
     layout->setSpacing(8);
 
-    m_field = new QLineEdit(this);
+    m_field = new TBXTextField(this);
     m_field->setClearButtonEnabled(true);
     // The field's clear button is a tool button of its own: it says what it does.
     for (QToolButton *clear : m_field->findChildren<QToolButton *>()) {
