@@ -2,6 +2,7 @@
 
 #include "TBXLocalization.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAlertController.h"
 #include "TBXBarButtonItem.h"
 #include "TBXDeleteMessageAction.h"
@@ -136,8 +137,11 @@ void TBXMessageViewController::remove(QObject *)
                                                 TBXTr("inbox", "OK"));
                 return;
             }
-            if (response && response->isSuccess())
+            if (response && response->isSuccess()) {
+                QPointer<QWidget> window = self->window();
                 self->closeAfterDeletion();
+                TBXAccessibility::announce(window, TBXTr("inbox", "Message deleted"));
+            }
         });
 }
 

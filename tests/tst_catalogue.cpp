@@ -1,6 +1,7 @@
 // The Items tab, the book list and the three action flows, against the
 // stand-in school server (the demo member) and a replaying fixture server
 // (exact replies, failures, dates around midnight).
+#include "TBXAccessibilityEvents.h"
 #include "TBXActionButton.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
@@ -531,6 +532,7 @@ void TestCatalogue::flowButtonStates()
     m_fixture->setReply(flow, status, reply, 200);
     const int listLoads = m_fixture->requestsFor("getBorrowed").size();
     QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
+    TBXAccessibilityRecorder events;
 
     press(detail);
     QCOMPARE(detail->actionButtonTitle(), progressTitle);
@@ -541,6 +543,15 @@ void TestCatalogue::flowButtonStates()
     QCOMPARE(detail->actionButtonColor(), finalColor);
     QCOMPARE(detail->actionButton()->title(), finalTitle);
     QCOMPARE(bool(detail->actionBlock()), actionKept);
+
+    // The result is said where the member is, without moving: a reader
+    // hears "Renewed" and the new due date (refusals come as alerts).
+    if (alertTitle.isEmpty()) {
+        QVERIFY2(events.announced(finalTitle), qPrintable(events.announcements().join('|')));
+        if (!detail->accessoryText().isEmpty())
+            QVERIFY2(events.announced(detail->accessoryText()),
+                     qPrintable(events.announcements().join('|')));
+    }
 
     TBXAlertController *alert = TBXAlertController::currentAlert();
     if (alertTitle.isEmpty()) {

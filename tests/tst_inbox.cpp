@@ -2,6 +2,7 @@
 // unread marker, deletion (with the mend: a refused or failed deletion puts
 // the message back), the message screen on phone and tablet, and the read
 // marks kept per member.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
@@ -305,8 +306,11 @@ void TestInbox::tabletDeleteFromTheMessageScreen()
 
     const qsizetype fetches = m_server->requestsFor("getMessages").size();
     m_server->setReply("getMessages", 200, messagesJson(2));
+    TBXAccessibilityRecorder events;
     screen->headerCell()->deleteButton()->click();
     QTRY_COMPARE(pages->viewControllers().value(1), inbox->noSelectionViewController());
+    QVERIFY2(events.announced(QStringLiteral("Message deleted")),
+             qPrintable(events.announcements().join('|')));
     QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
     QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("102"));
     QTRY_COMPARE(inbox->messageList().size(), 2);

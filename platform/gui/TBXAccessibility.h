@@ -3,8 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 // What assistive technology learns of our own widgets. Widgets drawn by hand
 // register an accessible interface for their class here (one factory serves
@@ -31,7 +30,27 @@ void announceStateChanged(QObject *object, QAccessible::State changed);
 void announceSelection(QAccessibleInterface *item);
 void announceFocus(QAccessibleInterface *item);
 
+// Says `text` without moving the focus: the result of an action
+// ("Renewed"), the count of search results. A name change alone is not
+// enough: the bus bridge of Qt 6.4 sends the object with it instead of the
+// new name, and readers then say nothing. Readers speak a notification when
+// it shows, so the window of `context` shows one (TBXAnnouncement) named
+// with the text.
+void announce(QWidget *context, const QString &text);
+
 } // namespace TBXAccessibility
+
+// The window's notification object for announce(): one pixel, drawn as
+// nothing, never focused; shown again for every announcement.
+class TBXAnnouncement : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBXAnnouncement(QWidget *window);
+
+    QString text() const { return accessibleName(); }
+    void say(const QString &text);
+};
 
 // A button drawn by hand that is not a push button: a page tab (selected
 // while its page shows) or a toggle. Press activates it as a click does.

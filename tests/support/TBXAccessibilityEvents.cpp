@@ -18,8 +18,7 @@
 
 namespace {
 
-void tbxRecordInto(QList<TBXAccessibilityRecorder::Event> *events,
-                                               QAccessibleEvent *event)
+void tbxRecordInto(QList<TBXAccessibilityRecorder::Event> *events, QAccessibleEvent *event)
 {
     TBXAccessibilityRecorder::Event e;
     e.type = event->type();
@@ -93,7 +92,9 @@ void TBXAccessibilityRecorder::handle(QAccessibleEvent *event)
         tbxRecordInto(&tbxCurrentRecorder->m_events, event);
 }
 
-int TBXAccessibilityRecorder::indexOf(QAccessible::Event type, const QObject *object, int from) const
+int TBXAccessibilityRecorder::indexOf(QAccessible::Event type,
+                                      const QObject *object,
+                                      int from) const
 {
     for (int i = qMax(0, from); i < m_events.size(); ++i) {
         if (m_events.at(i).type == type && (!object || m_events.at(i).object == object))
@@ -138,7 +139,8 @@ QStringList TBXAccessibilityRecorder::announcements() const
     for (const Event &e : m_events) {
         const bool shown = e.type == QAccessible::ObjectShow || e.type == QAccessible::Alert;
         if (shown && (e.role == QAccessible::Notification || e.role == QAccessible::AlertMessage))
-            said << (e.description.isEmpty() ? e.name : e.name + QStringLiteral(" ") + e.description);
+            said << (e.description.isEmpty() ? e.name
+                                             : e.name + QStringLiteral(" ") + e.description);
     }
     return said;
 }

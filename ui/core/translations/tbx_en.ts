@@ -540,6 +540,10 @@
         <source>%1 unread messages</source>
         <translation>%1 unread messages</translation>
     </message>
+    <message>
+        <source>Message deleted</source>
+        <translation>Message deleted</translation>
+    </message>
 </context>
 <context>
     <name>reviews</name>
@@ -630,6 +634,14 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Failed to remove your review</translation>
+    </message>
+    <message>
+        <source>Review saved</source>
+        <translation>Review saved</translation>
+    </message>
+    <message>
+        <source>Review removed</source>
+        <translation>Review removed</translation>
     </message>
 </context>
 <context>

@@ -540,6 +540,10 @@
         <source>%1 unread messages</source>
         <translation>%1 ongelezen berichten</translation>
     </message>
+    <message>
+        <source>Message deleted</source>
+        <translation>Bericht verwijderd</translation>
+    </message>
 </context>
 <context>
     <name>reviews</name>
@@ -630,6 +634,14 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Je recensie verwijderen mislukt</translation>
+    </message>
+    <message>
+        <source>Review saved</source>
+        <translation>Recensie opgeslagen</translation>
+    </message>
+    <message>
+        <source>Review removed</source>
+        <translation>Recensie verwijderd</translation>
     </message>
 </context>
 <context>
