@@ -334,6 +334,27 @@ void TestInbox::phoneMessageScreen()
     QVERIFY(screen->navigationItem()->rightBarButtonItem());
     QCOMPARE(screen->navigationItem()->rightBarButtonItem()->title(), QStringLiteral("Delete"));
 
+    // The body is a read-only text a reader meets by Tab and reads whole,
+    // and line by line with the arrow keys (a label would be said by its
+    // name alone: "Message label").
+    QWidget *bodyView = screen->messageCell()->textView();
+    QAccessibleInterface *body = QAccessible::queryAccessibleInterface(bodyView);
+    QCOMPARE(body->role(), QAccessible::EditableText);
+    QVERIFY(body->state().readOnly);
+    QVERIFY(body->state().focusable);
+    QCOMPARE(body->text(QAccessible::Name), QStringLiteral("Message"));
+    QAccessibleTextInterface *text = body->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()),
+             QStringLiteral("Body 100 see https://example.org/a."));
+    const QList<QWidget *> visited = TBXAccessibilityWalk::tabCycle(m_window);
+    QVERIFY(visited.contains(bodyView));
+    bodyView->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(bodyView, Qt::Key_End);
+    QVERIFY2(events.indexOf(QAccessible::TextCaretMoved, bodyView) >= 0, qPrintable(events.dump()));
+    QCOMPARE(text->cursorPosition(), text->characterCount());
+
     // The two rows fill the screen, also after turning it.
     const int before = screen->bodyHeight();
     QCOMPARE(screen->headerHeight() + screen->bodyHeight(),
