@@ -654,6 +654,23 @@ void TestNavA11y::tableIsAListWithHeadingsAndRows()
     QCOMPARE(row->parent(), list);
     QCOMPARE(list->indexOfChild(row), 2);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
+
+    // Entering the list by Tab speaks its current row: the row's focus
+    // notice comes after the list's own, which a reader would say last.
+    auto *before = new TBXFormButtonRow(QStringLiteral("Before"), screen);
+    layout->insertWidget(0, before);
+    before->show();
+    before->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(table->hasFocus());
+    const auto rowAfterList = [&] {
+        const int list = events.indexOf(QAccessible::Focus, table);
+        return list >= 0
+               && events.indexOf(QAccessible::Focus, table->cellForRowAtIndexPath({0, 0}), list + 1)
+                      > list;
+    };
+    QTRY_VERIFY2(rowAfterList(), qPrintable(events.dump()));
     table->setDataSource(nullptr);
 }
 

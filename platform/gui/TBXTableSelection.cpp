@@ -195,6 +195,21 @@ void TBXTableSelection::focusIn(Qt::FocusReason reason)
         setFocused(m_layout.isValid(m_selected) ? m_selected : m_layout.step(TBXIndexPath(), 1));
     else if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
         cell->setHighlighted(showsFocus());
+    if (reason == Qt::MouseFocusReason || !QAccessible::isActive())
+        return;
+    // The table's own focus notice goes out only after this handler: a
+    // reader hearing it last says the list ("Items. List with 5 items") and
+    // nothing of the row the keyboard is on. The row is said once more
+    // after it, so entering a list speaks its current row.
+    QPointer<TBXTableView> table = m_table;
+    QTimer::singleShot(0, m_table, [this, table] {
+        if (!table || !table->hasFocus())
+            return;
+        if (TBXTableViewCell *cell = m_cells.cellAt(m_focused)) {
+            QAccessibleEvent event(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
 }
 
 void TBXTableSelection::focusOut()

@@ -184,6 +184,11 @@ bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
             m_editing = true;
         } else if (event->type() == QEvent::FocusOut) {
             endEditing();
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
+                   && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            emit downFromField();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

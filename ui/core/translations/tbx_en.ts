@@ -501,6 +501,14 @@
         <source>Nothing found for “%1”</source>
         <translation>Nothing found for “%1”</translation>
     </message>
+    <message>
+        <source>1 result</source>
+        <translation>1 result</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 results</translation>
+    </message>
 </context>
 <context>
     <name>inbox</name>

@@ -501,6 +501,14 @@
         <source>Nothing found for “%1”</source>
         <translation>Niets gevonden voor “%1”</translation>
     </message>
+    <message>
+        <source>1 result</source>
+        <translation>1 resultaat</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 resultaten</translation>
+    </message>
 </context>
 <context>
     <name>inbox</name>
