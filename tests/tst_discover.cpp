@@ -437,6 +437,8 @@ void TestDiscover::searchTabIsAccessible()
         QAccessibleInterface *button
             = QAccessible::queryAccessibleInterface(root->searchController()->scopeButtons().at(i));
         QCOMPARE(button->text(QAccessible::Name), names.at(i));
+        // One of several: radio buttons.
+        QCOMPARE(button->role(), QAccessible::RadioButton);
         QVERIFY(button->state().checkable);
         QCOMPARE(bool(button->state().checked), i == 0);
     }

@@ -652,6 +652,11 @@ void TestNavA11y::tableIsAListWithHeadingsAndRows()
                           "ListItem:Row 1.0"}));
     QAccessibleInterface *row = iface(table->cellForRowAtIndexPath({0, 1}));
     QCOMPARE(row->parent(), list);
+    // Moving over rows, a reader hears the section's heading with its first
+    // row (the heading itself never takes the focus).
+    QCOMPARE(iface(table->cellForRowAtIndexPath({0, 0}))->text(QAccessible::Description),
+             QStringLiteral("Borrowed items"));
+    QCOMPARE(row->text(QAccessible::Description), QString());
     QCOMPARE(list->indexOfChild(row), 2);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
 

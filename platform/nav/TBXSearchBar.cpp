@@ -1,5 +1,6 @@
 #include "TBXSearchBar.h"
 
+#include "TBXAccessibility.h"
 #include "TBXNavAppearance.h"
 #include "TBXTextField.h"
 
@@ -17,6 +18,30 @@
 namespace {
 constexpr int kFieldRowHeight = 44;
 constexpr int kScopeRowHeight = 38;
+
+// The scope buttons pick one of several: radio buttons, not check boxes.
+class TBXScopeButtonAccessible : public TBXAccessibleButton
+{
+public:
+    explicit TBXScopeButtonAccessible(QToolButton *button)
+        : TBXAccessibleButton(button, QAccessible::RadioButton)
+    {}
+
+protected:
+    void addState(QAccessible::State &state) const override
+    {
+        state.checkable = true;
+        state.checked = static_cast<QToolButton *>(widget())->isChecked();
+    }
+};
+
+QAccessibleInterface *tbxScopeButtonAccessible(QObject *object)
+{
+    auto *button = qobject_cast<QToolButton *>(object);
+    if (!button || !button->property("tbxScopeButton").toBool())
+        return nullptr;
+    return new TBXScopeButtonAccessible(button);
+}
 } // namespace
 
 TBXSearchBar::TBXSearchBar(QWidget *parent)
@@ -102,9 +127,16 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
         delete button;
     }
     m_scopeTitles = titles;
+    static const bool registered = [] {
+        TBXAccessibility::registerClass("QToolButton", tbxScopeButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered)
     const QString tint = TBXNavAppearance::tintColor().name();
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new QToolButton(m_scopeRow);
+        // Set before anything asks for the button's accessible interface.
+        button->setProperty("tbxScopeButton", true);
         button->setText(titles.at(i));
         button->setCheckable(true);
         button->setAutoExclusive(true);
