@@ -261,6 +261,14 @@ void TestNavA11y::tabsArePageTabsWithSelection()
     QCOMPARE(iface(bar)->role(), QAccessible::PageTabList);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
     TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+
+    // Picked by the keyboard, the tab keeps the focus: the pick is said.
+    bar->buttonAt(2)->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(bar->buttonAt(2), Qt::Key_Space);
+    QTRY_COMPARE(tabs->selectedIndex(), 2);
+    QVERIFY2(events.announced(QStringLiteral("Search, selected")),
+             qPrintable(events.announcements().join('|')));
 }
 
 // A pointer or a finger sees no focus ring on the focused tab; the keyboard

@@ -31,6 +31,13 @@
     </message>
 </context>
 <context>
+    <name>TBXTabBar</name>
+    <message>
+        <source>%1, selected</source>
+        <translation>%1, gekozen</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
