@@ -1,8 +1,8 @@
 #include "TBXTableViewCell.h"
 
 #include "TBXAccessibility.h"
-#include "TBXTableViewDataSource.h"
 #include "TBXAppearance.h"
+#include "TBXTableViewDataSource.h"
 
 #include "TBXElidedLabel.h"
 #include "TBXImageView.h"

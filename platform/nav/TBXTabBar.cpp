@@ -63,10 +63,9 @@ void TBXTabBar::setSelectedIndex(int index)
     if (changed && picked && picked->hasFocus()) {
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(picked);
         if (button)
-            TBXAccessibility::announce(
-                this,
-                QCoreApplication::translate("TBXTabBar", "%1, selected")
-                    .arg(button->text(QAccessible::Name)));
+            TBXAccessibility::announce(this,
+                                       QCoreApplication::translate("TBXTabBar", "%1, selected")
+                                           .arg(button->text(QAccessible::Name)));
     }
 }
 

@@ -106,6 +106,10 @@
         <source>Tap to open barcode</source>
         <translation>Tap to open barcode</translation>
     </message>
+    <message>
+        <source>Library card, number %1</source>
+        <translation>Library card, number %1</translation>
+    </message>
 </context>
 <context>
     <name>catalogue</name>

@@ -106,6 +106,10 @@
         <source>Tap to open barcode</source>
         <translation>Tik om de streepjescode te openen</translation>
     </message>
+    <message>
+        <source>Library card, number %1</source>
+        <translation>Bibliotheekpas, nummer %1</translation>
+    </message>
 </context>
 <context>
     <name>catalogue</name>
