@@ -392,6 +392,13 @@ void TestNavA11y::popoverIsModalForFocus()
     QCOMPARE(iface(popover)->role(), QAccessible::Dialog);
     QCOMPARE(iface(popover)->text(QAccessible::Name), QStringLiteral("Settings"));
     delete popover;
+
+    // A popover holding a stack (the tablet's settings) is named after the
+    // screen on top of it.
+    auto *stack = new TBXNavigationController(new FieldScreen(QStringLiteral("Settings")));
+    auto *stacked = new TBXPopover(stack);
+    QCOMPARE(iface(stacked)->text(QAccessible::Name), QStringLiteral("Settings"));
+    delete stacked;
 }
 
 void TestNavA11y::wheelPickerReadsAsListWithValue()
