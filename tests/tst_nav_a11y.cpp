@@ -422,7 +422,25 @@ void TestNavA11y::wheelPickerReadsAsListWithValue()
     QCOMPARE(list->child(2)->parent(), list);
 
     QSignalSpy turned(picker, &TBXWheelPicker::rowSelected);
-    picker->setFocus(Qt::TabFocusReason);
+    {
+        // Taking the focus, the wheel says its value: the row in the band
+        // is said after the wheel itself.
+        picker->clearFocus();
+        QCoreApplication::processEvents();
+        TBXAccessibilityRecorder events;
+        picker->setFocus(Qt::TabFocusReason);
+        const auto rowAfterWheel = [&] {
+            const int wheel = events.indexOf(QAccessible::Focus, picker);
+            for (int i = wheel + 1; wheel >= 0 && i < events.events().size(); ++i) {
+                const TBXAccessibilityRecorder::Event &e = events.events().at(i);
+                if (e.type == QAccessible::Focus && e.role == QAccessible::ListItem
+                    && e.name == QStringLiteral("Almere"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY2(rowAfterWheel(), qPrintable(events.dump()));
+    }
     QTest::keyClick(picker, Qt::Key_Down);
     QTRY_COMPARE(turned.count(), 1);
     QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Delft"));

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -83,6 +85,17 @@ void announceSelection(QAccessibleInterface *item)
         return;
     QAccessibleEvent event(item, QAccessible::Selection);
     QAccessible::updateAccessibility(&event);
+}
+
+void announceFocusAfterwards(QWidget *widget, std::function<QAccessibleInterface *()> item)
+{
+    if (!QAccessible::isActive() || !widget || !item)
+        return;
+    QPointer<QWidget> guard(widget);
+    QTimer::singleShot(0, widget, [guard, item = std::move(item)] {
+        if (guard && guard->hasFocus())
+            announceFocus(item());
+    });
 }
 
 void announce(QWidget *context, const QString &text)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 // What assistive technology learns of our own widgets. Widgets drawn by hand
 // register an accessible interface for their class here (one factory serves
 // them all) and report their changes through the announce functions.
@@ -29,6 +31,12 @@ void announceValueChanged(QObject *object, const QVariant &value);
 void announceStateChanged(QObject *object, QAccessible::State changed);
 void announceSelection(QAccessibleInterface *item);
 void announceFocus(QAccessibleInterface *item);
+// Says the focus of `item()` (the current row of a list) once the focus
+// notice of `widget` itself has gone out, if `widget` still has the focus.
+// A widget's own notice leaves only after its focus-in handler, and a reader
+// says what it heard last: the list, and nothing of the row the keyboard is
+// on. Call it from the focus-in handler.
+void announceFocusAfterwards(QWidget *widget, std::function<QAccessibleInterface *()> item);
 
 // Says `text` without moving the focus: the result of an action
 // ("Renewed"), the count of search results. A name change alone is not

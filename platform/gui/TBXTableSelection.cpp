@@ -1,5 +1,6 @@
 #include "TBXTableSelection.h"
 
+#include "TBXAccessibility.h"
 #include "TBXTableCellPool.h"
 #include "TBXTableGesture.h"
 #include "TBXTableLayout.h"
@@ -195,21 +196,13 @@ void TBXTableSelection::focusIn(Qt::FocusReason reason)
         setFocused(m_layout.isValid(m_selected) ? m_selected : m_layout.step(TBXIndexPath(), 1));
     else if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
         cell->setHighlighted(showsFocus());
-    if (reason == Qt::MouseFocusReason || !QAccessible::isActive())
-        return;
-    // The table's own focus notice goes out only after this handler: a
-    // reader hearing it last says the list ("Items. List with 5 items") and
-    // nothing of the row the keyboard is on. The row is said once more
-    // after it, so entering a list speaks its current row.
-    QPointer<TBXTableView> table = m_table;
-    QTimer::singleShot(0, m_table, [this, table] {
-        if (!table || !table->hasFocus())
-            return;
-        if (TBXTableViewCell *cell = m_cells.cellAt(m_focused)) {
-            QAccessibleEvent event(cell, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
-    });
+    // Entering a list by the keyboard or from code (back from a screen the
+    // row opened) speaks its current row, not only the list.
+    if (reason != Qt::MouseFocusReason)
+        TBXAccessibility::announceFocusAfterwards(m_table, [this]() -> QAccessibleInterface * {
+            TBXTableViewCell *cell = m_cells.cellAt(m_focused);
+            return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+        });
 }
 
 void TBXTableSelection::focusOut()
