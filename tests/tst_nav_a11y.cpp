@@ -119,6 +119,7 @@ private slots:
     void fieldSaysFocusBeforeCaret();
     void keyboardBarIsOnTheBus();
     void tableIsAListWithHeadingsAndRows();
+    void backReturnsToTheOpenedRow();
     void zeroHeightRowsAreHiddenAndSkipped();
     void windowTitleFollowsScreen();
     void navigationTitleUsesTheRoom_data();
@@ -709,6 +710,58 @@ void TestNavA11y::tableIsAListWithHeadingsAndRows()
                       > list;
     };
     QTRY_VERIFY2(rowAfterList(), qPrintable(events.dump()));
+    table->setDataSource(nullptr);
+}
+
+// Back from a screen that a row opened (here by a screen reader's press),
+// the keyboard is on that row and a reader says it, not only the list.
+void TestNavA11y::backReturnsToTheOpenedRow()
+{
+    class Opener : public TBXTableViewDelegate
+    {
+    public:
+        TBXNavigationController *nav = nullptr;
+        void didSelectRowAtIndexPath(TBXTableView *, const TBXIndexPath &) override
+        {
+            nav->pushViewController(new FieldScreen(QStringLiteral("Book details")), false);
+        }
+    };
+    auto *screen = new TBXScreen;
+    screen->setTitle(QStringLiteral("Items"));
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
+    layout->addWidget(table);
+    Rows rows;
+    Opener opener;
+    table->setDataSource(&rows);
+    table->setDelegate(&opener);
+    auto *nav = new TBXNavigationController(screen);
+    opener.nav = nav;
+    m_window->setRootViewController(nav);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({0, 2}));
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
+
+    press(iface(table->cellForRowAtIndexPath({0, 2})));
+    QTRY_COMPARE(nav->viewControllers().size(), 2);
+    auto *detail = static_cast<FieldScreen *>(nav->topViewController());
+    QTRY_VERIFY(detail->isAncestorOf(m_window->focusWidget()));
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(nav->viewControllers().size(), 1);
+    QTRY_VERIFY(table->hasFocus());
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 2));
+    const auto rowAfterList = [&] {
+        const int list = events.indexOf(QAccessible::Focus, table);
+        return list >= 0
+               && events.indexOf(QAccessible::Focus, table->cellForRowAtIndexPath({0, 2}), list + 1)
+                      > list;
+    };
+    QTRY_VERIFY2(rowAfterList(), qPrintable(events.dump()));
+    table->setDelegate(nullptr);
     table->setDataSource(nullptr);
 }
 

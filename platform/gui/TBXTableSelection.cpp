@@ -132,6 +132,15 @@ void TBXTableSelection::setFocused(const TBXIndexPath &path)
     }
 }
 
+void TBXTableSelection::rememberOpened(const TBXIndexPath &path)
+{
+    if (!m_layout.isValid(path) || m_focused == path)
+        return;
+    if (TBXTableViewCell *old = m_cells.cellAt(m_focused))
+        old->setHighlighted(false);
+    m_focused = path;
+}
+
 void TBXTableSelection::clearSelected()
 {
     m_selected = TBXIndexPath();
