@@ -6,6 +6,7 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
+#include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXBookDetailHeader.h"
 #include "TBXBookListViewController.h"
@@ -29,6 +30,7 @@
 #include "TBXLocalization.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
@@ -917,7 +919,17 @@ void TestCatalogue::renewSelectedLoansByTicking()
     auto *calendar = root->findChild<TBXBarButtonItem *>("addToCalendar");
     QCOMPARE(root->navigationItem()->leftBarButtonItem(), calendar);
 
+    // Pressed with the keyboard, "Select" keeps the keyboard (as "Cancel")
+    // and says what to do now.
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_navigation->navigationBar()->buttonForItem(select)->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
     select->trigger();
+    QVERIFY(m_navigation->navigationBar()->buttonForItem(select));
+    QVERIFY(m_navigation->navigationBar()->buttonForItem(select)->hasFocus());
+    QVERIFY2(events.announced(QStringLiteral("Choose the loans to renew")),
+             qPrintable(events.announcements().join('|')));
     QVERIFY(root->isSelectingLoans());
     QCOMPARE(select->title(), QStringLiteral("Cancel"));
     QCOMPARE(root->navigationItem()->leftBarButtonItem(), renew);

@@ -441,6 +441,10 @@
         <source>Not renewed</source>
         <translation>Not renewed</translation>
     </message>
+    <message>
+        <source>Choose the loans to renew</source>
+        <translation>Choose the loans to renew</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>

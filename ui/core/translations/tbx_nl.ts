@@ -441,6 +441,10 @@
         <source>Not renewed</source>
         <translation>Niet verlengd</translation>
     </message>
+    <message>
+        <source>Choose the loans to renew</source>
+        <translation>Kies de boeken om te verlengen</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
