@@ -31,6 +31,7 @@
 #include "TBXWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -306,11 +307,18 @@ void TestInbox::tabletDeleteFromTheMessageScreen()
 
     const qsizetype fetches = m_server->requestsFor("getMessages").size();
     m_server->setReply("getMessages", 200, messagesJson(2));
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    screen->headerCell()->deleteButton()->setFocus(Qt::TabFocusReason);
+    QVERIFY(screen->headerCell()->deleteButton()->hasFocus());
     TBXAccessibilityRecorder events;
     screen->headerCell()->deleteButton()->click();
     QTRY_COMPARE(pages->viewControllers().value(1), inbox->noSelectionViewController());
-    QVERIFY2(events.announced(QStringLiteral("Message deleted")),
-             qPrintable(events.announcements().join('|')));
+    QTRY_VERIFY2(events.announced(QStringLiteral("Message deleted")),
+                 qPrintable(events.announcements().join('|')));
+    // The keyboard goes back to the list, not on to the next thing in the
+    // window (the side bar's Settings).
+    QVERIFY(inbox->tableView()->hasFocus());
     QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
     QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("102"));
     QTRY_COMPARE(inbox->messageList().size(), 2);
