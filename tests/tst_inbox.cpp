@@ -309,6 +309,9 @@ void TestInbox::tabletDeleteFromTheMessageScreen()
     m_server->setReply("getMessages", 200, messagesJson(2));
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // Next in the window's focus chain, as the side bar's Settings is.
+    auto *settings = new QPushButton(QStringLiteral("Settings"), m_window);
+    settings->show();
     screen->headerCell()->deleteButton()->setFocus(Qt::TabFocusReason);
     QVERIFY(screen->headerCell()->deleteButton()->hasFocus());
     TBXAccessibilityRecorder events;
@@ -318,7 +321,9 @@ void TestInbox::tabletDeleteFromTheMessageScreen()
                  qPrintable(events.announcements().join('|')));
     // The keyboard goes back to the list, not on to the next thing in the
     // window (the side bar's Settings).
+    QVERIFY(!settings->hasFocus());
     QVERIFY(inbox->tableView()->hasFocus());
+    delete settings;
     QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
     QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("102"));
     QTRY_COMPARE(inbox->messageList().size(), 2);
