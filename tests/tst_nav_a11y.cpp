@@ -120,6 +120,7 @@ private slots:
     void keyboardBarIsOnTheBus();
     void tableIsAListWithHeadingsAndRows();
     void backReturnsToTheOpenedRow();
+    void listCountsItsRowsNotItsWidgets();
     void zeroHeightRowsAreHiddenAndSkipped();
     void windowTitleFollowsScreen();
     void navigationTitleUsesTheRoom_data();
@@ -763,6 +764,56 @@ void TestNavA11y::backReturnsToTheOpenedRow()
     QTRY_VERIFY2(rowAfterList(), qPrintable(events.dump()));
     table->setDelegate(nullptr);
     table->setDataSource(nullptr);
+}
+
+// A reader says "List with N items": N is the rows of the list, also those
+// scrolled out of sight (which have no widget), not the widgets shown.
+void TestNavA11y::listCountsItsRowsNotItsWidgets()
+{
+    class ManyRows : public TBXTableViewDataSource
+    {
+    public:
+        int numberOfRowsInSection(TBXTableView *, int) override { return 40; }
+        TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *table,
+                                                const TBXIndexPath &path) override
+        {
+            TBXTableViewCell *cell
+                = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"), path);
+            cell->textLabel()->setText(QStringLiteral("Row %1").arg(path.row()));
+            return cell;
+        }
+    };
+    auto *screen = new TBXScreen;
+    screen->setTitle(QStringLiteral("History"));
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
+    layout->addWidget(table);
+    ManyRows rows;
+    table->setDataSource(&rows);
+    m_window->setRootViewController(screen);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({0, 0}));
+    QVERIFY(!table->cellForRowAtIndexPath({0, 39})); // out of sight: no widget
+    QAccessibleInterface *list = iface(table);
+    int items = 0;
+    int shown = 0;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        QVERIFY(child);
+        QCOMPARE(child->parent(), list);
+        QCOMPARE(list->indexOfChild(child), i);
+        if (child->role() == QAccessible::ListItem)
+            ++items;
+        if (!child->state().invisible)
+            ++shown;
+    }
+    QCOMPARE(items, 40);
+    QVERIFY(shown > 0 && shown < 40);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Row 0"));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    table->setDataSource(nullptr);
+    QCOMPARE(list->childCount(), 0);
 }
 
 void TestNavA11y::zeroHeightRowsAreHiddenAndSkipped()
