@@ -1,5 +1,6 @@
 #include "TBXBooksRootViewController.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
@@ -16,6 +17,8 @@
 #include "TBXListItemCell.h"
 #include "TBXLoanCalendar.h"
 #include "TBXLocalization.h"
+#include "TBXNavigationBar.h"
+#include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
@@ -213,7 +216,19 @@ void TBXBooksRootViewController::setSelectingLoans(bool selecting)
         return;
     m_selecting = selecting;
     m_selectedItemids.clear();
+    // The bar makes its buttons anew when its items change: the keyboard
+    // stays on "Select" (now "Cancel") instead of falling to the tab bar.
+    TBXNavigationBar *bar
+        = navigationController() ? navigationController()->navigationBar() : nullptr;
+    TBXBarButton *button = bar ? bar->buttonForItem(m_selectItem) : nullptr;
+    const bool hadFocus = button && button->hasFocus();
     updateSelectionButtons();
+    if (hadFocus) {
+        if (TBXBarButton *again = bar->buttonForItem(m_selectItem))
+            again->setFocus(Qt::OtherFocusReason);
+    }
+    if (selecting)
+        TBXAccessibility::announce(this, TBXTr("catalogue", "Choose the loans to renew"));
     if (isViewLoaded()) {
         // Every loan row changes: the ticks come or go, and rows read as
         // checkable while choosing.

@@ -1,5 +1,6 @@
 #include "TBXCancellationFlow.h"
 
+#include "TBXAccessibility.h"
 #include "TBXActionResponse.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXCancelReservationAction.h"
@@ -66,6 +67,7 @@ void TBXCancellationFlow::finish(const std::shared_ptr<TBXActionResponse> &respo
     m_screen->setActionButtonColor(
         TBXCirculation::lightGrey(), TBXTr("catalogue", "Cancelled"), true);
     m_screen->setAccessoryText(QString());
+    TBXAccessibility::announce(m_screen, TBXTr("catalogue", "Cancelled"));
     // Removing the action releases this flow once the reply is handled.
     m_screen->setActionBlock({});
 }

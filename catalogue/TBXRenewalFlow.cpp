@@ -1,5 +1,6 @@
 #include "TBXRenewalFlow.h"
 
+#include "TBXAccessibility.h"
 #include "TBXActionResponse.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBorrowedItem.h"
@@ -85,7 +86,12 @@ void TBXRenewalFlow::handle(const std::shared_ptr<TBXActionResponse> &response,
         return;
     m_screen->setActionButtonColor(
         TBXCirculation::lightGrey(), TBXTr("catalogue", "Renewed"), true);
-    m_screen->setAccessoryText(TBXCirculation::dueDateText(response->duedate()));
+    const QString due = TBXCirculation::dueDateText(response->duedate());
+    m_screen->setAccessoryText(due);
+    TBXAccessibility::announce(m_screen,
+                               due.isEmpty()
+                                   ? TBXTr("catalogue", "Renewed")
+                                   : TBXTr("catalogue", "Renewed") + QStringLiteral(". ") + due);
     m_screen->setAccessoryColor(TBXCirculation::dueDateColor(response->duedate()));
     QPointer<TBXItemViewController> screen = m_screen;
     QTimer::singleShot(renewedResetMilliseconds(), screen, [screen] {

@@ -1,5 +1,6 @@
 #include "TBXReservationFlow.h"
 
+#include "TBXAccessibility.h"
 #include "TBXActionResponse.h"
 #include "TBXAddReservationAction.h"
 #include "TBXApplicationHooks.h"
@@ -70,6 +71,7 @@ void TBXReservationFlow::finish(const std::shared_ptr<TBXActionResponse> &respon
         m_screen->setActionButtonColor(
             TBXCirculation::lightGrey(), TBXTr("catalogue", "Reserved"), true);
         m_screen->setActionBlock({});
+        TBXAccessibility::announce(m_screen, TBXTr("catalogue", "Reserved"));
     }
     if (TBXApplicationHooks *hooks = TBXApplicationHooks::instance()) {
         if (auto *itemsTab = qobject_cast<TBXBooksRootViewController *>(

@@ -1,10 +1,12 @@
 // The Items tab, the book list and the three action flows, against the
 // stand-in school server (the demo member) and a replaying fixture server
 // (exact replies, failures, dates around midnight).
+#include "TBXAccessibilityEvents.h"
 #include "TBXActionButton.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
+#include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXBookDetailHeader.h"
 #include "TBXBookListViewController.h"
@@ -28,6 +30,7 @@
 #include "TBXLocalization.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
@@ -556,6 +559,7 @@ void TestCatalogue::flowButtonStates()
     m_fixture->setReply(flow, status, reply, 200);
     const int listLoads = m_fixture->requestsFor("getBorrowed").size();
     QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
+    TBXAccessibilityRecorder events;
 
     press(detail);
     QCOMPARE(detail->actionButtonTitle(), progressTitle);
@@ -566,6 +570,15 @@ void TestCatalogue::flowButtonStates()
     QCOMPARE(detail->actionButtonColor(), finalColor);
     QCOMPARE(detail->actionButton()->title(), finalTitle);
     QCOMPARE(bool(detail->actionBlock()), actionKept);
+
+    // The result is said where the member is, without moving: a reader
+    // hears "Renewed" and the new due date (refusals come as alerts).
+    if (alertTitle.isEmpty()) {
+        QVERIFY2(events.announced(finalTitle), qPrintable(events.announcements().join('|')));
+        if (!detail->accessoryText().isEmpty())
+            QVERIFY2(events.announced(detail->accessoryText()),
+                     qPrintable(events.announcements().join('|')));
+    }
 
     TBXAlertController *alert = TBXAlertController::currentAlert();
     if (alertTitle.isEmpty()) {
@@ -931,7 +944,17 @@ void TestCatalogue::renewSelectedLoansByTicking()
     auto *calendar = root->findChild<TBXBarButtonItem *>("addToCalendar");
     QCOMPARE(root->navigationItem()->leftBarButtonItem(), calendar);
 
+    // Pressed with the keyboard, "Select" keeps the keyboard (as "Cancel")
+    // and says what to do now.
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_navigation->navigationBar()->buttonForItem(select)->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
     select->trigger();
+    QVERIFY(m_navigation->navigationBar()->buttonForItem(select));
+    QVERIFY(m_navigation->navigationBar()->buttonForItem(select)->hasFocus());
+    QVERIFY2(events.announced(QStringLiteral("Choose the loans to renew")),
+             qPrintable(events.announcements().join('|')));
     QVERIFY(root->isSelectingLoans());
     QCOMPARE(select->title(), QStringLiteral("Cancel"));
     QCOMPARE(root->navigationItem()->leftBarButtonItem(), renew);

@@ -2,6 +2,7 @@
 // new and an existing review, the growing text row, Cancel, sending and
 // removing (accepted, refused, failed), and deleting from the list with the
 // review put back when the server did not delete it.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXBarButtonItem.h"
@@ -357,6 +358,7 @@ void TestReviews::send()
     TBXWriteReviewViewController *editor = openEditor(original);
     QPointer<TBXWriteReviewViewController> guard(editor);
     QSignalSpy closed(editor, &TBXWriteReviewViewController::closed);
+    TBXAccessibilityRecorder events;
     editor->reviewTextView()->setPlainText("Spannend tot de laatste bladzijde & verder");
     editor->ratingControl()->setFocus();
     QTest::keyClick(editor->ratingControl(), Qt::Key_Home);
@@ -383,6 +385,9 @@ void TestReviews::send()
         QCOMPARE(review->review(), QString("Spannend tot de laatste bladzijde & verder"));
         QVERIFY(TBXProgressOverlay::visibleOverlays().isEmpty());
         QVERIFY(!TBXAlertController::currentAlert());
+        // Said to a reader, who does not see the editor go.
+        QVERIFY2(events.announced(QStringLiteral("Review saved")),
+                 qPrintable(events.announcements().join('|')));
         QTRY_VERIFY(!guard);
         return;
     }

@@ -450,7 +450,11 @@ void TestUser::phoneBarcodeScreenBrightness()
     grab(m_window.get(), "user-phone-barcode");
     TBX_VERIFY_ACCESSIBLE(m_window.get());
     QAccessibleInterface *screen = QAccessible::queryAccessibleInterface(barcode);
-    QCOMPARE(screen->text(QAccessible::Name), QString("Library card"));
+    // The card's number is said, not only that it is a card.
+    QCOMPARE(
+        screen->text(QAccessible::Name),
+        QString("Library card, number %1").arg(TBXSession::currentSession()->user()->userid()));
+    QVERIFY(!TBXSession::currentSession()->user()->userid().isEmpty());
     QCOMPARE(screen->text(QAccessible::Description), QString("Tap anywhere to close"));
     QCOMPARE(screen->role(), QAccessible::Button);
     QCOMPARE(QAccessible::queryAccessibleInterface(barcode->barcodeView())->text(QAccessible::Name),

@@ -562,6 +562,7 @@ TBXIndexPath TBXTableView::indexPathForFocusedRow() const
 void TBXTableView::activateRowAtIndexPath(const TBXIndexPath &indexPath)
 {
     d->ensureModel();
+    d->selection.rememberOpened(indexPath);
     d->selection.selectFromUser(indexPath);
 }
 

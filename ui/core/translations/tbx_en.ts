@@ -31,6 +31,13 @@
     </message>
 </context>
 <context>
+    <name>TBXTabBar</name>
+    <message>
+        <source>%1, selected</source>
+        <translation>%1, selected</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
@@ -109,6 +116,10 @@
     <message>
         <source>Tap to open barcode</source>
         <translation>Tap to open barcode</translation>
+    </message>
+    <message>
+        <source>Library card, number %1</source>
+        <translation>Library card, number %1</translation>
     </message>
 </context>
 <context>
@@ -453,6 +464,10 @@
         <source>And %1 more, not shown here.</source>
         <translation>And %1 more, not shown here.</translation>
     </message>
+    <message>
+        <source>Choose the loans to renew</source>
+        <translation>Choose the loans to renew</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -524,6 +539,14 @@
         <source>Nothing found for “%1”</source>
         <translation>Nothing found for “%1”</translation>
     </message>
+    <message>
+        <source>1 result</source>
+        <translation>1 result</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 results</translation>
+    </message>
 </context>
 <context>
     <name>inbox</name>
@@ -562,6 +585,10 @@
     <message>
         <source>%1 unread messages</source>
         <translation>%1 unread messages</translation>
+    </message>
+    <message>
+        <source>Message deleted</source>
+        <translation>Message deleted</translation>
     </message>
 </context>
 <context>
@@ -653,6 +680,14 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Failed to remove your review</translation>
+    </message>
+    <message>
+        <source>Review saved</source>
+        <translation>Review saved</translation>
+    </message>
+    <message>
+        <source>Review removed</source>
+        <translation>Review removed</translation>
     </message>
 </context>
 <context>

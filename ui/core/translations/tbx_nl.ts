@@ -31,6 +31,13 @@
     </message>
 </context>
 <context>
+    <name>TBXTabBar</name>
+    <message>
+        <source>%1, selected</source>
+        <translation>%1, gekozen</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
@@ -109,6 +116,10 @@
     <message>
         <source>Tap to open barcode</source>
         <translation>Tik om de streepjescode te openen</translation>
+    </message>
+    <message>
+        <source>Library card, number %1</source>
+        <translation>Bibliotheekpas, nummer %1</translation>
     </message>
 </context>
 <context>
@@ -453,6 +464,10 @@
         <source>And %1 more, not shown here.</source>
         <translation>En nog %1, hier niet getoond.</translation>
     </message>
+    <message>
+        <source>Choose the loans to renew</source>
+        <translation>Kies de boeken om te verlengen</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -524,6 +539,14 @@
         <source>Nothing found for “%1”</source>
         <translation>Niets gevonden voor “%1”</translation>
     </message>
+    <message>
+        <source>1 result</source>
+        <translation>1 resultaat</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 resultaten</translation>
+    </message>
 </context>
 <context>
     <name>inbox</name>
@@ -562,6 +585,10 @@
     <message>
         <source>%1 unread messages</source>
         <translation>%1 ongelezen berichten</translation>
+    </message>
+    <message>
+        <source>Message deleted</source>
+        <translation>Bericht verwijderd</translation>
     </message>
 </context>
 <context>
@@ -653,6 +680,14 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Je recensie verwijderen mislukt</translation>
+    </message>
+    <message>
+        <source>Review saved</source>
+        <translation>Recensie opgeslagen</translation>
+    </message>
+    <message>
+        <source>Review removed</source>
+        <translation>Recensie verwijderd</translation>
     </message>
 </context>
 <context>
