@@ -390,6 +390,7 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
             auto *pages = new TBXStackedPagesController(root);
             pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));
             pages->setPageBackgroundColor(Qt::white);
+            pages->setBackTitleFallback(TBXTr("shell", "Back"));
             stacks.append(pages);
         }
         sideTabBar->setViewControllers(stacks);
