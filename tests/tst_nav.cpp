@@ -122,6 +122,7 @@ private slots:
     void stackedPagesPushOfAPageFurtherRightMovesIt();
     void stackedPagesWidthsAndOverflowScroll();
     void stackedPagesFindPageHoldingAScreen();
+    void stackedPagesRootTitleAndReadableWidth();
     void stackedPagesShowAndGoBack_data();
     void stackedPagesShowAndGoBack();
 
@@ -740,6 +741,52 @@ void TestNav::stackedPagesFindPageHoldingAScreen()
     auto *next = new Probe("Next");
     pages->pushViewController(next, inner, false);
     QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({root, wrapper, next}));
+}
+
+// The first page carries its title; a wide view narrows a page to a
+// readable width, centred, unless the page fills wide views.
+void TestNav::stackedPagesRootTitleAndReadableWidth()
+{
+    m_window->resize(944, 700);
+    class Wall : public Probe
+    {
+    public:
+        Wall()
+            : Probe("Wall", nullptr, FullPage)
+        {}
+        bool fillsWideStackedPage() const override { return true; }
+    };
+    auto *root = new RowsPage("Items", TBXScreen::FullPage);
+    auto *pages = new TBXStackedPagesController(root);
+    pages->setShowsRootTitle(true);
+    pages->setReadablePageWidth(740);
+    m_window->setRootViewController(pages);
+    m_window->show();
+    QVERIFY(pages->titleBar()->isVisible());
+    QCOMPARE(pages->titleBar()->titleText(), QString("Items"));
+    QCOMPARE(pages->titleBar()->geometry(), QRect(0, 0, 944, TBXNavigationBar::kHeight));
+    QCOMPARE(root->geometry(), QRect(102, TBXNavigationBar::kHeight, 740, 700 - 44));
+    root->setTitle("Loans");
+    QCOMPARE(pages->titleBar()->titleText(), QString("Loans"));
+    // Beside a detail page the list takes the part that shows, below its title.
+    auto *detail = new RowsPage("Detail", TBXScreen::HalfPage);
+    pages->pushViewController(detail, root, false);
+    QCOMPARE(pages->visibleFrameOfPage(0), QRect(0, 44, 944 - 472, 700 - 44));
+    QCOMPARE(pages->visibleFrameOfPage(1), QRect(944 - 472, 0, 472, 700));
+    QCOMPARE(pages->titleBar()->width(), 944 - 472);
+    // A third page hides the first, and its title with it.
+    pages->pushViewController(new RowsPage("More", TBXScreen::HalfPage), detail, false);
+    QVERIFY(!pages->titleBar()->isVisible());
+    QVERIFY(pages->backBar()->isVisible());
+    QCOMPARE(pages->backBar()->titleText(), QString("Detail"));
+    grab(m_window.get(), "stacked-pages-back-bar");
+
+    auto *wall = new Wall;
+    auto *wide = new TBXStackedPagesController(wall);
+    wide->setReadablePageWidth(740);
+    m_window->setRootViewController(wide);
+    QCOMPARE(wall->geometry(), QRect(0, 0, 944, 700));
+    QVERIFY(!wide->titleBar()->isVisible());
 }
 
 void TestNav::stackedPagesShowAndGoBack_data()

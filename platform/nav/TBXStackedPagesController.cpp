@@ -58,6 +58,9 @@ TBXStackedPagesController::TBXStackedPagesController(TBXScreen *rootViewControll
     m_backBar->setObjectName(QStringLiteral("stackedPagesBackBar"));
     m_backBar->hide();
     connect(m_backBar, &TBXNavigationBar::backRequested, this, [this] { goBack(true); });
+    m_titleBar = new TBXNavigationBar(m_strip);
+    m_titleBar->setObjectName(QStringLiteral("stackedPagesTitleBar"));
+    m_titleBar->hide();
     m_backSwipeEdge = new QWidget(this);
     m_backSwipeEdge->setObjectName(QStringLiteral("stackedPagesBackSwipeEdge"));
     m_backSwipeEdge->setFocusPolicy(Qt::NoFocus);
@@ -278,6 +281,24 @@ void TBXStackedPagesController::focusAfterBack(const QPointer<QWidget> &opener)
     }
 }
 
+void TBXStackedPagesController::setShowsRootTitle(bool shows)
+{
+    m_showsRootTitle = shows;
+    if (TBXScreen *root = rootViewController()) {
+        // The bar follows the title (a list named after what it shows).
+        disconnect(root, &TBXScreen::titleChanged, this, nullptr);
+        if (shows)
+            connect(root, &TBXScreen::titleChanged, this, [this] { layoutPagesInView(); });
+    }
+    layoutPagesInView();
+}
+
+void TBXStackedPagesController::setReadablePageWidth(int width)
+{
+    m_readableWidth = qMax(0, width);
+    layoutPagesInView();
+}
+
 void TBXStackedPagesController::setBackTitleFallback(const QString &title)
 {
     m_backTitleFallback = title;
@@ -401,11 +422,25 @@ void TBXStackedPagesController::layoutPagesInView()
             }
             m_backBar->setGeometry(shown.left(), 0, shown.width(), TBXNavigationBar::kHeight);
             shown.setTop(TBXNavigationBar::kHeight);
+        } else if (i == 0 && m_showsRootTitle) {
+            if (m_titleBar->titleText() != page->title())
+                m_titleBar->setContent(nullptr, page->title(), QString());
+            m_titleBar->setGeometry(shown.left(), 0, shown.width(), TBXNavigationBar::kHeight);
+            shown.setTop(TBXNavigationBar::kHeight);
+        }
+        if (m_readableWidth > 0 && shown.width() > m_readableWidth
+            && !page->fillsWideStackedPage()) {
+            shown.moveLeft(shown.left() + (shown.width() - m_readableWidth) / 2);
+            shown.setWidth(m_readableWidth);
         }
         page->setGeometry(shown);
         page->show();
     }
     m_backBar->setVisible(showBack);
+    const bool showTitle = m_showsRootTitle && leftmost == 0 && !m_pages.isEmpty();
+    m_titleBar->setVisible(showTitle);
+    if (showTitle)
+        m_titleBar->raise();
     if (showBack)
         m_backBar->raise();
     // A hairline on the left edge of every page but the first, above the
@@ -423,7 +458,8 @@ void TBXStackedPagesController::layoutPagesInView()
         QWidget *edge = m_edges.at(i);
         TBXScreen *page = m_pages.value(i + 1);
         if (page && !page->isHidden() && i + 1 > leftmost) {
-            edge->setGeometry(page->x(), 0, 1, m_strip->height());
+            const int left = qMax(frameOfPage(i + 1).left(), view.left());
+            edge->setGeometry(left, 0, 1, m_strip->height());
             edge->show();
             edge->raise();
         } else {

@@ -72,6 +72,15 @@ public:
     // empty when it is hidden.
     QRect visibleFrameOfPage(int index) const;
     TBXNavigationBar *backBar() const { return m_backBar; }
+    // A bar with the first page's title above it (the tablet's tab pages
+    // have no navigation bar of their own).
+    TBXNavigationBar *titleBar() const { return m_titleBar; }
+    bool showsRootTitle() const { return m_showsRootTitle; }
+    void setShowsRootTitle(bool shows);
+    // The widest a page is laid out (centred in the part that shows), unless
+    // it fills wide pages; 0: no limit.
+    int readablePageWidth() const { return m_readableWidth; }
+    void setReadablePageWidth(int width);
     QWidget *backSwipeEdge() const { return m_backSwipeEdge; }
     // The back button's text when the page it goes back to has no title.
     void setBackTitleFallback(const QString &title);
@@ -113,6 +122,9 @@ private:
     // What had the keyboard focus when each page was opened.
     QHash<const TBXScreen *, QPointer<QWidget>> m_openers;
     TBXNavigationBar *m_backBar = nullptr;
+    TBXNavigationBar *m_titleBar = nullptr;
+    bool m_showsRootTitle = false;
+    int m_readableWidth = 0;
     QWidget *m_backSwipeEdge = nullptr;
     QString m_backTitleFallback;
     int m_swipeStartX = -1;
