@@ -13,6 +13,7 @@
 #include "TBXItemViewController.h"
 #include "TBXLoginViewController.h"
 #include "TBXNavigationController.h"
+#include "TBXPLSearchViewController.h"
 #include "TBXPasswordViewController.h"
 #include "TBXPopover.h"
 #include "TBXPushSettingsViewController.h"
@@ -425,6 +426,19 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         });
         if (!save(app, QStringLiteral("21-search-hits")))
             return false;
+        // The public library's search beside the hits: one search field.
+        search->openPublicLibrarySearch();
+        TBXPLSearchViewController *library = nullptr;
+        waitFor([app, &library] {
+            library = visible<TBXPLSearchViewController>(app);
+            return library && !library->searchResults().isEmpty();
+        });
+        if (library && !save(app, QStringLiteral("25-public-library")))
+            return false;
+        if (TBXStackedPagesController *pages = search->stackedPagesController())
+            pages->popToRootPage(false);
+        else if (TBXNavigationController *navigation = search->navigationController())
+            navigation->popToRootViewController(false);
     }
 
     // Settings: the phone reaches it from the User tab, the tablet from the
