@@ -780,6 +780,21 @@ void TestNav::stackedPagesRootTitleAndReadableWidth()
     QVERIFY(pages->backBar()->isVisible());
     QCOMPARE(pages->backBar()->titleText(), QString("Detail"));
     grab(m_window.get(), "stacked-pages-back-bar");
+    // A page that is a stack of its own carries the way back in its bar.
+    auto *inner = new RowsPage("Inner", TBXScreen::HalfPage);
+    auto *wrapper = new TBXNavigationController(inner);
+    pages->pushViewController(wrapper, root, false);
+    pages->pushViewController(new RowsPage("Beyond", TBXScreen::HalfPage), wrapper, false);
+    QCOMPARE(pages->leftmostVisiblePageIndex(), 1);
+    QVERIFY(!pages->backBar()->isVisible());
+    QCOMPARE(wrapper->outerBackTitle(), QString("Loans"));
+    TBXBarButton *back = wrapper->navigationBar()->backButton();
+    QVERIFY(back && back->isVisible());
+    QCOMPARE(back->accessibleName(), QString("Loans"));
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(pages->viewControllers().size(), 2);
+    QVERIFY(wrapper->outerBackTitle().isEmpty());
+    QVERIFY(!wrapper->navigationBar()->backButton());
 
     auto *wall = new Wall;
     auto *wide = new TBXStackedPagesController(wall);

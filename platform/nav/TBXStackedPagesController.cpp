@@ -4,6 +4,7 @@
 #include "TBXBarButtonItem.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationBar.h"
+#include "TBXNavigationController.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -136,6 +137,11 @@ bool TBXStackedPagesController::pushViewController(TBXScreen *screen,
             emit pagesChanged();
         }
     });
+    // A page that is a stack of its own shows the way back in its own bar.
+    if (auto *stack = qobject_cast<TBXNavigationController *>(screen)) {
+        connect(
+            stack, &TBXNavigationController::outerBackRequested, this, [this] { goBack(true); });
+    }
     m_pages.append(screen);
     if (forward)
         screen->beginAppearanceTransition(true, animated);
@@ -397,8 +403,12 @@ void TBXStackedPagesController::layoutPagesInView()
     const QRect view = viewRectInStrip();
     const int leftmost = leftmostVisiblePageIndex();
     const bool showBack = leftmost > 0 && canGoBack();
+    bool backInPage = false;
     for (int i = 0; i < m_pages.size(); ++i) {
         TBXScreen *page = m_pages.at(i);
+        auto *stack = qobject_cast<TBXNavigationController *>(page);
+        if (stack && !(i == leftmost && showBack))
+            stack->setOuterBackTitle(QString());
         QRect frame = frameOfPage(i);
         frame.setHeight(m_strip->height());
         QRect shown = frame.intersected(view);
@@ -416,6 +426,14 @@ void TBXStackedPagesController::layoutPagesInView()
                 backTitle = previous->childViewControllers().constLast()->title();
             if (backTitle.isEmpty())
                 backTitle = m_backTitleFallback;
+            if (stack && !stack->isNavigationBarHidden()) {
+                // Its own bar carries the back button: no second bar.
+                stack->setOuterBackTitle(backTitle);
+                backInPage = true;
+                page->setGeometry(shown);
+                page->show();
+                continue;
+            }
             if (m_backBar->titleText() != page->title() || !m_backBar->backButton()
                 || m_backBar->backButton()->accessibleName() != backTitle) {
                 m_backBar->setContent(nullptr, page->title(), backTitle);
@@ -436,12 +454,12 @@ void TBXStackedPagesController::layoutPagesInView()
         page->setGeometry(shown);
         page->show();
     }
-    m_backBar->setVisible(showBack);
+    m_backBar->setVisible(showBack && !backInPage);
     const bool showTitle = m_showsRootTitle && leftmost == 0 && !m_pages.isEmpty();
     m_titleBar->setVisible(showTitle);
     if (showTitle)
         m_titleBar->raise();
-    if (showBack)
+    if (showBack && !backInPage)
         m_backBar->raise();
     // A hairline on the left edge of every page but the first, above the
     // pages, so that they read as sheets laid side by side.
