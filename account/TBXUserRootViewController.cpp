@@ -35,7 +35,7 @@ constexpr qreal kButtonRowHeight = 44;
 // On a tablet the whole card, barcode included, fits a 1024 x 768 screen
 // below the tab's title.
 constexpr qreal kPadBarcodeRowHeight = 130;
-constexpr qreal kUserPadPhotoRowHeight = 120;
+constexpr qreal kUserPadPhotoRowHeight = 108;
 const QMargins kPhotoInsets(0, 10, 0, 10);
 const QMargins kPadBarcodeInsets(20, 15, 20, 15);
 
