@@ -132,6 +132,7 @@ bool TBXStackedPagesController::pushViewController(TBXScreen *screen,
     const bool forward = appearanceState() == Appeared;
     screen->adoptInto(m_strip);
     connect(screen, &QObject::destroyed, this, [this, screen] {
+        m_openers.remove(screen);
         if (m_pages.removeOne(screen)) {
             relayout();
             emit pagesChanged();
