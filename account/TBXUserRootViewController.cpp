@@ -32,7 +32,10 @@ namespace {
 constexpr qreal kPhotoRowHeight = 150;
 constexpr qreal kKeyValueRowHeight = 34;
 constexpr qreal kButtonRowHeight = 44;
-constexpr qreal kPadBarcodeRowHeight = 170;
+// On a tablet the whole card, barcode included, fits a 1024 x 768 screen
+// below the tab's title.
+constexpr qreal kPadBarcodeRowHeight = 130;
+constexpr qreal kUserPadPhotoRowHeight = 108;
 const QMargins kPhotoInsets(0, 10, 0, 10);
 const QMargins kPadBarcodeInsets(20, 15, 20, 15);
 
@@ -383,7 +386,7 @@ qreal TBXUserRootViewController::heightForRowAtIndexPath(TBXTableView *,
 {
     switch (indexPath.section()) {
     case PhotoSection:
-        return kPhotoRowHeight;
+        return TBXViewController::isOnPad() ? kUserPadPhotoRowHeight : kPhotoRowHeight;
     case InfoSection:
     case FeeSection:
         return kKeyValueRowHeight;

@@ -24,6 +24,9 @@ public:
     explicit TBXFeaturedRootViewController(const QVariantMap &attributes,
                                            QWidget *parent = nullptr);
     ~TBXFeaturedRootViewController() override;
+
+    // The shelves use the whole width of a wide tablet view.
+    bool fillsWideStackedPage() const override { return true; }
     // The attributes of this tab.
     static QVariantMap defaultAttributes();
 

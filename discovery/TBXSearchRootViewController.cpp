@@ -17,6 +17,7 @@
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QUrlQuery>
 
@@ -24,6 +25,9 @@ namespace {
 const QString kResultCell = QStringLiteral("SearchResultCell");
 const QString kSettingsChanged = QStringLiteral("SettingsChanged");
 constexpr qreal kOBRowHeight = 40;
+// Room for two lines: beside a page, the library's name goes on a line of its
+// own rather than being cut.
+constexpr qreal kOBPadRowHeight = 62;
 
 // The scope buttons in their order, with the parameter key each searches.
 struct Scope
@@ -114,6 +118,7 @@ void TBXSearchRootViewController::settingsChanged()
     if (allowed && !m_obCell) {
         auto *cell = new TBXDefaultCell;
         cell->textLabel()->setAlignment(Qt::AlignCenter);
+        cell->textLabel()->setWordWrap(TBXViewController::isOnPad());
         TBXAppearance::setTextColor(cell->textLabel(),
                                     TBXAppearance::color(TBXAppearance::ColorRole::Tint));
         m_obCell = cell;
@@ -232,7 +237,33 @@ void TBXSearchRootViewController::openPublicLibrarySearch()
 {
     auto *screen = new TBXPLSearchViewController;
     screen->setSearchTerms(m_searchController ? m_searchController->text() : QString());
+    const QPointer<TBXPLSearchViewController> opened = screen;
     TBXViewController::pushViewController(this, screen, true);
+    if (!TBXViewController::isOnPad() || !opened || !opened->stackedPagesController())
+        return;
+    // Beside this list, the library's page brings its own field: one search
+    // field on the screen, this one back when that page goes.
+    showSearchField(false);
+    connect(opened, &QObject::destroyed, this, [this] { showSearchField(true); });
+}
+
+void TBXSearchRootViewController::showSearchField(bool shown)
+{
+    TBXSearchBar *bar = m_searchController;
+    if (!bar || bar->isEnabled() == shown)
+        return;
+    if (shown) {
+        bar->setMinimumHeight(0);
+        bar->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        bar->setFixedHeight(0);
+    }
+    // Neither seen nor reached with Tab.
+    bar->setEnabled(shown);
+    bar->setVisible(shown);
+    // The table measures its header again when the header asks for it.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(bar, &request);
 }
 
 std::shared_ptr<TBXSearchResult> TBXSearchRootViewController::hitAtRow(int row) const
@@ -288,7 +319,7 @@ qreal TBXSearchRootViewController::heightForRowAtIndexPath(TBXTableView *,
                                                            const TBXIndexPath &indexPath)
 {
     if (m_obCell && indexPath.row() == 0)
-        return kOBRowHeight;
+        return TBXViewController::isOnPad() ? kOBPadRowHeight : kOBRowHeight;
     return TBXTableView::automaticDimension;
 }
 

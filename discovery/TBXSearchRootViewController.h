@@ -47,6 +47,8 @@ public:
     void searchBarMustUpdateResults(TBXSearchBar *searchBar);
     void searchForText(const QString &text, const QString &scope);
     void openPublicLibrarySearch();
+    // The tab's field hides while the library's page, with its own, is beside.
+    void showSearchField(bool shown);
 
     // Reopening at start: a title opened from the hits is saved as
     // "search-book:<book>?scope=<key>&text=<text>"; the same search runs

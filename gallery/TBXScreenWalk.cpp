@@ -3,16 +3,19 @@
 #include "TBXAppDelegate.h"
 #include "TBXAvailabilityViewController.h"
 #include "TBXBookDetailSegmentHeader.h"
+#include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBorrowedItem.h"
 #include "TBXBorrowedList.h"
 #include "TBXCoverImageView.h"
+#include "TBXFeaturedRootViewController.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXItemViewController.h"
 #include "TBXLoginViewController.h"
 #include "TBXNavigationController.h"
+#include "TBXPLSearchViewController.h"
 #include "TBXPasswordViewController.h"
 #include "TBXPopover.h"
 #include "TBXPushSettingsViewController.h"
@@ -51,7 +54,14 @@ namespace {
 constexpr int kSchools = 8; // the stand-in server's schools, on the ports after its own
 
 const QSize kPhoneSize(375, 667);
-const QSize kTabletSize(1024, 768);
+// TBX_GALLERY_TABLET_SIZE=1366x1024 grabs the tablet's screens at another size.
+QSize galleryTabletSize()
+{
+    const QStringList parts = qEnvironmentVariable("TBX_GALLERY_TABLET_SIZE").split(u'x');
+    const QSize size
+        = parts.size() == 2 ? QSize(parts.at(0).toInt(), parts.at(1).toInt()) : QSize();
+    return size.isValid() && !size.isEmpty() ? size : QSize(1024, 768);
+}
 
 // A port with the next kSchools ports free as well.
 int freePortRange()
@@ -230,7 +240,7 @@ bool TBXScreenWalk::walkOffline(TBXAppDelegate *app)
     for (bool pad : {false, true}) {
         m_kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
         TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
-        app->window()->resize(pad ? kTabletSize : kPhoneSize);
+        app->window()->resize(pad ? galleryTabletSize() : kPhoneSize);
         // The tablet's settings sheet of the walk before is closed first.
         for (TBXPopover *sheet : app->window()->findChildren<TBXPopover *>())
             sheet->dismiss(false);
@@ -259,7 +269,7 @@ bool TBXScreenWalk::walkLayout(TBXAppDelegate *app, bool pad)
 {
     m_kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
     TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
-    app->window()->resize(pad ? kTabletSize : kPhoneSize);
+    app->window()->resize(pad ? galleryTabletSize() : kPhoneSize);
     if (tabs(app))
         app->logOut();
     else
@@ -359,6 +369,45 @@ bool TBXScreenWalk::walkDetail(TBXAppDelegate *app, TBXItemViewController *detai
     return true;
 }
 
+bool TBXScreenWalk::walkDeepStack(TBXAppDelegate *app)
+{
+    tabs(app)->setSelectedIndex(0);
+    auto *featured
+        = qobject_cast<TBXFeaturedRootViewController *>(app->rootViewControllerForTabAtIndex(0));
+    if (!featured || !waitFor([featured] {
+            return featured->numberOfSectionsInCollectionTableView(nullptr) > 0;
+        }))
+        return fail(QStringLiteral("the Featured tab showed no shelves"));
+    featured->didSelectSection(featured->collectionTableView(), 0);
+    TBXBookListViewController *list = nullptr;
+    waitFor([app, &list] {
+        list = visible<TBXBookListViewController>(app);
+        return list && list->tableView()->numberOfRowsInSection(0) > 0;
+    });
+    if (!list)
+        return fail(QStringLiteral("See All did not open"));
+    if (!save(app, QStringLiteral("26-see-all")))
+        return false;
+    list->tableView()->activateRowAtIndexPath(TBXIndexPath(0, 0));
+    TBXItemViewController *detail = nullptr;
+    waitFor([app, &detail] {
+        detail = visible<TBXItemViewController>(app);
+        return detail && detail->numAvailCells() > 0;
+    });
+    if (!detail)
+        return fail(QStringLiteral("a shelf's title did not open"));
+    if (!save(app, QStringLiteral("27-see-all-title")))
+        return false;
+    const int first = detail->availabilityFooterCellRow() - detail->numAvailCells();
+    detail->tableView()->activateRowAtIndexPath(TBXIndexPath(0, first));
+    if (waitFor([app] { return visible<TBXAvailabilityViewController>(app) != nullptr; })
+        && !save(app, QStringLiteral("28-deep-stack")))
+        return false;
+    if (TBXStackedPagesController *pages = featured->stackedPagesController())
+        pages->popToRootPage(false);
+    return true;
+}
+
 bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
 {
     static const char *const names[]
@@ -425,7 +474,24 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         });
         if (!save(app, QStringLiteral("21-search-hits")))
             return false;
+        // The public library's search beside the hits: one search field.
+        search->openPublicLibrarySearch();
+        TBXPLSearchViewController *library = nullptr;
+        waitFor([app, &library] {
+            library = visible<TBXPLSearchViewController>(app);
+            return library && !library->searchResults().isEmpty();
+        });
+        if (library && !save(app, QStringLiteral("25-public-library")))
+            return false;
+        if (TBXStackedPagesController *pages = search->stackedPagesController())
+            pages->popToRootPage(false);
+        else if (TBXNavigationController *navigation = search->navigationController())
+            navigation->popToRootViewController(false);
     }
+
+    // A deep stack on the tablet: Featured, See All, a title, its copies.
+    if (pad && !walkDeepStack(app))
+        return false;
 
     // Settings: the phone reaches it from the User tab, the tablet from the
     // side bar.

@@ -34,6 +34,7 @@ private:
     bool walkLayout(TBXAppDelegate *app, bool pad);
     bool signIn(TBXAppDelegate *app, bool pad);
     bool walkTabs(TBXAppDelegate *app, bool pad);
+    bool walkDeepStack(TBXAppDelegate *app);
     bool walkOffline(TBXAppDelegate *app);
     bool walkDetail(TBXAppDelegate *app, TBXItemViewController *detail);
 

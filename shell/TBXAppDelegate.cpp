@@ -42,6 +42,9 @@
 #include <QStandardPaths>
 
 namespace {
+// Lists on the tablet keep a readable line length: 700 points of rows
+// within the grouped tables' margins.
+constexpr int kPadReadablePageWidth = 740;
 
 // Builds before the application had its identity kept the member's data in
 // <data>/tbx/tbx and the cache in <cache>/tbx/tbx: the data moves to the new
@@ -390,6 +393,9 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
             auto *pages = new TBXStackedPagesController(root);
             pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));
             pages->setPageBackgroundColor(Qt::white);
+            pages->setBackTitleFallback(TBXTr("shell", "Back"));
+            pages->setShowsRootTitle(true);
+            pages->setReadablePageWidth(kPadReadablePageWidth);
             stacks.append(pages);
         }
         sideTabBar->setViewControllers(stacks);

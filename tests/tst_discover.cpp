@@ -13,6 +13,7 @@
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFixtureServer.h"
 #include "TBXHttpListener.h"
+#include "TBXInterfaceIdiom.h"
 #include "TBXItemViewController.h"
 #include "TBXJSONMapper.h"
 #include "TBXListItemCell.h"
@@ -28,6 +29,7 @@
 #include "TBXSearchRootViewController.h"
 #include "TBXSession.h"
 #include "TBXSettings.h"
+#include "TBXStackedPagesController.h"
 #include "TBXStarRatingView.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXURLOpener.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,6 +122,7 @@ private slots:
     void oneRequestPerTrigger_data();
     void oneRequestPerTrigger();
     void publicLibraryRowFollowsTheSetting();
+    void publicLibraryPageBesideTheHitsBringsTheOnlyField();
     void hitsSeparatorsAndStars();
     void staleSearchRepliesAreDropped();
     void returnInTheFieldSearchesAndOpensNoRow();
@@ -311,6 +315,63 @@ void TestDiscover::publicLibraryRowFollowsTheSetting()
     setSettings(true);
     QVERIFY(root->obCell());
     QCOMPARE(table->numberOfRowsInSection(0), 3);
+}
+
+// On a tablet the library's page opens beside the hits: its field stands in
+// for the tab's, and the row keeps the library's whole name.
+void TestDiscover::publicLibraryPageBesideTheHitsBringsTheOnlyField()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    const auto phoneAgain
+        = qScopeGuard([] { TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone); });
+    setSettings(true, QStringLiteral("Openbare Bibliotheek Utrecht Centrum"));
+    m_server->setReply(QStringLiteral("search"), 200, searchReply("Kat", 2));
+    auto *root = new TBXSearchRootViewController(TBXSearchRootViewController::defaultAttributes());
+    auto *pages = new TBXStackedPagesController(root);
+    std::unique_ptr<TBXStackedPagesController> owner(pages);
+    pages->resize(944, 768);
+    pages->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pages));
+    root->searchController()->setText(QStringLiteral("kat"));
+    QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
+    TBXTableView *table = root->tableView();
+    QTRY_COMPARE(table->numberOfRowsInSection(0), 3);
+    const auto shownFields = [pages] {
+        int shown = 0;
+        for (TBXSearchBar *bar : pages->findChildren<TBXSearchBar *>())
+            shown += bar->isVisible() && bar->height() > 0 ? 1 : 0;
+        return shown;
+    };
+    QCOMPARE(shownFields(), 1);
+
+    m_server->setReply(QStringLiteral("searchOB"), 200, obPage("kat", 0, 7, 3));
+    table->activateRowAtIndexPath(TBXIndexPath(0, 0));
+    QPointer<TBXPLSearchViewController> pl
+        = qobject_cast<TBXPLSearchViewController *>(pages->topViewController());
+    QVERIFY(pl);
+    QTRY_COMPARE(pl->searchResults().size(), 3);
+    QCOMPARE(shownFields(), 1);
+    QVERIFY(pl->searchController()->isVisible());
+    QVERIFY(!root->searchController()->isVisible() || root->searchController()->height() == 0);
+    QVERIFY(!root->searchController()->searchField()->isEnabled());
+    // The rows move up into the field's room.
+    QTRY_VERIFY(root->obCell()->mapTo(root, QPoint(0, 0)).y()
+                < root->searchController()->sizeHint().height());
+    // The row beside the page: the whole name, on two lines if need be.
+    QLabel *label = root->obCell()->textLabel();
+    QVERIFY(label->wordWrap());
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    const QRect shown = pages->visibleFrameOfPage(0);
+    QVERIFY(shown.contains(QRect(label->mapTo(pages, QPoint(0, 0)), label->size())));
+
+    // Closed: the tab's own field is back.
+    QVERIFY(pages->goBack(false));
+    QTRY_VERIFY(!pl);
+    QTRY_VERIFY(root->searchController()->isVisible() && root->searchController()->height() > 0);
+    QVERIFY(root->searchController()->searchField()->isEnabled());
+    QCOMPARE(shownFields(), 1);
+    QTRY_VERIFY(root->obCell()->mapTo(root, QPoint(0, 0)).y()
+                >= root->searchController()->sizeHint().height());
 }
 
 void TestDiscover::hitsSeparatorsAndStars()

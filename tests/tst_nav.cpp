@@ -22,9 +22,12 @@
 #include "TBXTableView.h"
 #include "TBXWindow.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 QStringList g_log;
@@ -52,6 +55,27 @@ protected:
 
 private:
     PageSize m_size;
+};
+
+// A page of rows whose text starts at the left, as the lists' rows; each
+// row opens the next page beside this one.
+class RowsPage : public Probe
+{
+public:
+    RowsPage(const QString &name, PageSize size)
+        : Probe(name, nullptr, size)
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (int i = 0; i < 3; ++i) {
+            auto *row = new QPushButton(name + " row " + QString::number(i), this);
+            row->setObjectName(name + "-row" + QString::number(i));
+            row->setStyleSheet("text-align: left");
+            layout->addWidget(row);
+            rows << row;
+        }
+        layout->addStretch();
+    }
+    QList<QPushButton *> rows;
 };
 
 QString grabDir()
@@ -98,6 +122,9 @@ private slots:
     void stackedPagesPushOfAPageFurtherRightMovesIt();
     void stackedPagesWidthsAndOverflowScroll();
     void stackedPagesFindPageHoldingAScreen();
+    void stackedPagesRootTitleAndReadableWidth();
+    void stackedPagesShowAndGoBack_data();
+    void stackedPagesShowAndGoBack();
 
     void presentFullScreenAndDismiss();
     void formSheetIsCentredOnTablets();
@@ -714,6 +741,241 @@ void TestNav::stackedPagesFindPageHoldingAScreen()
     auto *next = new Probe("Next");
     pages->pushViewController(next, inner, false);
     QCOMPARE(pages->viewControllers(), QList<TBXScreen *>({root, wrapper, next}));
+}
+
+// The first page carries its title; a wide view narrows a page to a
+// readable width, centred, unless the page fills wide views.
+void TestNav::stackedPagesRootTitleAndReadableWidth()
+{
+    m_window->resize(944, 700);
+    class Wall : public Probe
+    {
+    public:
+        Wall()
+            : Probe("Wall", nullptr, FullPage)
+        {}
+        bool fillsWideStackedPage() const override { return true; }
+    };
+    auto *root = new RowsPage("Items", TBXScreen::FullPage);
+    auto *pages = new TBXStackedPagesController(root);
+    pages->setShowsRootTitle(true);
+    pages->setReadablePageWidth(740);
+    m_window->setRootViewController(pages);
+    m_window->show();
+    QVERIFY(pages->titleBar()->isVisible());
+    QCOMPARE(pages->titleBar()->titleText(), QString("Items"));
+    QCOMPARE(pages->titleBar()->geometry(), QRect(0, 0, 944, TBXNavigationBar::kHeight));
+    QCOMPARE(root->geometry(), QRect(102, TBXNavigationBar::kHeight, 740, 700 - 44));
+    root->setTitle("Loans");
+    QCOMPARE(pages->titleBar()->titleText(), QString("Loans"));
+    // Beside a detail page the list takes the part that shows, below its title.
+    auto *detail = new RowsPage("Detail", TBXScreen::HalfPage);
+    pages->pushViewController(detail, root, false);
+    QCOMPARE(pages->visibleFrameOfPage(0), QRect(0, 44, 944 - 472, 700 - 44));
+    QCOMPARE(pages->visibleFrameOfPage(1), QRect(944 - 472, 0, 472, 700));
+    QCOMPARE(pages->titleBar()->width(), 944 - 472);
+    // A third page hides the first, and its title with it.
+    pages->pushViewController(new RowsPage("More", TBXScreen::HalfPage), detail, false);
+    QVERIFY(!pages->titleBar()->isVisible());
+    QVERIFY(pages->backBar()->isVisible());
+    QCOMPARE(pages->backBar()->titleText(), QString("Detail"));
+    grab(m_window.get(), "stacked-pages-back-bar");
+    // A page that is a stack of its own carries the way back in its bar.
+    auto *inner = new RowsPage("Inner", TBXScreen::HalfPage);
+    auto *wrapper = new TBXNavigationController(inner);
+    pages->pushViewController(wrapper, root, false);
+    pages->pushViewController(new RowsPage("Beyond", TBXScreen::HalfPage), wrapper, false);
+    QCOMPARE(pages->leftmostVisiblePageIndex(), 1);
+    QVERIFY(!pages->backBar()->isVisible());
+    QCOMPARE(wrapper->outerBackTitle(), QString("Loans"));
+    TBXBarButton *back = wrapper->navigationBar()->backButton();
+    QVERIFY(back && back->isVisible());
+    QCOMPARE(back->accessibleName(), QString("Loans"));
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(pages->viewControllers().size(), 2);
+    QVERIFY(wrapper->outerBackTitle().isEmpty());
+    QVERIFY(!wrapper->navigationBar()->backButton());
+
+    auto *wall = new Wall;
+    auto *wide = new TBXStackedPagesController(wall);
+    wide->setReadablePageWidth(740);
+    m_window->setRootViewController(wide);
+    QCOMPARE(wall->geometry(), QRect(0, 0, 944, 700));
+    QVERIFY(!wide->titleBar()->isVisible());
+}
+
+void TestNav::stackedPagesShowAndGoBack_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("halfRoot");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<QSize>("screen");
+    // A list tab (full-page root) and the inbox (a half-page list with its
+    // detail beside it), two to four pages deep, opened by touch or keyboard.
+    for (const QSize &screen : {QSize(1024, 768), QSize(1366, 1024)}) {
+        for (int tab : {1, 3}) {
+            for (int depth = 2; depth <= 4; ++depth) {
+                for (bool byKeyboard : {false, true}) {
+                    const QString name = QString("%1 tab %2, %3 pages, %4")
+                                             .arg(screen.width())
+                                             .arg(tab)
+                                             .arg(depth)
+                                             .arg(byKeyboard ? "keyboard" : "touch");
+                    QTest::newRow(qPrintable(name))
+                        << tab << (tab == 3) << depth << byKeyboard << screen;
+                }
+            }
+        }
+    }
+}
+
+// What a stack shows (every row that shows lies whole in the view, pages out
+// of view are hidden), how it is left (Escape, the edge swipe, the back bar,
+// the tab chosen again) and where the focus goes.
+void TestNav::stackedPagesShowAndGoBack()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, halfRoot);
+    QFETCH(int, depth);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QSize, screen);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    m_window->resize(screen);
+    auto *side = new TBXSideTabBarController;
+    QList<TBXScreen *> stacks;
+    for (int i = 0; i < 5; ++i) {
+        const bool half = i == 3 && halfRoot;
+        stacks << new TBXStackedPagesController(new RowsPage(
+            "Tab" + QString::number(i), half ? TBXScreen::HalfPage : TBXScreen::FullPage));
+    }
+    side->setViewControllers(stacks);
+    m_window->setRootViewController(side);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QApplication::setActiveWindow(m_window.get());
+    side->setSelectedIndex(tab);
+    auto *pages = static_cast<TBXStackedPagesController *>(stacks.at(tab));
+    const QRect view(QPoint(0, 0), pages->size());
+
+    // The row that opened each page (index: the page it opened).
+    QList<QPointer<QPushButton>> openers{nullptr};
+    const auto open = [&](int pageCount) {
+        while (pages->viewControllers().size() < pageCount) {
+            auto *from = static_cast<RowsPage *>(pages->topViewController());
+            auto *next = new RowsPage(from->objectName() + "+", TBXScreen::HalfPage);
+            QPushButton *row = from->rows.at(1);
+            QObject::connect(row, &QPushButton::clicked, from, [pages, next, from] {
+                if (!pages->viewControllers().contains(next))
+                    pages->pushViewController(next, from, true);
+            });
+            if (byKeyboard) {
+                row->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(row, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(row, Qt::LeftButton);
+            }
+            QCOMPARE(pages->topViewController(), next);
+            openers.resize(pages->viewControllers().size() - 1);
+            openers << row;
+        }
+    };
+    const auto checkShown = [&] {
+        const QList<TBXScreen *> stack = pages->viewControllers();
+        int shown = 0;
+        for (int i = 0; i < stack.size(); ++i) {
+            auto *page = static_cast<RowsPage *>(stack.at(i));
+            if (page->isHidden())
+                continue;
+            ++shown;
+            QVERIFY2(i >= pages->leftmostVisiblePageIndex(), qPrintable(page->objectName()));
+            for (QPushButton *row : std::as_const(page->rows)) {
+                const QRect r(row->mapTo(pages, QPoint(0, 0)), row->size());
+                QVERIFY2(view.contains(r), qPrintable(row->text()));
+                QVERIFY2(pages->visibleFrameOfPage(i).contains(r), qPrintable(row->text()));
+                QVERIFY(r.width() >= TBXStackedPagesController::kMinimumVisiblePageWidth / 2);
+            }
+        }
+        // The top page shows, and the page below it beside it; pages are
+        // hidden only at the left.
+        QVERIFY(!pages->topViewController()->isHidden());
+        QVERIFY(shown >= qMin(int(stack.size()), 2));
+        QCOMPARE(shown, int(stack.size()) - pages->leftmostVisiblePageIndex());
+        // A way back from the leftmost page when pages are hidden left of it.
+        const bool hiddenLeft = pages->leftmostVisiblePageIndex() > 0;
+        QCOMPARE(pages->backBar()->isVisible(), hiddenLeft);
+        if (screen.width() == 1024)
+            QCOMPARE(hiddenLeft, stack.size() > 2);
+        if (hiddenLeft) {
+            const QRect shownPart = pages->visibleFrameOfPage(pages->leftmostVisiblePageIndex());
+            QCOMPARE(pages->backBar()->mapTo(pages, QPoint(0, 0)).x(), shownPart.left());
+            QCOMPARE(pages->backBar()->backButton()->accessibleName(),
+                     stack.at(pages->leftmostVisiblePageIndex() - 1)->title());
+        }
+        // Focus is never on a page out of view; Tab keeps to what shows.
+        const QPointer<QWidget> focusBefore = m_window->focusWidget();
+        for (int i = 0; i < 8; ++i) {
+            QWidget *focus = m_window->focusWidget();
+            if (focus && pages->isAncestorOf(focus)) {
+                QVERIFY2(focus->isVisible(), qPrintable(focus->objectName()));
+                QVERIFY2(view.contains(QRect(focus->mapTo(pages, QPoint(0, 0)), focus->size())),
+                         qPrintable(focus->objectName()));
+            }
+            if (focus)
+                QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        if (focusBefore)
+            focusBefore->setFocus(Qt::OtherFocusReason);
+    };
+    const int minimum = halfRoot ? 2 : 1;
+    open(qMax(depth, minimum));
+    checkShown();
+    if (QTest::currentTestFailed())
+        return;
+    grab(m_window.get(), QString("stacked-%1-%2-%3").arg(screen.width()).arg(tab).arg(depth));
+
+    // Back one page at a time: Escape, the edge swipe, the back bar in turn.
+    int way = 0;
+    while (pages->viewControllers().size() > minimum) {
+        const int before = int(pages->viewControllers().size());
+        QPointer<QPushButton> opener = openers.value(before - 1);
+        QVERIFY(pages->canGoBack());
+        if (way % 3 == 0) {
+            QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+        } else if (way % 3 == 1) {
+            QWidget *edge = pages->backSwipeEdge();
+            QVERIFY(edge->isVisible());
+            QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(4, 300));
+            QTest::mouseMove(edge, QPoint(4 + TBXStackedPagesController::kBackSwipeDistance, 300));
+            QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(4, 300));
+        } else if (pages->backBar()->isVisible()) {
+            QTest::mouseClick(pages->backBar()->backButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+        }
+        ++way;
+        QCOMPARE(pages->viewControllers().size(), before - 1);
+        QVERIFY(opener);
+        QCOMPARE(m_window->focusWidget(), opener.data());
+        checkShown();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // No way back past the first page (or past the inbox's detail).
+    QVERIFY(!pages->canGoBack());
+    QVERIFY(!pages->backSwipeEdge()->isVisible());
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(pages->viewControllers().size(), minimum);
+
+    // The tab chosen again returns to its first page from any depth.
+    open(depth + 1);
+    QPointer<QPushButton> firstOpener = openers.value(minimum);
+    QTest::mouseClick(side->tabBar()->buttonAt(tab), Qt::LeftButton);
+    QCOMPARE(pages->viewControllers().size(), minimum);
+    QCOMPARE(side->selectedIndex(), tab);
+    QCOMPARE(pages->horizontalOffset(), 0);
+    QCOMPARE(m_window->focusWidget(), firstOpener.data());
+    checkShown();
 }
 
 void TestNav::presentFullScreenAndDismiss()

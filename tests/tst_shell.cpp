@@ -150,6 +150,12 @@ void TestShell::mainAreaTabs()
         // The frame asks for no room for a status bar above the tabs.
         QVERIFY(!side->reservesStatusBarRoom());
         QCOMPARE(side->tabBar()->buttonAt(0)->y(), 0);
+        // Every tab's first page is titled, and lists keep a readable width.
+        for (TBXScreen *stack : tabs->viewControllers()) {
+            auto *pages = qobject_cast<TBXStackedPagesController *>(stack);
+            QVERIFY(pages->showsRootTitle());
+            QVERIFY(pages->readablePageWidth() > 0 && pages->readablePageWidth() <= 740);
+        }
     }
     // Each showApp builds anew.
     QPointer<TBXScreen> first = app->rootViewControllerForTabAtIndex(0);

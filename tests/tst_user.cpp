@@ -28,6 +28,8 @@
 #include "TBXNavigationItem.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
+#include "TBXSideTabBarController.h"
+#include "TBXStackedPagesController.h"
 #include "TBXTabBarController.h"
 #include "TBXTextMetrics.h"
 #include "TBXUser.h"
@@ -38,6 +40,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -129,6 +132,7 @@ private slots:
     void screensOpenOnceAndAreReused_data();
     void screensOpenOnceAndAreReused();
     void tabletBarcodeLoads();
+    void tabletCardFitsWithoutScrolling();
     void tabletBarcodeTaps_data();
     void tabletBarcodeTaps();
     void withoutBacklightEverythingWorks_data();
@@ -539,6 +543,31 @@ void TestUser::tabletBarcodeLoads()
     QCOMPARE(request.value("height"), QString::number(size.height()));
     QTRY_VERIFY(!barcode->fullImageView()->image().isNull());
     grab(m_window.get(), "user-tablet-barcode");
+}
+
+// Photo, details, fees, reviews and the barcode with its line under it fit a
+// 1024 x 768 tablet below a 44-point bar: nothing to scroll.
+void TestUser::tabletCardFitsWithoutScrolling()
+{
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    m_window = std::make_unique<TBXWindow>();
+    m_window->resize(1024, 768);
+    auto *side = new TBXSideTabBarController;
+    m_user = new TBXUserRootViewController(TBXUserRootViewController::defaultAttributes());
+    auto *pages = new TBXStackedPagesController(m_user);
+    pages->setShowsRootTitle(true);
+    pages->setReadablePageWidth(740);
+    side->setViewControllers({pages});
+    m_window->setRootViewController(side);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    TBXTableView *table = m_user->tableView();
+    QTRY_VERIFY(m_user->barcodeCell() && m_user->barcodeCell()->isVisible());
+    QCOMPARE(table->height(), 768 - 44);
+    QTRY_COMPARE(table->verticalScrollBar()->maximum(), 0);
+    const QRect barcode(m_user->barcodeCell()->mapTo(table, QPoint(0, 0)),
+                        m_user->barcodeCell()->size());
+    QVERIFY(barcode.bottom() < table->height());
 }
 
 void TestUser::tabletBarcodeTaps_data()

@@ -16,7 +16,12 @@ TBXNavigationController::TBXNavigationController(TBXScreen *rootViewController, 
     m_content = new QWidget(this);
     markAsContainerContent(m_content);
     m_bar = new TBXNavigationBar(this);
-    connect(m_bar, &TBXNavigationBar::backRequested, this, [this] { popViewController(true); });
+    connect(m_bar, &TBXNavigationBar::backRequested, this, [this] {
+        if (m_stack.size() > 1)
+            popViewController(true);
+        else
+            emit outerBackRequested();
+    });
     connect(this,
             &TBXNavigationController::didShowViewController,
             this,
@@ -239,6 +244,14 @@ void TBXNavigationController::setViewControllers(const QList<TBXScreen *> &scree
     updateBar();
 }
 
+void TBXNavigationController::setOuterBackTitle(const QString &title)
+{
+    if (m_outerBackTitle == title)
+        return;
+    m_outerBackTitle = title;
+    updateBar();
+}
+
 void TBXNavigationController::setNavigationBarHidden(bool hidden)
 {
     m_barHidden = hidden;
@@ -296,6 +309,8 @@ void TBXNavigationController::updateBar()
             backTitle = below->title();
         if (backTitle.isEmpty())
             backTitle = defaultBackTitle();
+    } else {
+        backTitle = m_outerBackTitle;
     }
     m_bar->setContent(top->navigationItem(), top->title(), backTitle);
 }

@@ -50,8 +50,15 @@ public:
 
     static QString defaultBackTitle() { return QStringLiteral("Back"); }
 
+    // A back button on the first screen as well, that leads out of this
+    // stack (a tablet page with pages hidden left of it); empty: none.
+    QString outerBackTitle() const { return m_outerBackTitle; }
+    void setOuterBackTitle(const QString &title);
+
 signals:
     void didShowViewController(TBXScreen *screen);
+    // The back button of the first screen was chosen (see outerBackTitle).
+    void outerBackRequested();
 
 protected:
     QList<TBXScreen *> visibleChildViewControllers() const override;
@@ -74,6 +81,7 @@ private:
     QList<TBXScreen *> m_stack;
     bool m_barHidden = false;
     bool m_translucent = false;
+    QString m_outerBackTitle;
     QVariantAnimation *m_animation = nullptr;
     bool m_pushing = false;
     std::function<void(qreal)> m_step;

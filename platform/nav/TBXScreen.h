@@ -45,6 +45,9 @@ public:
     void setPreferredContentSize(const QSize &size) { m_preferredContentSize = size; }
 
     virtual PageSize stackedPageSize() const { return HalfPage; }
+    // A page whose content reads well at any width (a wall of covers) is not
+    // narrowed to a readable line length in a wide view.
+    virtual bool fillsWideStackedPage() const { return false; }
 
     // Distance from the top that a translucent navigation bar covers.
     int topLayoutGuide() const { return m_topLayoutGuide; }

@@ -1,6 +1,7 @@
 #include "TBXTabBarController.h"
 
 #include "TBXNavigationController.h"
+#include "TBXStackedPagesController.h"
 #include "TBXTabBar.h"
 #include "TBXTabBarItem.h"
 
@@ -101,6 +102,8 @@ void TBXTabBarController::itemTapped(int index)
         // Tapping the tab that shows already takes its stack back to the start.
         if (auto *nav = qobject_cast<TBXNavigationController *>(selectedViewController()))
             nav->popToRootViewController(true);
+        else if (auto *pages = qobject_cast<TBXStackedPagesController *>(selectedViewController()))
+            pages->popToRootPage(true);
         return;
     }
     setSelectedIndex(index);

@@ -860,6 +860,10 @@
         <source>School Library</source>
         <translation>School Library</translation>
     </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>

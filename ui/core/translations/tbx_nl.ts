@@ -860,6 +860,10 @@
         <source>School Library</source>
         <translation>Schoolbibliotheek</translation>
     </message>
+    <message>
+        <source>Back</source>
+        <translation>Terug</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
