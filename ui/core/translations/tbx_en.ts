@@ -520,6 +520,10 @@
         <source>Nothing found for “%1”</source>
         <translation>Nothing found for “%1”</translation>
     </message>
+    <message>
+        <source>Could not load more results. Tap to try again.</source>
+        <translation>Could not load more results. Tap to try again.</translation>
+    </message>
 </context>
 <context>
     <name>inbox</name>

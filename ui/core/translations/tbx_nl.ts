@@ -520,6 +520,10 @@
         <source>Nothing found for “%1”</source>
         <translation>Niets gevonden voor “%1”</translation>
     </message>
+    <message>
+        <source>Could not load more results. Tap to try again.</source>
+        <translation>Kon niet meer resultaten laden. Tik om het opnieuw te proberen.</translation>
+    </message>
 </context>
 <context>
     <name>inbox</name>
