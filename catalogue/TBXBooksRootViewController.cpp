@@ -1,11 +1,11 @@
 #include "TBXBooksRootViewController.h"
 
+#include "TBXActionFlow.h"
 #include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXBookListViewController.h"
 #include "TBXBorrowedList.h"
-#include "TBXCancellationFlow.h"
 #include "TBXCirculation.h"
 #include "TBXDefaultCell.h"
 #include "TBXDeviceNotices.h"
@@ -19,7 +19,6 @@
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
-#include "TBXRenewalFlow.h"
 #include "TBXReservationList.h"
 #include "TBXViewController.h"
 
@@ -450,7 +449,7 @@ void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem>
     auto *detail = new TBXItemViewController;
     detail->setRestorationIdentifier(QStringLiteral("loan:") + loan->itemid());
     detail->setGenericListItem(loan);
-    TBXRenewalFlow::installOn(detail, loan, this);
+    TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Renewal, loan, this);
     detail->setAccessoryText(TBXCirculation::dueDateText(loan->duedate()));
     detail->setAccessoryColor(TBXCirculation::dueDateColor(loan->duedate()));
     QPointer<TBXItemViewController> screen(detail);
@@ -468,7 +467,7 @@ void TBXBooksRootViewController::openReservation(
     auto *detail = new TBXItemViewController;
     detail->setRestorationIdentifier(QStringLiteral("reservation:") + reservation->resid());
     detail->setGenericListItem(reservation);
-    TBXCancellationFlow::installOn(detail, reservation, this);
+    TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Cancellation, reservation, this);
     detail->setAccessoryText(reservation->available()
                                  ? TBXTr("catalogue", "AvailableFromReservation")
                                  : TBXTr("catalogue", "Not available"));

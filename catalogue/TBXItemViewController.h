@@ -38,8 +38,8 @@ class TBXReview;
 // The screen does not know why it was opened. Its opener hands it the row
 // record that was tapped, configures the action button (title, colour, what
 // it runs) and the status line, and then starts one of the three loads. The
-// action flows that run from the button (catalogue/TBXRenewalFlow.h and
-// friends) change the button and the status line later through the same
+// action flows that run from the button (catalogue/TBXActionFlow.h)
+// change the button and the status line later through the same
 // setters.
 class TBXItemViewController : public TBXTableViewController, public TBXWriteReviewDelegate
 {

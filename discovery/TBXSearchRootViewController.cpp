@@ -1,6 +1,7 @@
 #include "TBXSearchRootViewController.h"
 
 #include "TBXAccessibility.h"
+#include "TBXActionFlow.h"
 #include "TBXAppearance.h"
 #include "TBXDefaultCell.h"
 #include "TBXItemViewController.h"
@@ -9,7 +10,6 @@
 #include "TBXNotificationCenter.h"
 #include "TBXPLSearchViewController.h"
 #include "TBXPalette.h"
-#include "TBXReservationFlow.h"
 #include "TBXSearchBar.h"
 #include "TBXSearchResult.h"
 #include "TBXSearchResults.h"
@@ -184,7 +184,7 @@ bool TBXSearchRootViewController::restoreScreenWithIdentifier(const QString &ide
         updateOBText(text);
         searchBarMustUpdateResults(m_searchController);
     }
-    TBXReservationFlow::reopen(this, bookid, identifier);
+    TBXActionFlow::reopenReservable(this, bookid, identifier);
     return true;
 }
 
@@ -305,10 +305,9 @@ void TBXSearchRootViewController::openHit(const std::shared_ptr<TBXSearchResult>
     detail->setRestorationIdentifier(QStringLiteral("search-book:%1?%2")
                                          .arg(hit->bookid(), search.toString(QUrl::FullyEncoded)));
     detail->setGenericListItem(hit);
-    detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
-    detail->setActionButtonColor(TBXPalette::tbx_magenta());
     // The shared reservation flow; it refers to the screen weakly and keeps the hit.
-    TBXReservationFlow::installOn(detail, hit);
+    TBXActionFlow::installOn(
+        detail, TBXActionFlow::Kind::Reservation, hit, TBXActionFlow::itemsTabOfApplication());
     detail->loadDataForBookid(hit->bookid());
     TBXViewController::pushViewController(this, detail, true);
 }

@@ -2,6 +2,7 @@
 // stand-in school server (the demo member) and a replaying fixture server
 // (exact replies, failures, dates around midnight).
 #include "TBXActionButton.h"
+#include "TBXActionFlow.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
@@ -32,8 +33,6 @@
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
-#include "TBXRenewalFlow.h"
-#include "TBXReservationFlow.h"
 #include "TBXReservationList.h"
 #include "TBXReservedItem.h"
 #include "TBXSchool.h"
@@ -51,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -162,6 +162,9 @@ private slots:
     void flowButtonStates_data();
     void flowButtonStates();
     void renewedReturnsToRenewAndRenewsAgain();
+    void aDoubleTapActsOnce_data();
+    void aDoubleTapActsOnce();
+    void renewedTimerLeavesASecondRenewalRunning();
     void flowOutlivesItsScreen();
     void historyList_data();
     void historyList();
@@ -519,7 +522,8 @@ void TestCatalogue::flowButtonStates()
         auto book
             = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
         detail->setGenericListItem(book);
-        TBXReservationFlow::installOn(detail, book);
+        TBXActionFlow::installOn(
+            detail, TBXActionFlow::Kind::Reservation, book, TBXActionFlow::itemsTabOfApplication());
         m_navigation->pushViewController(detail, false);
     }
     QVERIFY(detail);
@@ -598,7 +602,7 @@ void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
     QCOMPARE(detail->accessoryText(), TBXCirculation::dueDateText(newDue));
     QCOMPARE(detail->accessoryColor(), TBXCirculation::grey());
     QTRY_COMPARE_WITH_TIMEOUT(
-        title(), QStringLiteral("Renew"), TBXRenewalFlow::renewedResetMilliseconds() + 3000);
+        title(), QStringLiteral("Renew"), TBXActionFlow::renewedResetMilliseconds() + 3000);
     QCOMPARE(detail->actionButtonColor(), TBXPalette::tbx_green());
 
     // Renewed with no date: the status line empties, in grey.
@@ -610,6 +614,97 @@ void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
     QCOMPARE(m_fixture->requestsFor("extend").size(), 2);
     const auto request = m_fixture->requestsFor("extend").last();
     QCOMPARE(request.value("itemid"), QStringLiteral("I7"));
+}
+
+void TestCatalogue::aDoubleTapActsOnce_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("finalTitle");
+    QTest::addColumn<bool>("actionKept");
+    QTest::newRow("renew") << "extend"
+                           << "Renewed" << true;
+    QTest::newRow("cancel") << "cancelReservation"
+                            << "Cancelled" << false;
+    QTest::newRow("reserve") << "addReservation"
+                             << "Reserved" << false;
+}
+
+// A second press while the request runs sends nothing: one renewal, not
+// two; no refused second reply that puts back a dead button with an alert.
+void TestCatalogue::aDoubleTapActsOnce()
+{
+    QFETCH(QString, flow);
+    QFETCH(QString, finalTitle);
+    QFETCH(bool, actionKept);
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXItemViewController *detail = nullptr;
+    if (flow == "extend") {
+        detail = openRow({1, 0});
+    } else if (flow == "cancelReservation") {
+        detail = openRow({0, 0});
+    } else {
+        detail = new TBXItemViewController;
+        auto book
+            = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
+        detail->setGenericListItem(book);
+        TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Reservation, book, root);
+        m_navigation->pushViewController(detail, false);
+    }
+    QVERIFY(detail);
+    const QPointer<TBXItemViewController> open(detail);
+    // The first is accepted; a second would be refused.
+    int asked = 0;
+    connect(
+        m_fixture.get(),
+        &TBXFixtureServer::requestReceived,
+        this,
+        [this, flow, &asked](const TBXFixtureServer::Request &request) {
+            if (request.command == flow && ++asked == 1)
+                m_fixture->setReply(flow, 200, kAccepted, 300);
+            else if (request.command == flow)
+                m_fixture->setReply(flow, 200, kRefused);
+        },
+        Qt::DirectConnection);
+    QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
+    press(detail);
+    press(detail);
+    press(detail);
+    QTRY_COMPARE(open ? open->actionButtonTitle() : QString(), finalTitle);
+    QTRY_COMPARE(reloads.size(), 1);
+    // Sentinel: a reload of our own, after any second request would have come.
+    root->reloadData();
+    QVERIFY(reloads.wait(5000));
+    QCOMPARE(m_fixture->requestsFor(flow).size(), 1);
+    QVERIFY(!TBXAlertController::currentAlert());
+    QCOMPARE(detail->actionButtonTitle(), finalTitle);
+    QCOMPARE(bool(detail->actionBlock()), actionKept);
+}
+
+// "Renewed" turns back into "Renew" after two seconds, but not over a
+// second renewal that is still running.
+void TestCatalogue::renewedTimerLeavesASecondRenewalRunning()
+{
+    showItemsTab();
+    TBXItemViewController *detail = openRow({1, 0});
+    const QPointer<TBXItemViewController> open(detail);
+    const auto title = [&open] {
+        return open ? open->actionButtonTitle() : QStringLiteral("(screen closed)");
+    };
+    m_fixture->setReply("extend", 200, kAccepted);
+    press(detail);
+    QTRY_COMPARE(title(), QStringLiteral("Renewed"));
+    // Fires after the flow's reset timer.
+    QTimer after;
+    after.setSingleShot(true);
+    QSignalSpy passed(&after, &QTimer::timeout);
+    after.start(TBXActionFlow::renewedResetMilliseconds() + 200);
+    m_fixture->setReply("extend", 200, kAccepted, TBXActionFlow::renewedResetMilliseconds() + 1500);
+    press(detail);
+    QCOMPARE(title(), QStringLiteral("Renewing..."));
+    QVERIFY(passed.wait(5000));
+    QCOMPARE(title(), QStringLiteral("Renewing..."));
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("Renewed"), 5000);
+    QCOMPARE(m_fixture->requestsFor("extend").size(), 2);
 }
 
 // The flow holds its record, not the screen: closing the screen while the
@@ -715,7 +810,8 @@ void TestCatalogue::reservationElsewhereReloadsItemsTab()
     book->setBookid("B5");
     TBXItemViewController elsewhere;
     elsewhere.setGenericListItem(book);
-    TBXReservationFlow::installOn(&elsewhere, book);
+    TBXActionFlow::installOn(
+        &elsewhere, TBXActionFlow::Kind::Reservation, book, TBXActionFlow::itemsTabOfApplication());
     press(&elsewhere);
     QTRY_COMPARE(reloads.size(), 1);
     QCOMPARE(root->tableView()->numberOfRowsInSection(0), 3);
