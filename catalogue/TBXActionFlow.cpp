@@ -106,7 +106,7 @@ TBXBooksRootViewController *TBXActionFlow::itemsTabOfApplication()
     // The Items tab is the second tab of the main area.
     TBXApplicationHooks *hooks = TBXApplicationHooks::instance();
     return hooks ? qobject_cast<TBXBooksRootViewController *>(
-                       hooks->rootViewControllerForTabAtIndex(1))
+               hooks->rootViewControllerForTabAtIndex(1))
                  : nullptr;
 }
 

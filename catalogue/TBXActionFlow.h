@@ -97,9 +97,8 @@ public:
     // its restoration name. A book that is gone, or a member who already
     // went elsewhere from the root, leaves the tab as it is, without a
     // message.
-    static void reopenReservable(TBXScreen *opener,
-                                 const QString &bookid,
-                                 const QString &identifier);
+    static void
+    reopenReservable(TBXScreen *opener, const QString &bookid, const QString &identifier);
 
 private:
     void finish(const std::shared_ptr<TBXActionResponse> &response, const TBXError &error);

@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +176,7 @@ private slots:
     void renewalBatch_data();
     void renewalBatch();
     void renewSelectedLoansByTicking();
+    void reusedRowsCarryNoTick();
     void renewAllAgainstTheDemoMember();
     void renewAllWhenTheServerFails();
     void calendarTextEscaping_data();
@@ -989,6 +991,57 @@ void TestCatalogue::renewalBatch()
 
 // Select, tick two of three loans (reservations cannot be ticked), renew:
 // exactly those two are sent, one alert sums up, the lists load once more.
+// Rows handed from a ticked loan to a reservation (scrolling) or kept
+// after "Select" ends carry no tick and do not read as checkable.
+void TestCatalogue::reusedRowsCarryNoTick()
+{
+    QAccessible::setActive(true);
+    QByteArray loans("[");
+    for (int i = 0; i < 12; ++i)
+        loans
+            += QStringLiteral(
+                   R"(%1{"title":"Boek %2","author":"A","cover_url":"","itemid":"L%2","duedate":"2026-03-10"})")
+                   .arg(i ? "," : "")
+                   .arg(i)
+                   .toUtf8();
+    loans += "]";
+    m_fixture->setReply("getBorrowed", 200, loans);
+    m_window->resize(375, 400);
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXTableView *table = root->tableView();
+    QCOMPARE(table->numberOfRowsInSection(1), 13);
+    root->setSelectingLoans(true);
+    for (int i = 0; i < 12; ++i)
+        root->setLoanSelected(QStringLiteral("L%1").arg(i), true);
+    for (int round = 0; round < 3; ++round) {
+        table->scrollToRowAtIndexPath({1, 11}, TBXTableView::ScrollPosition::Bottom);
+        QVERIFY(table->cellForRowAtIndexPath({1, 11})->isChecked());
+        table->scrollToRowAtIndexPath({0, 0}, TBXTableView::ScrollPosition::Top);
+        for (const TBXIndexPath &path : table->indexPathsForVisibleRows()) {
+            if (path.section() != 0)
+                continue;
+            TBXTableViewCell *cell = table->cellForRowAtIndexPath(path);
+            QVERIFY(cell);
+            QCOMPARE(cell->accessoryType(), TBXTableViewCell::AccessoryType::None);
+            QVERIFY(!cell->isCheckable());
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(cell);
+            QVERIFY(!node->state().checked);
+            QVERIFY(!node->state().checkable);
+        }
+    }
+    QVERIFY(!root->selectedItemids().isEmpty());
+    // After "Select" no row reads as ticked, wherever it shows.
+    root->setSelectingLoans(false);
+    for (const TBXIndexPath &to : {TBXIndexPath(1, 11), TBXIndexPath(0, 0), TBXIndexPath(1, 6)}) {
+        table->scrollToRowAtIndexPath(to, TBXTableView::ScrollPosition::Middle);
+        for (const TBXIndexPath &path : table->indexPathsForVisibleRows()) {
+            TBXTableViewCell *cell = table->cellForRowAtIndexPath(path);
+            QVERIFY(!cell->isChecked());
+            QVERIFY(!QAccessible::queryAccessibleInterface(cell)->state().checked);
+        }
+    }
+}
+
 void TestCatalogue::renewSelectedLoansByTicking()
 {
     QAccessible::setActive(true);
