@@ -90,8 +90,8 @@ QString TBXAvailabilityViewController::textForItem(const TBXAvailabilityItem &it
     if (item.available())
         return TBXTr("catalogue", "Available");
     if (item.duedate().isValid())
-        return TBXTr("catalogue", "Lend out until %1")
-            .arg(TBXFormatting::dutchDateFormatter().stringFromDate(item.duedate()));
+        return TBXTr("catalogue", "Lent out until %1")
+            .arg(TBXFormatting::calendarDayText(item.duedate()));
     return TBXTr("catalogue", "Will not be loaned");
 }
 

@@ -19,6 +19,7 @@
 #include "TBXEbookFile.h"
 #include "TBXFeaturedItem.h"
 #include "TBXFileDownload.h"
+#include "TBXFormatting.h"
 #include "TBXGenericListBook.h"
 #include "TBXHTTPClient.h"
 #include "TBXHttpListener.h"
@@ -920,7 +921,7 @@ void TestDetail::copyTexts_data()
         << copy("a", "M", true, 1, "Shelf B") << "Available in Shelf B";
     QTest::newRow("available") << copy("a", "M", true, 1) << "Available";
     QTest::newRow("lent out with due date")
-        << copy("a", "M", false, 1, "", "2026-12-24") << "Lend out until ";
+        << copy("a", "M", false, 1, "", "2026-12-24") << "Lent out until ";
     QTest::newRow("not for loan") << copy("a", "M", false, 1) << "Will not be loaned";
 }
 
@@ -934,6 +935,8 @@ void TestDetail::copyTexts()
     if (text.endsWith(' ')) {
         QVERIFY2(shown.startsWith(text) && shown.size() > text.size() + 4, qPrintable(shown));
         QVERIFY(shown.contains("2026"));
+        // The library's calendar day, whatever the device's zone.
+        QCOMPARE(shown, text + TBXFormatting::calendarDayText(record->duedate()));
     } else {
         QCOMPARE(shown, text);
     }

@@ -7,12 +7,14 @@
 #include "TBXBarButtonItem.h"
 #include "TBXDefaultCell.h"
 #include "TBXFixtureServer.h"
+#include "TBXFormatting.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXProgressOverlay.h"
 #include "TBXReview.h"
+#include "TBXReviewCell.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStarRatingControl.h"
@@ -80,6 +82,7 @@ private slots:
     void init();
     void cleanup();
 
+    void reviewDatesAreTheLibrarysDay();
     void editorLayout_data();
     void editorLayout();
     void reviewRowGrowsWithText();
@@ -620,4 +623,32 @@ void TestReviews::myReviewsEditingOnTablet()
 }
 
 QTEST_MAIN(TestReviews)
+// A review written on March 10 reads March 10 on a device west of the
+// library (the day, not the library's midnight in the device's zone).
+void TestReviews::reviewDatesAreTheLibrarysDay()
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QLocale oldLocale;
+    qputenv("TZ", "UTC");
+    tzset();
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const QDateTime day = TBXFormatting::isoDateFormatter().dateFromString("2026-03-10");
+    TBXReviewCell review;
+    review.setAuthor(QStringLiteral("Jan"));
+    review.setDate(day);
+    const QString byLine = review.authorDateLabel()->text();
+    TBXUserReviewTableViewCell mine;
+    mine.setDate(day);
+    const QString mineDate = mine.dateLabel()->text();
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QLocale::setDefault(oldLocale);
+    QVERIFY2(byLine.endsWith(QStringLiteral("March 10, 2026")), qPrintable(byLine));
+    QCOMPARE(mineDate, QStringLiteral("March 10, 2026"));
+}
+
 #include "tst_reviews.moc"

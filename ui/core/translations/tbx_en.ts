@@ -210,10 +210,6 @@
         <translation>Available in %1</translation>
     </message>
     <message>
-        <source>Lend out until %1</source>
-        <translation>Lend out until %1</translation>
-    </message>
-    <message>
         <source>Will not be loaned</source>
         <translation>Will not be loaned</translation>
     </message>
@@ -448,6 +444,10 @@
     <message>
         <source>No application was found to open this e-book.</source>
         <translation>No application was found to open this e-book.</translation>
+    </message>
+    <message>
+        <source>Lent out until %1</source>
+        <translation>Lent out until %1</translation>
     </message>
 </context>
 <context>

@@ -210,10 +210,6 @@
         <translation>Beschikbaar in %1</translation>
     </message>
     <message>
-        <source>Lend out until %1</source>
-        <translation>Uitgeleend tot %1</translation>
-    </message>
-    <message>
         <source>Will not be loaned</source>
         <translation>Wordt niet uitgeleend</translation>
     </message>
@@ -448,6 +444,10 @@
     <message>
         <source>No application was found to open this e-book.</source>
         <translation>Er is geen app gevonden om dit e-book te openen.</translation>
+    </message>
+    <message>
+        <source>Lent out until %1</source>
+        <translation>Uitgeleend tot %1</translation>
     </message>
 </context>
 <context>
