@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -79,6 +80,9 @@ protected:
 private:
     void showBesideList(TBXScreen *page);
     void restorePendingScreen();
+    // After a fetch: each refused deletion whose message the server still
+    // has gets its refusal shown; one it no longer has stays removed.
+    void settleRefusedDeletions(bool fetched);
 
     QList<std::shared_ptr<TBXMessage>> m_messageList;
     std::shared_ptr<TBXMessageList> m_originalMessageList;
@@ -87,6 +91,9 @@ private:
     bool m_loading = false;
     bool m_animatedOpen = true;
     QString m_pendingRestoration;
+    // Swiped messages whose deletion the server refused, by msgid, with its
+    // message; settled by the fetch that follows the refusal.
+    QList<std::pair<std::shared_ptr<TBXMessage>, QString>> m_refusedDeletions;
     int m_pendingCounts = 0;
     quint64 m_countGeneration = 0;
 };

@@ -86,6 +86,7 @@ private slots:
     void refusedOrFailedDeletionPutsTheMessageBack_data();
     void refusedOrFailedDeletionPutsTheMessageBack();
     void tabletDeleteFromTheMessageScreen();
+    void tabletRefreshKeepsTheOpenMessage();
     void phoneMessageScreen();
     void refreshAfterAFailedFetch();
     void bodyLinks_data();
@@ -253,9 +254,13 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("alert");
-    QTest::newRow("refused by the server") << 200 << kRefused << false;
-    QTest::newRow("server error") << 500 << QByteArray("oops") << true;
-    QTest::newRow("reply that does not map") << 200 << QByteArray("{}") << true;
+    QTest::addColumn<bool>("gone");
+    // Refused: the server's message says why.
+    QTest::newRow("refused by the server") << 200 << kRefused << true << false;
+    // Refused because the server no longer has it: the row stays removed.
+    QTest::newRow("refused, message gone") << 200 << kRefused << false << true;
+    QTest::newRow("server error") << 500 << QByteArray("oops") << true << false;
+    QTest::newRow("reply that does not map") << 200 << QByteArray("{}") << true << false;
 }
 
 void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
@@ -263,14 +268,25 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, alert);
+    QFETCH(bool, gone);
     m_server->setReply("getMessages", 200, messagesJson(3));
     m_server->setReply("deleteMessage", status, body);
     TBXInboxRootViewController *inbox = showInbox(false);
     QTRY_COMPARE(inbox->messageList().size(), 3);
+    if (gone) // deleted meanwhile elsewhere: the server no longer lists 101
+        m_server->setReply("getMessages",
+                           200,
+                           QByteArray(messagesJson(3)).replace("\"msgid\":101", "\"msgid\":199"));
     QSignalSpy finished(inbox, &TBXInboxRootViewController::deletionFinished);
     inbox->commitDeleteForRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 1));
     QCOMPARE(inbox->messageList().size(), 2);
     QVERIFY(finished.wait(5000));
+    if (gone) {
+        for (const auto &message : inbox->messageList())
+            QVERIFY(message->msgid() != 101);
+        QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+        return;
+    }
     QCOMPARE(inbox->messageList().size(), 3);
     QCOMPARE(inbox->messageList().at(1)->msgid(), 101);
     QCOMPARE(inbox->tableView()->numberOfRowsInSection(0), 3);
@@ -282,6 +298,31 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
         QCOMPARE(TBXAlertController::currentAlert()->title(),
                  QStringLiteral("Failed to remove message"));
         QCOMPARE(TBXAlertController::currentAlert()->actionTitles(), QStringList{"OK"});
+        if (status == 200 && body == kRefused)
+            QVERIFY(TBXAlertController::currentAlert()->message() == "Does not exist"
+                    || TBXAlertController::currentAlert()->message() == "Bestaat niet");
+    }
+}
+
+// A refresh brings new message records; the open message stays open.
+void TestInbox::tabletRefreshKeepsTheOpenMessage()
+{
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    TBXInboxRootViewController *inbox = showInbox(true);
+    auto *pages = inbox->stackedPagesController();
+    QTRY_COMPARE(inbox->messageList().size(), 3);
+    inbox->tableView()->selectRowAtIndexPath(TBXIndexPath(0, 2), false);
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 2));
+    QTRY_VERIFY(qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1)));
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype fetches = m_server->requestsFor("getMessages").size();
+        inbox->reloadData();
+        QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
+        QTRY_VERIFY(!inbox->isLoading());
+        auto *open = qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1));
+        QVERIFY2(open, "the placeholder replaced the open message");
+        QCOMPARE(open->message()->msgid(), 102);
+        QCOMPARE(inbox->tableView()->indexPathForSelectedRow(), TBXIndexPath(0, 2));
     }
 }
 
