@@ -110,6 +110,15 @@ bool TBXInboxRootViewController::restoreScreenWithIdentifier(const QString &iden
     return true;
 }
 
+void TBXInboxRootViewController::openMessageWithId(qint64 msgid)
+{
+    m_pendingRestoration = QStringLiteral("message:%1").arg(msgid);
+    if (!isViewLoaded())
+        loadViewIfNeeded(); // its first fetch opens it
+    else if (!m_loading)
+        reloadData();
+}
+
 void TBXInboxRootViewController::restorePendingScreen()
 {
     const QString identifier = std::exchange(m_pendingRestoration, QString());

@@ -54,6 +54,9 @@ public:
 
     // Whether a fetch or a badge count is under way.
     bool isLoading() const { return m_loading; }
+    // Fetches the list and opens the message with that id once it is in
+    // (a pushed message is not in the list held yet).
+    void openMessageWithId(qint64 msgid);
     int pendingBadgeCounts() const { return m_pendingCounts; }
 
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;

@@ -318,6 +318,7 @@ void TBXAppDelegate::setRoot(TBXScreen *root)
     if (root && root->objectName() == QLatin1String("mainArea")) {
         m_reminders->setNotifications(m_push->desktopNotifications());
         m_reminders->start();
+        countUnreadMessages();
     } else
         m_reminders->stop();
 }
@@ -345,6 +346,43 @@ void TBXAppDelegate::openLoan(const QString &itemid)
     else if (auto *pages = items->stackedPagesController())
         pages->popToViewController(items, false);
     items->restoreScreenWithIdentifier(QStringLiteral("loan:") + itemid);
+}
+
+TBXInboxRootViewController *TBXAppDelegate::inboxTab() const
+{
+    return qobject_cast<TBXInboxRootViewController *>(rootViewControllerForTabAtIndex(3));
+}
+
+void TBXAppDelegate::countUnreadMessages()
+{
+    TBXInboxRootViewController *inbox = inboxTab();
+    if (!inbox)
+        return;
+    // Loading the tab's view fetches the list (and counts it); a loaded one
+    // fetches again unless a fetch is on its way.
+    if (!inbox->isViewLoaded())
+        inbox->loadViewIfNeeded();
+    else if (!inbox->isLoading())
+        inbox->reloadData();
+}
+
+void TBXAppDelegate::openMessage(qint64 msgid)
+{
+    auto *tabs = qobject_cast<TBXTabBarController *>(root());
+    TBXInboxRootViewController *inbox = inboxTab();
+    if (!tabs || !inbox)
+        return;
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    tabs->setSelectedIndex(3);
+    if (auto *navigation = inbox->navigationController())
+        navigation->popToRootViewController(false);
+    else if (auto *pages = inbox->stackedPagesController())
+        pages->popToViewController(inbox, false);
+    inbox->openMessageWithId(msgid);
 }
 
 TBXScreen *TBXAppDelegate::createLoginMainViewController()

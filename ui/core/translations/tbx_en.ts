@@ -825,6 +825,10 @@
         <source>School Library</source>
         <translation>School Library</translation>
     </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>

@@ -825,6 +825,10 @@
         <source>School Library</source>
         <translation>Schoolbibliotheek</translation>
     </message>
+    <message>
+        <source>Show</source>
+        <translation>Tonen</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
