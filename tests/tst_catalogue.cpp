@@ -37,6 +37,7 @@
 #include "TBXReservedItem.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
+#include "TBXSettings.h"
 #include "TBXStorage.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUser.h"
@@ -1215,7 +1216,7 @@ void TestCatalogue::calendarFileIsValidICalendar()
         loanNamed("Geen datum", "I3", "soon", author)};
     for (const auto &loan : loans)
         QVERIFY(loan);
-    const TBXLoanCalendar::Owner owner{"demo", "jan", "Bibliotheek Het Baken"};
+    const TBXLoanCalendar::Owner owner{"demo", "jan", "Het Baken"};
     const QDateTime stamp(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
     const QByteArray ics = TBXLoanCalendar::calendar(loans, owner, stamp);
     QCOMPARE(TBXLoanCalendar::calendar(loans, owner, stamp), ics);
@@ -1249,7 +1250,8 @@ void TestCatalogue::calendarFileIsValidICalendar()
                       "    assert len(alarms) == 1 and alarms[0]['ACTION'] == 'DISPLAY'\n"
                       "    print('|'.join([str(e['UID']), e['DTSTART'].dt.isoformat(),\n"
                       "        e['DTEND'].dt.isoformat(), str(e['SUMMARY']), str(e['LOCATION']),\n"
-                      "        str(alarms[0]['TRIGGER'].dt), e['DTSTAMP'].dt.isoformat()]))\n")});
+                      "        str(alarms[0]['TRIGGER'].dt), e['DTSTAMP'].dt.isoformat(),\n"
+                      "        str(e['SEQUENCE']), str(e['DESCRIPTION'])]))\n")});
     QVERIFY(reader.waitForStarted());
     reader.write(ics);
     reader.closeWriteChannel();
@@ -1265,10 +1267,25 @@ void TestCatalogue::calendarFileIsValidICalendar()
     QCOMPARE(first.at(1), QStringLiteral("2026-03-10"));
     QCOMPARE(first.at(2), QStringLiteral("2026-03-11"));
     QVERIFY2(first.at(3).contains(longTitle), qPrintable(first.at(3)));
-    QVERIFY(first.at(3).contains(QStringLiteral("Elsschot, Willem")));
-    QCOMPARE(first.at(4), QStringLiteral("Bibliotheek Het Baken"));
+    // The author in reading order, as the rows show it.
+    QVERIFY2(first.at(3).contains(QStringLiteral("Willem Elsschot")), qPrintable(first.at(3)));
+    QVERIFY(!first.at(3).contains(QStringLiteral("Elsschot, Willem")));
+    // The school is the place a school loan goes back to.
+    QCOMPARE(first.at(4), QStringLiteral("Het Baken"));
+    QVERIFY(first.at(8).contains(QStringLiteral("Het Baken")));
     QCOMPARE(first.at(5), QStringLiteral("-2 days, 0:00:00"));
     QCOMPARE(first.at(6), QStringLiteral("2026-03-01T08:30:00+00:00"));
+    // A later export of the same loan has a higher SEQUENCE, so calendar
+    // programs update the event.
+    const qint64 sequence = first.at(7).toLongLong();
+    QVERIFY(sequence > 0);
+    const QByteArray later = TBXLoanCalendar::calendar(loans, owner, stamp.addSecs(3600));
+    QVERIFY(later.contains("SEQUENCE:" + QByteArray::number(sequence + 60) + "\r\n"));
+    // The session's owner: the school's name, not the public library's.
+    TBXError error;
+    TBXAppContext::shared().setSettings(TBXJSONMapper::modelOfClass<TBXSettings>(
+        QJsonObject{{"libraryname", "Bibliotheek Utrecht"}}, error));
+    QCOMPARE(TBXLoanCalendar::currentOwner().schoolName, QStringLiteral("Demo school"));
     const QStringList second = events.at(1).split('|');
     QCOMPARE(second.at(0), QStringLiteral("loan-demo-jan-I2@tbx"));
     QCOMPARE(second.at(1), QStringLiteral("2026-12-31"));
