@@ -4,6 +4,7 @@
 #include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
+#include "TBXBook.h"
 #include "TBXBookListViewController.h"
 #include "TBXBorrowedList.h"
 #include "TBXCirculation.h"
@@ -12,6 +13,7 @@
 #include "TBXHistoryList.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
+#include "TBXItem.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
 #include "TBXLoanCalendar.h"
@@ -163,6 +165,12 @@ void TBXBooksRootViewController::reloadData()
                 *bothLoaded = false;
             else if (list->isFromCache())
                 *offlineSince = list->cachedAt();
+            if (list && !list->isFromCache()) {
+                QStringList itemids;
+                for (const auto &loan : list->items().records())
+                    itemids.append(loan->itemid());
+                keepOfflineCopies(itemids, {});
+            }
             if (guard && list) {
                 guard->m_loans = list->items().records();
                 guard->m_borrowedList = std::move(list);
@@ -185,6 +193,12 @@ void TBXBooksRootViewController::reloadData()
             else if (list->isFromCache()
                      && (!offlineSince->isValid() || list->cachedAt() < *offlineSince))
                 *offlineSince = list->cachedAt();
+            if (list && !list->isFromCache()) {
+                QStringList bookids;
+                for (const auto &reservation : list->items().records())
+                    bookids.append(reservation->bookid());
+                keepOfflineCopies({}, bookids);
+            }
             if (guard && list) {
                 guard->m_reservations = list->items().records();
                 guard->m_reservationList = std::move(list);
@@ -193,6 +207,31 @@ void TBXBooksRootViewController::reloadData()
             }
             answered();
         });
+}
+
+void TBXBooksRootViewController::keepOfflineCopies(const QStringList &itemids,
+                                                   const QStringList &bookids)
+{
+    // A loan's or reservation's detail screen opens offline from these; each
+    // is fetched once (the screen itself renews its copy when opened), and a
+    // long list only in part.
+    constexpr int kMostKeptPerList = 30;
+    int asked = 0;
+    for (const QString &itemid : itemids) {
+        if (itemid.isEmpty() || TBXRecord::isKept(TBXItem::keptKey(itemid)))
+            continue;
+        if (++asked > kMostKeptPerList)
+            break;
+        TBXItem::getKeptForItemid(itemid, [](std::shared_ptr<TBXItem>, const TBXError &) {});
+    }
+    asked = 0;
+    for (const QString &bookid : bookids) {
+        if (bookid.isEmpty() || TBXRecord::isKept(TBXBook::keptKey(bookid)))
+            continue;
+        if (++asked > kMostKeptPerList)
+            break;
+        TBXBook::getKeptForBookid(bookid, [](std::shared_ptr<TBXBook>, const TBXError &) {});
+    }
 }
 
 std::shared_ptr<TBXReservedItem> TBXBooksRootViewController::reservationAt(int row) const
@@ -450,6 +489,7 @@ void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem>
     detail->setRestorationIdentifier(QStringLiteral("loan:") + loan->itemid());
     detail->setGenericListItem(loan);
     TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Renewal, loan, this);
+    detail->setKeepsOfflineCopy(true);
     detail->setAccessoryText(TBXCirculation::dueDateText(loan->duedate()));
     detail->setAccessoryColor(TBXCirculation::dueDateColor(loan->duedate()));
     QPointer<TBXItemViewController> screen(detail);
@@ -468,6 +508,7 @@ void TBXBooksRootViewController::openReservation(
     detail->setRestorationIdentifier(QStringLiteral("reservation:") + reservation->resid());
     detail->setGenericListItem(reservation);
     TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Cancellation, reservation, this);
+    detail->setKeepsOfflineCopy(true);
     detail->setAccessoryText(reservation->available()
                                  ? TBXTr("catalogue", "AvailableFromReservation")
                                  : TBXTr("catalogue", "Not available"));

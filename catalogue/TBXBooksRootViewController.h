@@ -92,6 +92,9 @@ protected:
 
 private:
     std::shared_ptr<TBXReservedItem> reservationAt(int row) const;
+    // Fetches into the member's offline copy the items of loans and the
+    // books of reservations it does not hold yet.
+    static void keepOfflineCopies(const QStringList &itemids, const QStringList &bookids);
     std::shared_ptr<TBXBorrowedItem> loanAt(int row) const;
     void openLoan(const std::shared_ptr<TBXBorrowedItem> &loan, bool animated = true);
     void openReservation(const std::shared_ptr<TBXReservedItem> &reservation, bool animated = true);

@@ -387,8 +387,9 @@ void TBXItemViewController::loadDataForBookid(const QString &bookid)
     loadViewIfNeeded();
     QPointer<TBXItemViewController> self(this);
     const quint64 search = ++m_ebookSearch;
-    TBXBook::getForBookid(
-        bookid,
+    m_loadedBook = true;
+    const auto get = m_keepsOfflineCopy ? &TBXBook::getKeptForBookid : &TBXBook::getForBookid;
+    get(bookid,
         [self, search, failure = m_failure](std::shared_ptr<TBXBook> book, const TBXError &error) {
             if (!usable(self,
                         *failure,
@@ -399,6 +400,7 @@ void TBXItemViewController::loadDataForBookid(const QString &bookid)
             if (search != self->m_ebookSearch)
                 return; // a newer load is under way
             self->m_book = book;
+            self->setOfflineSince(book->cachedAt());
             self->setPropertiesOfElement(*book);
             self->removeAvailabilityAndEbookGroups();
             self->setAvailabilityOfBook(*book);
@@ -412,21 +414,32 @@ void TBXItemViewController::loadDataForItemid(const QString &itemid)
 {
     loadViewIfNeeded();
     QPointer<TBXItemViewController> self(this);
-    TBXItem::getForItemid(
-        itemid, [self, failure = m_failure](std::shared_ptr<TBXItem> item, const TBXError &error) {
-            if (!usable(self,
-                        *failure,
-                        bool(item),
-                        QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
-                        error))
-                return;
-            self->m_item = item;
-            self->setPropertiesOfElement(*item);
-            self->loadReviewsForBookid(item->bookid());
-            if (!item->pdf().isEmpty())
-                self->createEbookCellsWithEbooks({item->pdf()});
-            self->reloadTable();
-        });
+    const auto get = m_keepsOfflineCopy ? &TBXItem::getKeptForItemid : &TBXItem::getForItemid;
+    get(itemid, [self, failure = m_failure](std::shared_ptr<TBXItem> item, const TBXError &error) {
+        if (!usable(self,
+                    *failure,
+                    bool(item),
+                    QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
+                    error))
+            return;
+        self->m_item = item;
+        self->setOfflineSince(item->cachedAt());
+        self->setPropertiesOfElement(*item);
+        self->loadReviewsForBookid(item->bookid());
+        if (!item->pdf().isEmpty())
+            self->createEbookCellsWithEbooks({item->pdf()});
+        self->reloadTable();
+    });
+}
+
+void TBXItemViewController::reloadData()
+{
+    if (m_loadedBook && !m_bookid.isEmpty()) {
+        loadDataForBookid(m_bookid);
+        return;
+    }
+    // A copy's details do not change: the line goes once the server answers.
+    setOfflineSince(QDateTime());
 }
 
 void TBXItemViewController::loadDataFromOBSearch(const std::shared_ptr<TBXOBSearchResult> &result)
@@ -454,6 +467,11 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
     TBXReviewList::getForBookid(
         bookid,
         [self, failure = m_failure](std::shared_ptr<TBXReviewList> list, const TBXError &error) {
+            // With the server out of reach a kept loan or reservation still
+            // opens; only its reviews are missing.
+            if (self && !list && self->m_keepsOfflineCopy
+                && error.code() == TBXError::Code::Transport)
+                return;
             if (!usable(self,
                         *failure,
                         bool(list),

@@ -73,27 +73,33 @@ void TBXFeaturedRootViewController::viewDidLoad()
 void TBXFeaturedRootViewController::reloadData()
 {
     QPointer<TBXFeaturedRootViewController> self(this);
-    TBXFeaturedLists::getWithCompletion([self](std::shared_ptr<TBXFeaturedLists> lists,
-                                               const TBXError &error) {
-        if (!self)
-            return;
-        if (!lists) {
-            // The shelves shown stay; the message shows only without any.
-            if (self->m_messageView) {
-                self->m_messageView->setText(error.description());
-                self->m_messageView->setError(true);
+    TBXFeaturedLists::getWithCompletion(
+        [self](std::shared_ptr<TBXFeaturedLists> lists, const TBXError &error) {
+            if (!self)
+                return;
+            if (!lists) {
+                // The shelves shown stay; the message shows only without any.
+                if (self->m_messageView) {
+                    self->m_messageView->setText(error.description());
+                    self->m_messageView->setError(true);
+                }
+                return;
             }
-            return;
-        }
-        if (self->m_messageView) {
-            self->m_messageView->setText(TBXTr("discovery", "No Lists"));
-            self->m_messageView->setError(false);
-        }
-        TBXOfflineLine::place(self, qobject_cast<QBoxLayout *>(self->layout()), lists->cachedAt());
-        self->m_lists = std::move(lists);
-        if (self->m_collectionTableView)
-            self->m_collectionTableView->reloadData();
-    });
+            if (self->m_messageView) {
+                self->m_messageView->setText(TBXTr("discovery", "No Lists"));
+                self->m_messageView->setError(false);
+            }
+            if (TBXOfflineLine *line = TBXOfflineLine::place(
+                    self, qobject_cast<QBoxLayout *>(self->layout()), lists->cachedAt()))
+                connect(line,
+                        &TBXOfflineLine::serverAnsweredAgain,
+                        self,
+                        &TBXFeaturedRootViewController::reloadData,
+                        Qt::UniqueConnection);
+            self->m_lists = std::move(lists);
+            if (self->m_collectionTableView)
+                self->m_collectionTableView->reloadData();
+        });
 }
 
 int TBXFeaturedRootViewController::numberOfSectionsInCollectionTableView(TBXCollectionTableView *)

@@ -148,8 +148,9 @@ public:
     bool isEmptyViewVisible() const;
 
     // Pull-to-refresh: pulling the list down past the threshold starts the
-    // spinner and emits refreshRequested(); the screen calls endRefreshing()
-    // when its request has answered.
+    // spinner and emits refreshRequested() (so do F5 and Ctrl+R while the
+    // list has the keyboard); the screen calls endRefreshing() when its
+    // request has answered.
     bool isRefreshEnabled() const;
     void setRefreshEnabled(bool enabled);
     bool isRefreshing() const;
