@@ -1,5 +1,6 @@
 #include "TBXBooksRootViewController.h"
 
+#include "TBXAccessibility.h"
 #include "TBXActionFlow.h"
 #include "TBXAppearance.h"
 #include "TBXBarButton.h"
@@ -22,6 +23,7 @@
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
 #include "TBXReservationList.h"
+#include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
 #include <QHBoxLayout>
@@ -142,16 +144,28 @@ void TBXBooksRootViewController::reloadData()
 {
     TBXTableView *table = tableView();
     table->beginRefreshing();
+    if (!m_borrowedList && !m_reservationList)
+        showItemsNote(TBXTr("ui", "Loading..."), false);
     // One counter per run: overlapping runs each stop the spinner when their
     // own two replies are in.
     auto outstanding = std::make_shared<int>(2);
+    auto failure = std::make_shared<QString>();
     auto bothLoaded = std::make_shared<bool>(true);
     // The older of the kept copies shown, when the server was out of reach.
     auto offlineSince = std::make_shared<QDateTime>();
     QPointer<TBXBooksRootViewController> guard(this);
-    auto answered = [guard, outstanding, bothLoaded, offlineSince] {
+    auto answered = [guard, outstanding, bothLoaded, offlineSince, failure] {
         if (--*outstanding == 0 && guard) {
             guard->tableView()->endRefreshing();
+            // Empty sections alone would read as "no loans".
+            const bool loans = guard->m_borrowedList && !guard->m_loans.isEmpty();
+            const bool reservations = guard->m_reservationList && !guard->m_reservations.isEmpty();
+            if (loans || reservations)
+                guard->showItemsNote(QString(), false);
+            else if (guard->m_borrowedList && guard->m_reservationList)
+                guard->showItemsNote(TBXTr("catalogue", "No loans or reservations"), false);
+            else
+                guard->showItemsNote(*failure, true);
             if (*bothLoaded)
                 guard->setOfflineSince(*offlineSince);
             guard->restorePendingScreen(*bothLoaded);
@@ -159,11 +173,12 @@ void TBXBooksRootViewController::reloadData()
         }
     };
     TBXBorrowedList::getWithCompletion(
-        [guard, answered, bothLoaded, offlineSince](std::shared_ptr<TBXBorrowedList> list,
-                                                    const TBXError &) {
-            if (!list)
+        [guard, answered, bothLoaded, offlineSince, failure](std::shared_ptr<TBXBorrowedList> list,
+                                                             const TBXError &error) {
+            if (!list) {
                 *bothLoaded = false;
-            else if (list->isFromCache())
+                *failure = error.description();
+            } else if (list->isFromCache())
                 *offlineSince = list->cachedAt();
             if (list && !list->isFromCache()) {
                 QStringList itemids;
@@ -186,12 +201,13 @@ void TBXBooksRootViewController::reloadData()
             answered();
         });
     TBXReservationList::getWithCompletion(
-        [guard, answered, bothLoaded, offlineSince](std::shared_ptr<TBXReservationList> list,
-                                                    const TBXError &) {
-            if (!list)
+        [guard, answered, bothLoaded, offlineSince, failure](
+            std::shared_ptr<TBXReservationList> list, const TBXError &error) {
+            if (!list) {
                 *bothLoaded = false;
-            else if (list->isFromCache()
-                     && (!offlineSince->isValid() || list->cachedAt() < *offlineSince))
+                *failure = error.description();
+            } else if (list->isFromCache()
+                       && (!offlineSince->isValid() || list->cachedAt() < *offlineSince))
                 *offlineSince = list->cachedAt();
             if (list && !list->isFromCache()) {
                 QStringList bookids;
@@ -207,6 +223,39 @@ void TBXBooksRootViewController::reloadData()
             }
             answered();
         });
+}
+
+QString TBXBooksRootViewController::itemsNote() const
+{
+    const auto *note = qobject_cast<const TBXTitledEmptyView *>(m_itemsNote.data());
+    return note ? note->text() : QString();
+}
+
+void TBXBooksRootViewController::showItemsNote(const QString &text, bool error)
+{
+    TBXTableView *table = tableView();
+    if (text.isEmpty()) {
+        if (m_itemsNote) {
+            // An empty footer: no filler separator lines below the last row.
+            table->setTableFooterView(new QWidget);
+            m_itemsNote = nullptr;
+        }
+        return;
+    }
+    auto *note = qobject_cast<TBXTitledEmptyView *>(m_itemsNote.data());
+    if (!note) {
+        note = new TBXTitledEmptyView;
+        note->setObjectName(QStringLiteral("itemsNote"));
+        note->setFixedHeight(110);
+        table->setTableFooterView(note);
+        m_itemsNote = note;
+    }
+    const bool changed = note->text() != text;
+    note->setText(text);
+    note->setError(error);
+    note->setAccessibleName(text);
+    if (changed)
+        TBXAccessibility::announceNameChanged(note);
 }
 
 void TBXBooksRootViewController::keepOfflineCopies(const QStringList &itemids,

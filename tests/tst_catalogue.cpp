@@ -159,6 +159,8 @@ private slots:
     void overdueAroundMidnight_data();
     void overdueAroundMidnight();
     void failedListKeepsItsSection();
+    void itemsTabSaysWhatIsHappening_data();
+    void itemsTabSaysWhatIsHappening();
     void deviceNoticesReloadWhileVisible();
     void rowsOpenTheDetailScreenConfigured();
     void flowButtonStates_data();
@@ -585,6 +587,53 @@ void TestCatalogue::flowButtonStates()
         QVERIFY(reloads.wait(5000));
         QCOMPARE(m_fixture->requestsFor(flow).size(), actions);
     }
+}
+
+void TestCatalogue::itemsTabSaysWhatIsHappening_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("loans");
+    QTest::addColumn<QByteArray>("reservations");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("loans and reservations") << 200 << kOneLoan << kTwoReservations << "" << false;
+    QTest::newRow("an empty account") << 200 << QByteArray("[]") << QByteArray(R"({"items":[]})")
+                                      << "No loans or reservations" << false;
+    // Not "no loans": the error says why nothing shows.
+    QTest::newRow("nothing could be loaded")
+        << 500 << QByteArray("{}") << QByteArray("{}") << "*" << true;
+}
+
+void TestCatalogue::itemsTabSaysWhatIsHappening()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, loans);
+    QFETCH(QByteArray, reservations);
+    QFETCH(QString, note);
+    QFETCH(bool, error);
+    m_fixture->setReply("getBorrowed", status, loans, 300);
+    m_fixture->setReply("getReservations", status, reservations, 300);
+    auto *root = new TBXBooksRootViewController(TBXBooksRootViewController::defaultAttributes());
+    QSignalSpy loaded(root, &TBXBooksRootViewController::reloadFinished);
+    m_navigation = new TBXNavigationController(root);
+    m_window->setRootViewController(m_navigation);
+    m_window->show();
+    QCOMPARE(root->itemsNote(), QStringLiteral("Loading..."));
+    QVERIFY(loaded.wait(10000));
+    auto *shown = root->findChild<TBXTitledEmptyView *>(QStringLiteral("itemsNote"));
+    if (note.isEmpty()) {
+        QCOMPARE(root->itemsNote(), QString());
+        QVERIFY(!shown || !shown->isVisible());
+        return;
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->isError(), error);
+    if (note == "*")
+        QVERIFY(!root->itemsNote().isEmpty() && root->itemsNote() != QStringLiteral("Loading..."));
+    else
+        QCOMPARE(root->itemsNote(), note);
+    QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name),
+             root->itemsNote());
 }
 
 void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()

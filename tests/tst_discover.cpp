@@ -852,6 +852,15 @@ void TestDiscover::featuredShowsEveryListIncludingAnEmptyOne()
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("Leeg"));
     QVERIFY(empty->seeAllButton()->isVisible());
+    // The empty shelf says so instead of leaving a blank strip.
+    QCOMPARE(empty->emptyText(), QStringLiteral("This list is empty"));
+    QVERIFY(empty->emptyLabel()->isVisible());
+    QVERIFY(empty->emptyLabel()->geometry().intersects(empty->collectionView()->geometry()));
+    auto *fullShelf = qobject_cast<TBXCollectionTableViewRow *>(
+        shelves->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 1)));
+    QVERIFY(fullShelf);
+    QVERIFY(fullShelf->emptyText().isEmpty());
+    QVERIFY(!fullShelf->emptyLabel()->isVisible());
     QCOMPARE(shelves->numberOfItemsInSection(0), 0);
     QCOMPARE(shelves->numberOfItemsInSection(1), 12);
     auto *item

@@ -449,6 +449,10 @@
         <source>Lent out until %1</source>
         <translation>Lent out until %1</translation>
     </message>
+    <message>
+        <source>No loans or reservations</source>
+        <translation>No loans or reservations</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -891,6 +895,10 @@
     <message>
         <source>Offline — last updated %1</source>
         <translation>Offline — last updated %1</translation>
+    </message>
+    <message>
+        <source>This list is empty</source>
+        <translation>This list is empty</translation>
     </message>
 </context>
 </TS>

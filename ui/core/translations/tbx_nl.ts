@@ -449,6 +449,10 @@
         <source>Lent out until %1</source>
         <translation>Uitgeleend tot %1</translation>
     </message>
+    <message>
+        <source>No loans or reservations</source>
+        <translation>Geen leningen of reserveringen</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -891,6 +895,10 @@
     <message>
         <source>Offline — last updated %1</source>
         <translation>Offline — laatst bijgewerkt %1</translation>
+    </message>
+    <message>
+        <source>This list is empty</source>
+        <translation>Deze lijst is leeg</translation>
     </message>
 </context>
 </TS>
