@@ -508,7 +508,7 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
                 rows.prepend(row);
                 if (self->m_reviewsTopCell)
                     self->m_reviewsTopCell->setActionButtonTitle(
-                        TBXTr("catalogue", "Change your Review"));
+                        TBXTr("catalogue", "Change Your Review"));
             }
             // The table may still show the old rows until it reloads.
             for (const auto &old : std::as_const(self->m_reviews)) {
@@ -592,7 +592,7 @@ void TBXItemViewController::didUpdateReview(const std::shared_ptr<TBXReview> &re
     }
     m_userReview = review;
     if (m_reviewsTopCell)
-        m_reviewsTopCell->setActionButtonTitle(TBXTr("catalogue", "Change your Review"));
+        m_reviewsTopCell->setActionButtonTitle(TBXTr("catalogue", "Change Your Review"));
     if (!m_reviews.isEmpty() && !isShowingDetails())
         tableView()->reloadRowsAtIndexPaths({TBXIndexPath(0, 1)},
                                             TBXTableView::RowAnimation::Automatic);
@@ -745,7 +745,7 @@ void TBXItemViewController::createEbookCellsWithEbooks(const QList<QUrl> &ebooks
         return;
     auto *title = new TBXDetailTitleCell;
     // Shown as it stands.
-    title->setTitle(QStringLiteral("E-books"));
+    title->setTitle(TBXTr("catalogue", "E-books"));
     title->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
     appendDetailRow(title);
     m_ebooksHeaderCellRow = int(m_details.size()) - 1;
@@ -818,8 +818,7 @@ void TBXItemViewController::openCopiesAtRow(int row)
         return;
     const QString place = cell->key();
     auto *copies = new TBXAvailabilityViewController(m_perResidenceItems.value(place));
-    // Shown as it stands.
-    copies->setTitle(QStringLiteral("Items at %1").arg(place));
+    copies->setTitle(TBXTr("catalogue", "Items at %1").arg(place));
     // In its own navigation container on a tablet.
     TBXViewController::pushViewController(this, copies, true, true);
 }

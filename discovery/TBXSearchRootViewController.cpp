@@ -259,9 +259,11 @@ TBXTableViewCell *TBXSearchRootViewController::cellForRowAtIndexPath(TBXTableVie
     cell->setStarRating(float(hit->stars()));
     // Read out as title, author and rating.
     const QString rating = hit->num_ratings() == 0 ? cell->noRatingsLabel()->text()
-                                                   : TBXTr("discovery", "%1 of 5 stars, %2 ratings")
-                                                         .arg(hit->stars())
-                                                         .arg(hit->num_ratings());
+                           : hit->num_ratings() == 1
+                               ? TBXTr("discovery", "%1 of 5 stars, 1 rating").arg(hit->stars())
+                               : TBXTr("discovery", "%1 of 5 stars, %2 ratings")
+                                     .arg(hit->stars())
+                                     .arg(hit->num_ratings());
     QStringList parts{cell->title()};
     if (!cell->author().isEmpty())
         parts.append(cell->author());

@@ -946,6 +946,22 @@ void TestCatalogue::pickUpTextInBothTables()
         QCOMPARE(TBXTr("catalogue", "AvailableFromReservation"), QString::fromUtf8(expected));
         QCoreApplication::removeTranslator(&translator);
     }
+    // Texts of the detail screens that a Dutch pupil reads in Dutch too.
+    QTranslator dutch;
+    QVERIFY(dutch.load(QStringLiteral(":/i18n/tbx_nl.qm")));
+    QCoreApplication::installTranslator(&dutch);
+    const QStringList texts{TBXTr("catalogue", "Items at %1"),
+                            TBXTr("catalogue", "E-books"),
+                            TBXTr("catalogue", "Available online"),
+                            TBXTr("catalogue", "Lent out until %1"),
+                            TBXTr("catalogue", "No loans or reservations")};
+    QCoreApplication::removeTranslator(&dutch);
+    QCOMPARE(texts,
+             (QStringList{"Exemplaren in %1",
+                          "E-books",
+                          "Online beschikbaar",
+                          "Uitgeleend tot %1",
+                          "Geen leningen of reserveringen"}));
 }
 
 int main(int argc, char *argv[])

@@ -202,7 +202,7 @@ void TestReviews::editorLayout()
                                      : QStringList{"rating:Star Rating", "review:Review"};
     QCOMPARE(layout, expected);
     if (existing) {
-        QCOMPARE(editor->removeCell()->textLabel()->text(), QString("Remove my Review"));
+        QCOMPARE(editor->removeCell()->textLabel()->text(), QString("Remove My Review"));
         QCOMPARE(table->rectForRowAtIndexPath(TBXIndexPath(0, 0)).height(),
                  int(table->rowHeight()));
     }

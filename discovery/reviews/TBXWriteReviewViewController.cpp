@@ -133,7 +133,7 @@ void TBXWriteReviewViewController::buildRows()
 
     if (!m_isNew) {
         m_removeCell = new TBXDefaultCell(QString());
-        m_removeCell->textLabel()->setText(TBXTr("reviews", "Remove my Review"));
+        m_removeCell->textLabel()->setText(TBXTr("reviews", "Remove My Review"));
         m_removeCell->textLabel()->setAlignment(Qt::AlignCenter);
         TBXTextColor::setTextColor(m_removeCell->textLabel(), TBXPalette::tbx_lipstickRed());
     }

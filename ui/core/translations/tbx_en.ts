@@ -310,10 +310,6 @@
         <translation>Error loading reviews</translation>
     </message>
     <message>
-        <source>Change your Review</source>
-        <translation>Change your Review</translation>
-    </message>
-    <message>
         <source>End of group</source>
         <translation>End of group</translation>
     </message>
@@ -453,6 +449,26 @@
         <source>No loans or reservations</source>
         <translation>No loans or reservations</translation>
     </message>
+    <message>
+        <source>Available online</source>
+        <translation>Available online</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 of 5 stars, 1 rating</translation>
+    </message>
+    <message>
+        <source>Change Your Review</source>
+        <translation>Change Your Review</translation>
+    </message>
+    <message>
+        <source>E-books</source>
+        <translation>E-books</translation>
+    </message>
+    <message>
+        <source>Items at %1</source>
+        <translation>Items at %1</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -527,6 +543,10 @@
     <message>
         <source>Could not load more results. Tap to try again.</source>
         <translation>Could not load more results. Tap to try again.</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 of 5 stars, 1 rating</translation>
     </message>
 </context>
 <context>
@@ -643,10 +663,6 @@
         <translation>Review</translation>
     </message>
     <message>
-        <source>Remove my Review</source>
-        <translation>Remove my Review</translation>
-    </message>
-    <message>
         <source>Delete Draft</source>
         <translation>Delete Draft</translation>
     </message>
@@ -657,6 +673,10 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Failed to remove your review</translation>
+    </message>
+    <message>
+        <source>Remove My Review</source>
+        <translation>Remove My Review</translation>
     </message>
 </context>
 <context>

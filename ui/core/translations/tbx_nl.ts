@@ -310,10 +310,6 @@
         <translation>Fout bij het laden van de recensies</translation>
     </message>
     <message>
-        <source>Change your Review</source>
-        <translation>Wijzig je recensie</translation>
-    </message>
-    <message>
         <source>End of group</source>
         <translation>Einde van de groep</translation>
     </message>
@@ -453,6 +449,26 @@
         <source>No loans or reservations</source>
         <translation>Geen leningen of reserveringen</translation>
     </message>
+    <message>
+        <source>Available online</source>
+        <translation>Online beschikbaar</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 van 5 sterren, 1 beoordeling</translation>
+    </message>
+    <message>
+        <source>Change Your Review</source>
+        <translation>Wijzig je recensie</translation>
+    </message>
+    <message>
+        <source>E-books</source>
+        <translation>E-books</translation>
+    </message>
+    <message>
+        <source>Items at %1</source>
+        <translation>Exemplaren in %1</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -527,6 +543,10 @@
     <message>
         <source>Could not load more results. Tap to try again.</source>
         <translation>Kon niet meer resultaten laden. Tik om het opnieuw te proberen.</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 van 5 sterren, 1 beoordeling</translation>
     </message>
 </context>
 <context>
@@ -643,10 +663,6 @@
         <translation>Recensie</translation>
     </message>
     <message>
-        <source>Remove my Review</source>
-        <translation>Verwijder mijn recensie</translation>
-    </message>
-    <message>
         <source>Delete Draft</source>
         <translation>Concept verwijderen</translation>
     </message>
@@ -657,6 +673,10 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Je recensie verwijderen mislukt</translation>
+    </message>
+    <message>
+        <source>Remove My Review</source>
+        <translation>Verwijder mijn recensie</translation>
     </message>
 </context>
 <context>
