@@ -32,8 +32,10 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include "TBXAccessibilityWalk.h"
 
@@ -86,6 +88,8 @@ private slots:
     void editorLayout_data();
     void editorLayout();
     void reviewRowGrowsWithText();
+    void longReviewsAreNotClipped_data();
+    void longReviewsAreNotClipped();
     void textHasTheKeyboardWhenOpened_data();
     void textHasTheKeyboardWhenOpened();
     void cancel_data();
@@ -236,6 +240,47 @@ void TestReviews::reviewRowGrowsWithText()
     // And shrinks again.
     editor->reviewTextView()->setPlainText(QString());
     QCOMPARE(table->rectForRowAtIndexPath(reviewRow).height(), 88);
+}
+
+void TestReviews::longReviewsAreNotClipped_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("length");
+    for (int width : {320, 375, 414, 540, 768})
+        for (int length : {120, 987, 2400})
+            QTest::newRow(qPrintable(QStringLiteral("%1 pt, %2 characters").arg(width).arg(length)))
+                << width << length;
+}
+
+// The review row is measured at the row's width (a grouped table's rows are
+// narrower than the table): every line of a long review shows, none scrolls
+// out of the text's top.
+void TestReviews::longReviewsAreNotClipped()
+{
+    QFETCH(int, width);
+    QFETCH(int, length);
+    m_window->resize(width, 900);
+    TBXWriteReviewViewController *editor = openEditor(nullptr);
+    TBXTableView *table = editor->tableView();
+    QTRY_COMPARE(table->viewport()->width(), width);
+    const QString sentence = QStringLiteral("Een lang verhaal over een boek, met woorden. ");
+    QString text;
+    while (text.size() < length)
+        text += sentence;
+    text.truncate(length);
+    TBXTextView *view = editor->reviewTextView();
+    view->setPlainText(text);
+    view->moveCursor(QTextCursor::End);
+    const TBXIndexPath reviewRow(1, 0);
+    TBXTableViewCell *row = table->cellForRowAtIndexPath(reviewRow);
+    QVERIFY(row);
+    QTRY_COMPARE(row->height(), table->rectForRowAtIndexPath(reviewRow).height());
+    QCOMPARE(row->width(), table->cellWidth());
+    QCoreApplication::processEvents();
+    const int hidden
+        = int(std::ceil(view->document()->size().height())) - view->viewport()->height();
+    QVERIFY2(hidden <= 0, qPrintable(QStringLiteral("%1 px hidden").arg(hidden)));
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
 }
 
 void TestReviews::textHasTheKeyboardWhenOpened_data()

@@ -248,7 +248,9 @@ qreal TBXWriteReviewViewController::heightForRowAtIndexPath(TBXTableView *tableV
     case Row::Rating:
         return kRatingRowHeight;
     case Row::Review:
-        layoutReviewRow(tableView->viewport()->width());
+        // Measured at the row's own width (a grouped table's rows are
+        // narrower than the table): at the table's the text would not fit.
+        layoutReviewRow(tableView->cellWidth());
         return std::max(kMinimumReviewRowHeight, heightForTextView(m_reviewTextView) + 8);
     case Row::None:
         break;

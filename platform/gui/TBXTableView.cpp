@@ -663,6 +663,11 @@ bool TBXTableView::isRefreshEnabled() const
     return d->refresh.isEnabled();
 }
 
+int TBXTableView::cellWidth() const
+{
+    return d->rows.cellWidth();
+}
+
 void TBXTableView::setRefreshEnabled(bool enabled)
 {
     d->refresh.setEnabled(enabled);

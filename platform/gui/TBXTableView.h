@@ -87,6 +87,9 @@ public:
     qreal sectionFooterHeight() const;
     void setSectionFooterHeight(qreal height);
     QRect rectForRowAtIndexPath(const TBXIndexPath &indexPath) const;
+    // The width a row gets: the viewport's, less a grouped table's margins
+    // on both sides. Rows that measure their own height measure at this one.
+    int cellWidth() const;
     QRect rectForSection(int section) const;
     TBXIndexPath indexPathForRowAtPoint(const QPoint &viewportPoint) const;
     int contentHeight() const;
