@@ -110,6 +110,24 @@ bool TBXInboxRootViewController::restoreScreenWithIdentifier(const QString &iden
     return true;
 }
 
+void TBXInboxRootViewController::countUnreadMessages()
+{
+    if (isViewLoaded()) {
+        if (!m_loading)
+            reloadData();
+        return;
+    }
+    QPointer<TBXInboxRootViewController> self(this);
+    TBXMessageList::getWithCompletion(
+        [self](std::shared_ptr<TBXMessageList> list, const TBXError &) {
+            // A view made meanwhile has fetched (and counted) for itself.
+            if (!self || !list || self->isViewLoaded())
+                return;
+            self->m_originalMessageList = list;
+            self->updateBadges();
+        });
+}
+
 void TBXInboxRootViewController::openMessageWithId(qint64 msgid)
 {
     m_pendingRestoration = QStringLiteral("message:%1").arg(msgid);

@@ -57,6 +57,10 @@ public:
     // Fetches the list and opens the message with that id once it is in
     // (a pushed message is not in the list held yet).
     void openMessageWithId(qint64 msgid);
+    // Counts the unread messages for the tab's badge: a loaded screen
+    // fetches its list again; one never shown fetches the list for the
+    // count alone, leaving its view unmade.
+    void countUnreadMessages();
     int pendingBadgeCounts() const { return m_pendingCounts; }
 
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;

@@ -355,15 +355,8 @@ TBXInboxRootViewController *TBXAppDelegate::inboxTab() const
 
 void TBXAppDelegate::countUnreadMessages()
 {
-    TBXInboxRootViewController *inbox = inboxTab();
-    if (!inbox)
-        return;
-    // Loading the tab's view fetches the list (and counts it); a loaded one
-    // fetches again unless a fetch is on its way.
-    if (!inbox->isViewLoaded())
-        inbox->loadViewIfNeeded();
-    else if (!inbox->isLoading())
-        inbox->reloadData();
+    if (TBXInboxRootViewController *inbox = inboxTab())
+        inbox->countUnreadMessages();
 }
 
 void TBXAppDelegate::openMessage(qint64 msgid)
