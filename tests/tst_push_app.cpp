@@ -31,6 +31,8 @@
 #include "TBXSwitch.h"
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
+#include "TBXTableView.h"
+#include "TBXTableViewCell.h"
 #include "TBXUser.h"
 
 #include <QDBusConnection>
@@ -415,6 +417,14 @@ void TestPushApp::unreadBadgeWithoutOpeningTheInbox()
     m_messenger->sendMessage(schoolid, "demo", "One more", "", true);
     QTRY_COMPARE(inbox->tabBarItem()->badgeValue().toInt(), before + 1);
     QCOMPARE(tabs->selectedIndex(), 0);
+    // Opened afterwards, the tab draws every row that fits, not only the
+    // first (as a list filled while hidden did).
+    tabs->setSelectedIndex(3);
+    QTRY_VERIFY(inbox->messageList().size() >= 3);
+    QTRY_VERIFY(inbox->tableView()->visibleCells().size() >= 3);
+    for (TBXTableViewCell *row : inbox->tableView()->visibleCells())
+        QVERIFY(row->isVisible() && row->height() > 0);
+    tabs->setSelectedIndex(0);
 }
 
 void TestPushApp::pushWhileInactiveGoesToTheDesktop()
