@@ -24,6 +24,7 @@
 #include "TBXStackedPagesController.h"
 #include "TBXStorage.h"
 #include "TBXTabBarButton.h"
+#include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUser.h"
@@ -87,6 +88,8 @@ private slots:
     void refusedOrFailedDeletionPutsTheMessageBack();
     void tabletDeleteFromTheMessageScreen();
     void tabletRefreshKeepsTheOpenMessage();
+    void listLoadedWhileHiddenDrawsEveryRow_data();
+    void listLoadedWhileHiddenDrawsEveryRow();
     void phoneMessageScreen();
     void refreshAfterAFailedFetch();
     void bodyLinks_data();
@@ -301,6 +304,43 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
         if (status == 200 && body == kRefused)
             QVERIFY(TBXAlertController::currentAlert()->message() == "Does not exist"
                     || TBXAlertController::currentAlert()->message() == "Bestaat niet");
+    }
+}
+
+void TestInbox::listLoadedWhileHiddenDrawsEveryRow_data()
+{
+    QTest::addColumn<bool>("pad");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+// The Inbox loads while another tab shows (a restored message, a count in
+// the background); opened, it draws all its rows.
+void TestInbox::listLoadedWhileHiddenDrawsEveryRow()
+{
+    QFETCH(bool, pad);
+    m_server->setReply("getMessages", 200, messagesJson(6));
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    m_inbox = new TBXInboxRootViewController(TBXInboxRootViewController::defaultAttributes());
+    auto *other = new TBXInboxRootViewController(TBXInboxRootViewController::defaultAttributes());
+    TBXScreen *stack = pad ? static_cast<TBXScreen *>(new TBXStackedPagesController(m_inbox))
+                           : static_cast<TBXScreen *>(new TBXNavigationController(m_inbox));
+    auto *tabs = new TBXTabBarController;
+    tabs->setViewControllers({new TBXNavigationController(other), stack});
+    tabs->setSelectedIndex(0);
+    m_window->resize(pad ? QSize(1024, 768) : QSize(375, 667));
+    // Loaded at once, before the window has laid out the new area.
+    m_window->setRootViewController(tabs);
+    m_inbox->loadViewIfNeeded();
+    QTRY_COMPARE(m_inbox->messageList().size(), 6);
+    QTRY_VERIFY(!m_inbox->isLoading());
+    QCoreApplication::processEvents();
+    tabs->setSelectedIndex(1);
+    QTRY_COMPARE(m_inbox->tableView()->visibleCells().size(), 6);
+    for (TBXTableViewCell *row : m_inbox->tableView()->visibleCells()) {
+        QVERIFY(row->isVisible());
+        QCOMPARE(row->width(), m_inbox->tableView()->viewport()->width());
+        QVERIFY(row->height() > 40);
     }
 }
 
