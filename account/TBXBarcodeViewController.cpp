@@ -5,6 +5,7 @@
 #include "TBXLocalization.h"
 #include "TBXMemberImage.h"
 #include "TBXSession.h"
+#include "TBXUser.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -96,6 +97,10 @@ void TBXBarcodeViewController::reloadData()
     }
     m_loadPending = false;
     const std::shared_ptr<TBXSession> session = TBXSession::currentSession();
+    // The barcode is the card's number: read out, it is the number itself.
+    const QString number = session->user() ? session->user()->userid() : QString();
+    setAccessibleName(number.isEmpty() ? TBXTr("account", "Library card")
+                                       : TBXTr("account", "Library card, number %1").arg(number));
     // Made for the display turned sideways.
     m_barcodeURL = session->getBarcodeUrlForWidth(m_barcodeView->height(), m_barcodeView->width());
     QPointer<TBXBarcodeViewController> self(this);

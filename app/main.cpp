@@ -87,9 +87,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The web engine, a module loaded with the first web page, shares its
-    // OpenGL contexts: that is set before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine is a module loaded with the first web page (which also
+    // makes the OpenGL context it shares): a start loads neither.
     TBXAppDelegate app(argc, argv);
     const QString programDir = QCoreApplication::applicationDirPath();
     TBXWebView::setEngineModule(

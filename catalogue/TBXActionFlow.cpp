@@ -1,5 +1,6 @@
 #include "TBXActionFlow.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAddReservationAction.h"
 #include "TBXApplicationHooks.h"
 #include "TBXBook.h"
@@ -174,19 +175,26 @@ void TBXActionFlow::handle(const std::shared_ptr<TBXActionResponse> &response,
         m_itemsTab->reloadData();
     if (!m_screen)
         return;
-    m_screen->setActionButtonColor(
-        TBXCirculation::lightGrey(), TBXTr("catalogue", how.doneTitle), true);
+    const QString doneTitle = TBXTr("catalogue", how.doneTitle);
+    m_screen->setActionButtonColor(TBXCirculation::lightGrey(), doneTitle, true);
+    // What happened is said, with the new due date after a renewal.
+    QString said = doneTitle;
     switch (how.accessory) {
     case AccessoryAfter::Kept:
         break;
     case AccessoryAfter::Emptied:
         m_screen->setAccessoryText(QString());
         break;
-    case AccessoryAfter::NewDueDate:
-        m_screen->setAccessoryText(TBXCirculation::dueDateText(response->duedate()));
+    case AccessoryAfter::NewDueDate: {
+        const QString due = TBXCirculation::dueDateText(response->duedate());
+        m_screen->setAccessoryText(due);
         m_screen->setAccessoryColor(TBXCirculation::dueDateColor(response->duedate()));
+        if (!due.isEmpty())
+            said += QStringLiteral(". ") + due;
         break;
     }
+    }
+    TBXAccessibility::announce(m_screen, said);
     if (!how.actionStays) {
         // Removing the action releases this flow once the reply is handled.
         m_screen->setActionBlock({});

@@ -1,5 +1,6 @@
 #include "TBXBookDetailHeader.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXFonts.h"
@@ -37,6 +38,13 @@ QLabel *makeLabel(QWidget *parent, const QFont &font, const QColor &color, bool 
     TBXAppearance::setTextColor(label, color);
     return label;
 }
+
+// A named group: a reader says its name (title, author, status) as focus
+// enters it, so the book is heard when its screen opens on its button.
+QAccessibleInterface *tbxBookDetailHeaderAccessible(QObject *object)
+{
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+}
 } // namespace
 
 struct TBXBookDetailHeader::Metrics
@@ -54,6 +62,11 @@ struct TBXBookDetailHeader::Metrics
 TBXBookDetailHeader::TBXBookDetailHeader(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool registered = [] {
+        TBXAccessibility::registerClass("TBXBookDetailHeader", tbxBookDetailHeaderAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

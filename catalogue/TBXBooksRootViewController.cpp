@@ -19,6 +19,8 @@
 #include "TBXListItemCell.h"
 #include "TBXLoanCalendar.h"
 #include "TBXLocalization.h"
+#include "TBXNavigationBar.h"
+#include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
@@ -28,6 +30,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 
 namespace {
 
@@ -299,7 +302,19 @@ void TBXBooksRootViewController::setSelectingLoans(bool selecting)
         return;
     m_selecting = selecting;
     m_selectedItemids.clear();
+    // The bar makes its buttons anew when its items change: the keyboard
+    // stays on "Select" (now "Cancel") instead of falling to the tab bar.
+    TBXNavigationBar *bar
+        = navigationController() ? navigationController()->navigationBar() : nullptr;
+    TBXBarButton *button = bar ? bar->buttonForItem(m_selectItem) : nullptr;
+    const bool hadFocus = button && button->hasFocus();
     updateSelectionButtons();
+    if (hadFocus) {
+        if (TBXBarButton *again = bar->buttonForItem(m_selectItem))
+            again->setFocus(Qt::OtherFocusReason);
+    }
+    if (selecting)
+        TBXAccessibility::announce(this, TBXTr("catalogue", "Choose the loans to renew"));
     if (isViewLoaded()) {
         // Every loan row changes: the ticks come or go, and rows read as
         // checkable while choosing.
@@ -425,6 +440,19 @@ QString TBXBooksRootViewController::titleForHeaderInSection(TBXTableView *, int 
 {
     return section == ReservationsSection ? TBXTr("catalogue", "Reservations")
                                           : TBXTr("catalogue", "Borrowed items");
+}
+
+// A list longer than the rows kept says how many were left out.
+QString TBXBooksRootViewController::titleForFooterInSection(TBXTableView *, int section)
+{
+    const qsizetype omitted
+        = section == ReservationsSection
+              ? (m_reservationList ? m_reservationList->items().omittedCount() : 0)
+              : (m_borrowedList ? m_borrowedList->items().omittedCount() : 0);
+    if (omitted <= 0)
+        return {};
+    return TBXTr("catalogue", "And %1 more, not shown here.")
+        .arg(QLocale().toString(qlonglong(omitted)));
 }
 
 qreal TBXBooksRootViewController::heightForRowAtIndexPath(TBXTableView *,

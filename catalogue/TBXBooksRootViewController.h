@@ -50,6 +50,7 @@ public:
     TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
                                             const TBXIndexPath &indexPath) override;
     QString titleForHeaderInSection(TBXTableView *tableView, int section) override;
+    QString titleForFooterInSection(TBXTableView *tableView, int section) override;
     qreal heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
     void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
 

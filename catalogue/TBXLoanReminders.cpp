@@ -12,6 +12,7 @@
 #include "TBXSession.h"
 #include "TBXStorage.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 
 namespace {
@@ -33,8 +34,17 @@ TBXLoanReminders::TBXLoanReminders(QObject *parent)
 
 QString TBXLoanReminders::keyFor(const TBXBorrowedItem &loan, Kind kind)
 {
+    // A mark stays small whatever a server calls its copies: a long item
+    // identifier is kept as its hash.
+    constexpr qsizetype kLongestKeptItemId = 64;
+    const QString itemid
+        = loan.itemid().size() <= kLongestKeptItemId
+              ? loan.itemid()
+              : QString::fromLatin1(
+                  QCryptographicHash::hash(loan.itemid().toUtf8(), QCryptographicHash::Sha256)
+                      .toHex());
     return QStringLiteral("%1@%2/%3")
-        .arg(loan.itemid(),
+        .arg(itemid,
              loan.duedate().date().toString(Qt::ISODate),
              kind == Kind::DueTomorrow ? QStringLiteral("tomorrow") : QStringLiteral("overdue"));
 }

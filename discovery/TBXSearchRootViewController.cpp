@@ -80,6 +80,12 @@ void TBXSearchRootViewController::viewDidLoad()
     connect(bar, &TBXSearchBar::selectedScopeButtonIndexChanged, this, [this] {
         searchBarMustUpdateResults(m_searchController);
     });
+    // Down from the field goes on to the rows, as from any field to the
+    // list under it (the first hit, or the public library's row).
+    connect(bar, &TBXSearchBar::downFromField, this, [this] {
+        if (tableView()->numberOfRowsInSection(0) > 0)
+            tableView()->setFocus(Qt::TabFocusReason);
+    });
     table->setTableHeaderView(bar);
 
     table->setSeparatorStyle(TBXTableView::SeparatorStyle::None);
@@ -162,6 +168,14 @@ void TBXSearchRootViewController::searchForText(const QString &text, const QStri
                                                       : TBXTableView::SeparatorStyle::None);
             self->tableView()->reloadData();
             self->showOutcome(hits ? QString() : text, failed);
+            // Said where the member is (the focus stays in the field).
+            if (hits) {
+                const qsizetype count = self->m_searchResults->items().size();
+                TBXAccessibility::announce(self,
+                                           count == 1
+                                               ? TBXTr("discovery", "1 result")
+                                               : TBXTr("discovery", "%1 results").arg(count));
+            }
         });
 }
 
@@ -211,7 +225,7 @@ void TBXSearchRootViewController::showOutcome(const QString &text, bool failed)
     note->setAccessibleName(note->text());
     tableView()->setTableFooterView(note);
     m_outcomeView = note;
-    TBXAccessibility::announceNameChanged(note);
+    TBXAccessibility::announce(this, note->text());
 }
 
 void TBXSearchRootViewController::openPublicLibrarySearch()

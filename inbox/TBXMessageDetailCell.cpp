@@ -3,6 +3,7 @@
 #include "TBXLocalization.h"
 
 #include "TBXAppearance.h"
+#include "TBXReadingView.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -11,14 +12,13 @@
 
 TBXMessageDetailCell::TBXMessageDetailCell(QWidget *parent)
     : TBXTableViewCell(CellStyle::Default, QString(), parent)
-    , m_textView(new QTextBrowser(contentView()))
+    , m_textView(new TBXReadingView(contentView()))
 {
     setSelectionStyle(SelectionStyle::None);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setFont(TBXAppearance::font(16));
     m_textView->setOpenExternalLinks(true);
     m_textView->setOpenLinks(true);
-    m_textView->setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_textView->document()->setDocumentMargin(8);
     m_textView->viewport()->setAutoFillBackground(false);
     m_textView->setAutoFillBackground(false);

@@ -2,6 +2,7 @@
 
 #include "TBXLocalization.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAlertController.h"
 #include "TBXBarButtonItem.h"
 #include "TBXDeleteMessageAction.h"
@@ -15,8 +16,10 @@
 #include "TBXStackedPagesController.h"
 #include "TBXViewController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 constexpr int kMinimumBodyHeight = 88;
@@ -136,13 +139,23 @@ void TBXMessageViewController::remove(QObject *)
                                                 TBXTr("inbox", "OK"));
                 return;
             }
-            if (response && response->isSuccess())
+            if (response && response->isSuccess()) {
+                QPointer<QWidget> window = self->window();
                 self->closeAfterDeletion();
+                // After the list's focus notices (they go out queued): a
+                // reader would cut the announcement short for them.
+                QTimer::singleShot(0, window, [window] {
+                    TBXAccessibility::announce(window, TBXTr("inbox", "Message deleted"));
+                });
+            }
         });
 }
 
 void TBXMessageViewController::closeAfterDeletion()
 {
+    // The keyboard was on this screen (its Delete button): it goes to the
+    // list, not to whatever comes next in the window (the tablet's Settings).
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     // The inbox list is the first screen of the stack that holds this one.
     TBXScreen *first = nullptr;
     if (TBXStackedPagesController *pages = stackedPagesController()) {
@@ -152,6 +165,9 @@ void TBXMessageViewController::closeAfterDeletion()
         first = navigation->rootViewController();
         navigation->popViewController(true);
     }
-    if (auto *inbox = qobject_cast<TBXInboxRootViewController *>(first))
+    if (auto *inbox = qobject_cast<TBXInboxRootViewController *>(first)) {
         inbox->removedCurrentSelection();
+        if (hadFocus && inbox->isViewLoaded())
+            inbox->tableView()->setFocus(Qt::OtherFocusReason);
+    }
 }

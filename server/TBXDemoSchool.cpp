@@ -315,6 +315,13 @@ TBXDemoSchool::Reply TBXDemoSchool::dispatch(const Request &request)
     return (this->*(route->handler))(request, member);
 }
 
+bool TBXDemoSchool::isMemberToken(const QString &userid, const QString &token) const
+{
+    Request request;
+    request.query = {{QStringLiteral("id"), userid}, {QStringLiteral("auth"), token}};
+    return !authenticatedMember(request).isEmpty();
+}
+
 QVariantMap TBXDemoSchool::authenticatedMember(const Request &request) const
 {
     const QString id = request.value(QStringLiteral("id"));

@@ -62,6 +62,9 @@ public:
     void close();
     quint16 port() const;
     QString schoolid() const { return m_schoolid; }
+    // Whether token is the member's at this school (the push service's
+    // member check).
+    bool isMemberToken(const QString &userid, const QString &token) const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     void setLogHandler(LogHandler handler) { m_log = std::move(handler); }
     TBXHttpListener *listener() const { return m_listener; }

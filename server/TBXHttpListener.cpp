@@ -146,6 +146,8 @@ qsizetype TBXHttpListener::heldBytes() const
 QByteArray TBXHttpListener::reasonPhrase(int status)
 {
     switch (status) {
+    case 101:
+        return "Switching Protocols";
     case 200:
         return "OK";
     case 201:
@@ -172,6 +174,8 @@ QByteArray TBXHttpListener::reasonPhrase(int status)
         return "Request Timeout";
     case 413:
         return "Payload Too Large";
+    case 426:
+        return "Upgrade Required";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
@@ -260,14 +264,18 @@ void TBXHttpListener::onNewConnection()
         });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
             if (const auto c = m_connections.value(socket)) {
+                if (c->upgrade)
+                    return; // only the peer's bytes keep a taken-over connection
                 c->activity.restart();
                 if (!c->busy)
                     pump(c);
             }
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            if (const auto c = m_connections.take(socket))
+            if (const auto c = m_connections.take(socket)) {
                 c->pending.clear();
+                endUpgrade(*c);
+            }
             socket->deleteLater();
         });
         pump(connection);
@@ -312,8 +320,16 @@ bool TBXHttpListener::evictOneWaiting()
     return true;
 }
 
+void TBXHttpListener::endUpgrade(Connection &connection)
+{
+    const std::shared_ptr<Upgrade> upgrade = std::move(connection.upgrade);
+    if (upgrade && upgrade->onClosed)
+        upgrade->onClosed();
+}
+
 void TBXHttpListener::drop(const std::shared_ptr<Connection> &connection)
 {
+    endUpgrade(*connection);
     connection->pending.clear();
     connection->busy = false;
     QTcpSocket *socket = connection->socket;
@@ -431,6 +447,16 @@ void TBXHttpListener::pump(const std::shared_ptr<Connection> &connection)
     QTcpSocket *socket = connection->socket;
     if (!socket)
         return;
+    if (connection->upgrade) {
+        // The handler bounds what it keeps; the socket's buffer bounds the rest.
+        while (connection->upgrade && connection->socket && socket->bytesAvailable() > 0) {
+            const QByteArray bytes = socket->read(kReadChunk);
+            if (connection->upgrade->onData)
+                connection->upgrade->onData(bytes);
+        }
+        rearm(connection);
+        return;
+    }
     while (!connection->closing && !isPaused(*connection)) {
         Request request;
         int refusal = 0;
@@ -519,9 +545,21 @@ void TBXHttpListener::writeResponse(const std::shared_ptr<Connection> &connectio
     QTcpSocket *socket = connection->socket;
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (response.status == 101 && response.upgrade) {
+        QByteArray head = "HTTP/1.1 101 Switching Protocols\r\n";
+        for (const auto &h : response.extraHeaders)
+            head += h.first + ": " + h.second + "\r\n";
+        socket->write(head + "\r\n");
+        connection->upgrade = response.upgrade;
+        connection->pending.clear();
+        connection->closing = false;
+        startUpgrade(connection);
+        return;
+    }
     const QByteArray connectionHeader = request.header("Connection").toLower();
-    const bool keepAlive = request.version == "HTTP/1.1" ? connectionHeader != "close"
-                                                         : connectionHeader == "keep-alive";
+    const bool keepAlive = !response.close
+                           && (request.version == "HTTP/1.1" ? connectionHeader != "close"
+                                                             : connectionHeader == "keep-alive");
     QByteArray out;
     out += "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status)
            + "\r\n";
@@ -545,6 +583,22 @@ void TBXHttpListener::writeResponse(const std::shared_ptr<Connection> &connectio
     }
     rearm(connection);
     schedulePump(connection);
+}
+
+void TBXHttpListener::startUpgrade(const std::shared_ptr<Connection> &connection)
+{
+    const std::shared_ptr<Upgrade> upgrade = connection->upgrade;
+    connection->activity.restart();
+    if (upgrade->onStart)
+        upgrade->onStart(connection->socket);
+    // What the peer sent after its request belongs to the new protocol.
+    const QByteArray early = std::exchange(connection->buffer, QByteArray());
+    connection->scanned = 0;
+    if (!early.isEmpty() && connection->upgrade && upgrade->onData)
+        upgrade->onData(early);
+    if (connection->socket)
+        schedulePump(connection);
+    rearm(connection);
 }
 
 void TBXHttpListener::writeRefusal(const std::shared_ptr<Connection> &connection, int status)

@@ -43,12 +43,27 @@ public:
         QByteArray body;
         QByteArray header(const QByteArray &name) const;
     };
+    // A connection taken over by its handler after a 101 reply (a WebSocket):
+    // every byte read goes to onData, nothing more is read as a request. The
+    // listener keeps counting it against maxConnections and closes it once
+    // nothing was read for the idle time-out (what it writes does not count:
+    // the handler keeps a live peer talking, e.g. by pinging it). onClosed
+    // runs once, however it ends.
+    struct Upgrade
+    {
+        std::function<void(QTcpSocket *socket)> onStart;
+        std::function<void(const QByteArray &bytes)> onData;
+        std::function<void()> onClosed;
+    };
     struct Response
     {
         int status = 200;
         QByteArray contentType = "application/json";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> extraHeaders;
+        bool close = false; // close the connection after this reply
+        // With status 101: the handler takes the connection over.
+        std::shared_ptr<Upgrade> upgrade;
     };
     struct Limits
     {
@@ -104,9 +119,10 @@ private:
         qsizetype scanned = 0; // bytes of buffer already searched for the end of the head
         QList<Queued> pending;
         bool busy = false;
-        bool closing = false;       // a refusal is queued or sent: read nothing more
-        QElapsedTimer requestClock; // since the first byte of the incomplete request
-        QElapsedTimer activity;     // since the last byte read or written
+        bool closing = false;             // a refusal is queued or sent: read nothing more
+        QElapsedTimer requestClock;       // since the first byte of the incomplete request
+        QElapsedTimer activity;           // since the last byte read or written
+        std::shared_ptr<Upgrade> upgrade; // taken over by its handler
     };
     enum class Parse { Complete, NeedMore, Refused };
 
@@ -122,6 +138,8 @@ private:
     void rearm(const std::shared_ptr<Connection> &connection);
     void onTimer(const std::shared_ptr<Connection> &connection);
     void drop(const std::shared_ptr<Connection> &connection);
+    void startUpgrade(const std::shared_ptr<Connection> &connection);
+    static void endUpgrade(Connection &connection);
     bool evictOneWaiting();
     bool isWaitingOnPeer(const Connection &connection) const;
     bool isPaused(const Connection &connection) const;

@@ -1,29 +1,32 @@
 #include "TBXPushService.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
-#include <QWebSocket>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
 namespace {
-using Status = QHttpServerResponse::StatusCode;
 constexpr qsizetype kMaximumBody = 16 * 1024;
 constexpr int kMaximumQueued = 20;
-// A WebSocket close code in the range for applications.
-constexpr int kCloseUnauthorized = 4401;
+// WebSocket close codes (RFC 6455, 7.4.1).
+constexpr int kCloseNormal = 1000;
+constexpr int kCloseProtocolError = 1002;
+constexpr int kCloseTooBig = 1009;
+const QByteArray kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
 QString randomHex(int bytes)
 {
@@ -32,18 +35,76 @@ QString randomHex(int bytes)
     return QString::fromLatin1(data.toHex());
 }
 
-QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name)
+TBXHttpListener::Response jsonResponse(int status, const QJsonObject &body)
 {
-    for (const auto &header : headers) {
-        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
-            return header.second;
-    }
-    return {};
+    TBXHttpListener::Response response;
+    response.status = status;
+    response.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return response;
 }
 
-QHttpServerResponse error(Status status, const QString &text)
+TBXHttpListener::Response error(int status, const QString &text)
 {
-    return QHttpServerResponse(QJsonObject{{QStringLiteral("error"), text}}, status);
+    return jsonResponse(status, QJsonObject{{QStringLiteral("error"), text}});
+}
+
+// Equal texts, compared in a time that does not depend on where they differ.
+bool sameSecret(const QByteArray &a, const QByteArray &b)
+{
+    const QByteArray x = QCryptographicHash::hash(a, QCryptographicHash::Sha256);
+    const QByteArray y = QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        diff |= static_cast<unsigned char>(x.at(i) ^ y.at(i));
+    return diff == 0 && !a.isEmpty();
+}
+
+// Whether a comma-separated header holds token (case-insensitive).
+bool headerHasToken(const QByteArray &value, const QByteArray &token)
+{
+    const QList<QByteArray> parts = value.split(',');
+    return std::any_of(parts.begin(), parts.end(), [&token](const QByteArray &part) {
+        return part.trimmed().compare(token, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// A Sec-WebSocket-Key is the base64 form of 16 bytes: 24 characters.
+bool isWebSocketKey(const QByteArray &key)
+{
+    if (key.size() != 24)
+        return false;
+    const auto decoded
+        = QByteArray::fromBase64Encoding(key, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded.decodingStatus == QByteArray::Base64DecodingStatus::Ok
+           && decoded.decoded.size() == 16 && decoded.decoded.toBase64() == key;
+}
+
+// A frame from the service: final, unmasked.
+QByteArray webSocketFrame(int opcode, const QByteArray &payload)
+{
+    QByteArray frame;
+    frame.append(char(0x80 | opcode));
+    const qsizetype size = payload.size();
+    if (size < 126) {
+        frame.append(char(size));
+    } else if (size <= 0xffff) {
+        frame.append(char(126));
+        frame.append(char(size >> 8));
+        frame.append(char(size & 0xff));
+    } else {
+        frame.append(char(127));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame.append(char((quint64(size) >> shift) & 0xff));
+    }
+    return frame + payload;
+}
+
+QByteArray closePayload(int code)
+{
+    QByteArray payload;
+    payload.append(char(code >> 8));
+    payload.append(char(code & 0xff));
+    return payload;
 }
 
 bool parseObject(const QByteArray &body, QJsonObject &object)
@@ -79,6 +140,18 @@ bool writePrivately(const QString &path, const QByteArray &content)
 }
 } // namespace
 
+// A connected device: its socket (owned by the listener), what was read of
+// its next frame, and the size of the message its frames are building.
+struct TBXPushService::Device
+{
+    QPointer<QTcpSocket> socket;
+    QString token;
+    QByteArray input;
+    qsizetype messageSize = 0;
+    bool inMessage = false;
+    bool closing = false;
+};
+
 TBXPushService::TBXPushService(const QString &applicationId,
                                const QString &clientKey,
                                QObject *parent)
@@ -90,12 +163,10 @@ TBXPushService::TBXPushService(const QString &applicationId,
 
 TBXPushService::~TBXPushService()
 {
-    for (const auto &sockets : std::as_const(m_sockets)) {
-        for (QWebSocket *socket : sockets) {
-            socket->disconnect(this);
-            socket->abort();
-            delete socket;
-        }
+    if (m_listener) {
+        m_listener->disconnect(this);
+        m_devices.clear();
+        m_listener->close();
     }
 }
 
@@ -109,112 +180,41 @@ QString TBXPushService::endpoint() const
     return QStringLiteral("http://127.0.0.1:%1/push").arg(m_port);
 }
 
-bool TBXPushService::authorized(const QHttpServerRequest &request)
+bool TBXPushService::authorized(const Request &request)
 {
-    const auto headers = request.headers();
-    const bool ok = headerValue(headers, "X-TBX-Application-Id") == m_applicationId.toUtf8()
-                    && headerValue(headers, "X-TBX-Client-Key") == m_clientKey.toUtf8();
+    const bool ok = request.header("X-TBX-Application-Id") == m_applicationId.toUtf8()
+                    && request.header("X-TBX-Client-Key") == m_clientKey.toUtf8();
     if (!ok)
         ++m_unauthorized;
     return ok;
+}
+
+// An installation without a token yet is nobody's device (nothing can reach
+// it); once it has one, only its holder reads or changes it.
+bool TBXPushService::holdsDeviceToken(const QString &id, const Request &request) const
+{
+    const QString issued = m_tokens.key(id);
+    return issued.isEmpty() || sameSecret(request.header("X-TBX-Device-Token"), issued.toUtf8());
 }
 
 bool TBXPushService::start(const QString &dataDir, quint16 port, QString *errorText)
 {
     m_dataDir = dataDir;
     load();
-    m_http = std::make_unique<QHttpServer>();
-
-    m_http->route(QStringLiteral("/push/installations/<arg>"),
-                  QHttpServerRequest::Method::Put,
-                  [this](const QString &id, const QHttpServerRequest &request) {
-                      if (!authorized(request))
-                          return error(Status::Unauthorized, QStringLiteral("unauthorized"));
-                      QJsonObject record;
-                      if (QUuid::fromString(id).isNull() || !parseObject(request.body(), record)
-                          || !isPlainInstallation(record))
-                          return error(Status::BadRequest, QStringLiteral("bad installation"));
-                      // The token is the service's to issue: a record may only
-                      // name the one issued to it.
-                      const QString token = record.value(QStringLiteral("deviceToken")).toString();
-                      if (!token.isEmpty() && m_tokens.value(token) != id)
-                          return error(Status::BadRequest, QStringLiteral("unknown device token"));
-                      record.insert(QStringLiteral("installationId"), id);
-                      m_installations.insert(id, record);
-                      m_saves.append(record);
-                      persist();
-                      emit installationSaved(id, record);
-                      return QHttpServerResponse(record);
-                  });
-    m_http->route(QStringLiteral("/push/installations/<arg>"),
-                  QHttpServerRequest::Method::Get,
-                  [this](const QString &id, const QHttpServerRequest &request) {
-                      if (!authorized(request))
-                          return error(Status::Unauthorized, QStringLiteral("unauthorized"));
-                      if (!m_installations.contains(id))
-                          return error(Status::NotFound, QStringLiteral("no such installation"));
-                      return QHttpServerResponse(m_installations.value(id));
-                  });
-    m_http->route(
-        QStringLiteral("/push/installations/<arg>/register"),
-        QHttpServerRequest::Method::Post,
-        [this](const QString &id, const QHttpServerRequest &request) {
-            if (!authorized(request))
-                return error(Status::Unauthorized, QStringLiteral("unauthorized"));
-            if (QUuid::fromString(id).isNull())
-                return error(Status::BadRequest, QStringLiteral("bad installation"));
-            QString token = m_tokens.key(id);
-            if (token.isEmpty()) {
-                token = randomHex(32);
-                m_tokens.insert(token, id);
-                persist();
-            }
-            return QHttpServerResponse(QJsonObject{{QStringLiteral("deviceToken"), token}});
-        });
-    m_http->route(QStringLiteral("/push/events/appOpened"),
-                  QHttpServerRequest::Method::Post,
-                  [this](const QHttpServerRequest &request) {
-                      if (!authorized(request))
-                          return error(Status::Unauthorized, QStringLiteral("unauthorized"));
-                      QJsonObject body;
-                      if (!parseObject(request.body(), body))
-                          return error(Status::BadRequest, QStringLiteral("bad event"));
-                      Event event;
-                      event.installationId
-                          = body.value(QStringLiteral("installationId")).toString();
-                      event.source = body.value(QStringLiteral("source")).toString();
-                      event.pushId = body.value(QStringLiteral("pushId")).toString();
-                      m_events.append(event);
-                      emit eventRecorded();
-                      return QHttpServerResponse(QJsonObject{{QStringLiteral("ok"), true}});
-                  });
-    m_http->route(QStringLiteral("/push/admin/messages"),
-                  QHttpServerRequest::Method::Post,
-                  [this](const QHttpServerRequest &request) {
-                      if (!request.remoteAddress().isLoopback()
-                          || headerValue(request.headers(), "X-TBX-Admin-Key")
-                                 != m_adminKey.toUtf8())
-                          return error(Status::Forbidden, QStringLiteral("forbidden"));
-                      QJsonObject body;
-                      if (!parseObject(request.body(), body) || !m_messageHandler)
-                          return error(Status::BadRequest, QStringLiteral("bad message"));
-                      int status = 200;
-                      const QJsonObject reply = m_messageHandler(body, status);
-                      return QHttpServerResponse(reply, Status(status));
-                  });
-
-    // The WebSocket path: the server upgrades a request only when a route
-    // takes it; this one answers nothing, so the handshake goes on.
-    m_http->route(QStringLiteral("/push/connect"),
-                  [](const QHttpServerRequest &, QHttpServerResponder &&) {});
-    connect(m_http.get(), &QHttpServer::newWebSocketConnection, this, &TBXPushService::onWebSocket);
-
-    m_port = m_http->listen(QHostAddress::LocalHost, port);
-    if (m_port == 0) {
+    m_listener = new TBXHttpListener(this);
+    m_listener->setLimits(m_limits);
+    m_listener->setHandler([this](const Request &request, TBXHttpListener::Respond respond) {
+        respond(answer(request));
+    });
+    if (!m_listener->listen(QHostAddress::LocalHost, port)) {
         if (errorText)
             *errorText = QStringLiteral("push port %1: cannot listen").arg(port);
         return false;
     }
+    m_port = m_listener->port();
+    m_pingTimer = new QTimer(this);
+    connect(m_pingTimer, &QTimer::timeout, this, &TBXPushService::pingDevices);
+    m_pingTimer->start(std::max(10, m_limits.idleTimeoutMs / 3));
     if (!m_dataDir.isEmpty()) {
         const QJsonObject admin{{QStringLiteral("port"), int(m_port)},
                                 {QStringLiteral("adminKey"), m_adminKey}};
@@ -224,50 +224,291 @@ bool TBXPushService::start(const QString &dataDir, quint16 port, QString *errorT
     return true;
 }
 
-void TBXPushService::onWebSocket()
+TBXHttpListener::Response TBXPushService::answer(const Request &request)
 {
-    while (m_http->hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = m_http->nextPendingWebSocketConnection();
-        if (socket)
-            accept(socket.release());
+    const QUrl url(QString::fromLatin1(request.target));
+    const QString path = url.path();
+    const QByteArray method = request.method;
+    static const QString installations = QStringLiteral("/push/installations/");
+    if (path == QLatin1String("/push/connect"))
+        return connectDevice(request);
+    if (path == QLatin1String("/push/admin/messages") && method == "POST") {
+        // The listener serves 127.0.0.1 only; the key is the admin's.
+        if (!sameSecret(request.header("X-TBX-Admin-Key"), m_adminKey.toUtf8()))
+            return error(403, QStringLiteral("forbidden"));
+        QJsonObject body;
+        if (!parseObject(request.body, body) || !m_messageHandler)
+            return error(400, QStringLiteral("bad message"));
+        int status = 200;
+        const QJsonObject reply = m_messageHandler(body, status);
+        return jsonResponse(status, reply);
+    }
+    if (path == QLatin1String("/push/events/appOpened") && method == "POST") {
+        if (!authorized(request))
+            return error(401, QStringLiteral("unauthorized"));
+        QJsonObject body;
+        if (!parseObject(request.body, body))
+            return error(400, QStringLiteral("bad event"));
+        Event event;
+        event.installationId = body.value(QStringLiteral("installationId")).toString();
+        event.source = body.value(QStringLiteral("source")).toString();
+        event.pushId = body.value(QStringLiteral("pushId")).toString();
+        m_events.append(event);
+        emit eventRecorded();
+        return jsonResponse(200, QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    if (path.startsWith(installations)) {
+        const QStringList rest = path.mid(installations.size()).split(QLatin1Char('/'));
+        if (rest.size() == 1 && method == "PUT")
+            return putInstallation(rest.at(0), request);
+        if (rest.size() == 1 && method == "GET")
+            return getInstallation(rest.at(0), request);
+        if (rest.size() == 2 && rest.at(1) == QLatin1String("register") && method == "POST")
+            return registerInstallation(rest.at(0), request);
+    }
+    return error(404, QStringLiteral("not found"));
+}
+
+TBXHttpListener::Response TBXPushService::putInstallation(const QString &id, const Request &request)
+{
+    if (!authorized(request))
+        return error(401, QStringLiteral("unauthorized"));
+    QJsonObject record;
+    if (QUuid::fromString(id).isNull() || !parseObject(request.body, record)
+        || !isPlainInstallation(record))
+        return error(400, QStringLiteral("bad installation"));
+    if (!holdsDeviceToken(id, request))
+        return error(403, QStringLiteral("not this installation's device"));
+    // The token is the service's to issue: a record may only name the one
+    // issued to it.
+    const QString token = record.value(QStringLiteral("deviceToken")).toString();
+    if (!token.isEmpty() && m_tokens.value(token) != id)
+        return error(400, QStringLiteral("unknown device token"));
+    record.insert(QStringLiteral("installationId"), id);
+    // The member it names receives its pushes only when proven; naming
+    // another member (or none) without proof unbinds it.
+    const QString schoolid = record.value(QStringLiteral("schoolid")).toString();
+    const QString userid = record.value(QStringLiteral("userid")).toString();
+    const QString member = schoolid + QLatin1Char('/') + userid;
+    const QString memberToken = QString::fromUtf8(request.header("X-TBX-Member-Token"));
+    if (schoolid.isEmpty() || userid.isEmpty()) {
+        m_members.remove(id);
+    } else if (!memberToken.isEmpty() && m_memberCheck
+               && m_memberCheck(schoolid, userid, memberToken)) {
+        m_members.insert(id, member);
+    } else if (m_members.value(id) != member) {
+        m_members.remove(id);
+    }
+    m_installations.insert(id, record);
+    m_saves.append(record);
+    persist();
+    emit installationSaved(id, record);
+    return jsonResponse(200, record);
+}
+
+TBXHttpListener::Response TBXPushService::getInstallation(const QString &id,
+                                                          const Request &request) const
+{
+    if (!const_cast<TBXPushService *>(this)->authorized(request))
+        return error(401, QStringLiteral("unauthorized"));
+    if (!m_installations.contains(id) || m_tokens.key(id).isEmpty())
+        return error(404, QStringLiteral("no such installation"));
+    if (!holdsDeviceToken(id, request))
+        return error(403, QStringLiteral("not this installation's device"));
+    return jsonResponse(200, m_installations.value(id));
+}
+
+TBXHttpListener::Response TBXPushService::registerInstallation(const QString &id,
+                                                               const Request &request)
+{
+    if (!authorized(request))
+        return error(401, QStringLiteral("unauthorized"));
+    if (QUuid::fromString(id).isNull())
+        return error(400, QStringLiteral("bad installation"));
+    // Issued once; repeated only to the device that holds it.
+    if (!holdsDeviceToken(id, request))
+        return error(403, QStringLiteral("not this installation's device"));
+    QString token = m_tokens.key(id);
+    if (token.isEmpty()) {
+        token = randomHex(32);
+        m_tokens.insert(token, id);
+        persist();
+    }
+    return jsonResponse(200, QJsonObject{{QStringLiteral("deviceToken"), token}});
+}
+
+TBXHttpListener::Response TBXPushService::connectDevice(const Request &request)
+{
+    // The handshake as RFC 6455 (4.2.1) has it; anything else is answered and
+    // the connection closed.
+    Response refused;
+    if (request.method != "GET" || request.version != "HTTP/1.1"
+        || !headerHasToken(request.header("Upgrade"), "websocket")
+        || !headerHasToken(request.header("Connection"), "upgrade")) {
+        refused = error(426, QStringLiteral("a WebSocket upgrade is required"));
+        refused.close = true;
+        refused.extraHeaders.append(qMakePair(QByteArray("Upgrade"), QByteArray("websocket")));
+        refused.extraHeaders.append(
+            qMakePair(QByteArray("Sec-WebSocket-Version"), QByteArray("13")));
+        return refused;
+    }
+    if (request.header("Sec-WebSocket-Version") != "13") {
+        refused = error(426, QStringLiteral("unsupported WebSocket version"));
+        refused.close = true;
+        refused.extraHeaders.append(
+            qMakePair(QByteArray("Sec-WebSocket-Version"), QByteArray("13")));
+        return refused;
+    }
+    const QByteArray key = request.header("Sec-WebSocket-Key");
+    if (!isWebSocketKey(key)) {
+        refused = error(400, QStringLiteral("bad Sec-WebSocket-Key"));
+        refused.close = true;
+        return refused;
+    }
+    const QString token = QUrlQuery(QUrl(QString::fromLatin1(request.target)))
+                              .queryItemValue(QStringLiteral("deviceToken"));
+    if (!authorized(request) || token.isEmpty() || !m_tokens.contains(token)) {
+        refused = error(401, QStringLiteral("unauthorized"));
+        refused.close = true;
+        return refused;
+    }
+
+    auto device = std::make_shared<Device>();
+    device->token = token;
+    const std::weak_ptr<Device> weak = device;
+    auto upgrade = std::make_shared<TBXHttpListener::Upgrade>();
+    upgrade->onStart = [this, device](QTcpSocket *socket) {
+        device->socket = socket;
+        m_devices[device->token].append(device);
+        emit deviceConnected(device->token);
+        const QList<QJsonObject> queued = m_queued.take(device->token);
+        for (const QJsonObject &payload : queued)
+            deliver(device->token, payload);
+    };
+    upgrade->onData = [this, weak](const QByteArray &bytes) {
+        if (const auto d = weak.lock())
+            onDeviceData(d, bytes);
+    };
+    upgrade->onClosed = [this, weak] {
+        const auto d = weak.lock();
+        if (!d)
+            return;
+        auto it = m_devices.find(d->token);
+        if (it != m_devices.end()) {
+            it->removeAll(d);
+            if (it->isEmpty())
+                m_devices.erase(it);
+        }
+    };
+    Response accepted;
+    accepted.status = 101;
+    accepted.contentType.clear();
+    accepted.upgrade = upgrade;
+    accepted.extraHeaders
+        = {{"Upgrade", "websocket"},
+           {"Connection", "Upgrade"},
+           {"Sec-WebSocket-Accept",
+            QCryptographicHash::hash(key + kWebSocketGuid, QCryptographicHash::Sha1).toBase64()}};
+    return accepted;
+}
+
+// Frames from a device (RFC 6455, 5.2): masked, at most the message limit
+// (refused from the length alone, before the payload is read), control
+// frames short and final. The service reads nothing of what a device says
+// but pings, pongs and closes.
+void TBXPushService::onDeviceData(const std::shared_ptr<Device> &device, const QByteArray &bytes)
+{
+    if (device->closing)
+        return;
+    device->input.append(bytes);
+    for (;;) {
+        const QByteArray &in = device->input;
+        if (in.size() < 2)
+            return;
+        const auto b0 = quint8(in.at(0));
+        const auto b1 = quint8(in.at(1));
+        const int opcode = b0 & 0x0f;
+        const bool final = b0 & 0x80;
+        const bool control = opcode & 0x08;
+        if ((b0 & 0x70) != 0 || !(b1 & 0x80)
+            || (opcode > 0x2 && opcode != 0x8 && opcode != 0x9 && opcode != 0xa)) {
+            closeDevice(device, kCloseProtocolError);
+            return;
+        }
+        qsizetype headerSize = 2;
+        quint64 length = b1 & 0x7f;
+        if (length == 126) {
+            if (in.size() < 4)
+                return;
+            length = (quint64(quint8(in.at(2))) << 8) | quint8(in.at(3));
+            headerSize = 4;
+        } else if (length == 127) {
+            if (in.size() < 10)
+                return;
+            length = 0;
+            for (int i = 0; i < 8; ++i)
+                length = (length << 8) | quint8(in.at(2 + i));
+            headerSize = 10;
+        }
+        if (control && (length > 125 || !final)) {
+            closeDevice(device, kCloseProtocolError);
+            return;
+        }
+        if (length > quint64(kMaximumMessage)
+            || (!control && device->messageSize + qsizetype(length) > kMaximumMessage)) {
+            closeDevice(device, kCloseTooBig);
+            return;
+        }
+        const qsizetype frameSize = headerSize + 4 + qsizetype(length);
+        if (in.size() < frameSize)
+            return;
+        if (!control) {
+            // A continuation continues a message; a new message starts one.
+            if ((opcode == 0x0) != device->inMessage) {
+                closeDevice(device, kCloseProtocolError);
+                return;
+            }
+            device->inMessage = !final;
+            device->messageSize = final ? 0 : device->messageSize + qsizetype(length);
+        }
+        QByteArray payload = in.mid(headerSize + 4, qsizetype(length));
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            payload[i] = char(payload.at(i) ^ in.at(headerSize + (i % 4)));
+        device->input.remove(0, frameSize);
+        if (!device->socket)
+            return;
+        if (opcode == 0x8) {
+            closeDevice(device, kCloseNormal);
+            return;
+        }
+        if (opcode == 0x9)
+            device->socket->write(webSocketFrame(0xa, payload));
     }
 }
 
-void TBXPushService::accept(QWebSocket *socket)
+void TBXPushService::closeDevice(const std::shared_ptr<Device> &device, int code)
 {
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingMessageSize(4096);
-    const QNetworkRequest request = socket->request();
-    const QUrl url = socket->requestUrl();
-    const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("deviceToken"));
-    const bool keys = request.rawHeader("X-TBX-Application-Id") == m_applicationId.toUtf8()
-                      && request.rawHeader("X-TBX-Client-Key") == m_clientKey.toUtf8();
-    if (url.path() != QLatin1String("/push/connect") || !keys || !m_tokens.contains(token)) {
-        ++m_unauthorized;
-        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        socket->close(QWebSocketProtocol::CloseCode(kCloseUnauthorized),
-                      QStringLiteral("unauthorized"));
+    device->closing = true;
+    device->input.clear();
+    if (!device->socket)
         return;
-    }
-    m_sockets[token].append(socket);
-    connect(socket, &QWebSocket::disconnected, this, [this, socket, token] {
-        auto it = m_sockets.find(token);
-        if (it != m_sockets.end()) {
-            it->removeAll(socket);
-            if (it->isEmpty())
-                m_sockets.erase(it);
+    device->socket->write(webSocketFrame(0x8, closePayload(code)));
+    device->socket->disconnectFromHost();
+}
+
+void TBXPushService::pingDevices()
+{
+    for (const auto &devices : std::as_const(m_devices)) {
+        for (const auto &device : devices) {
+            if (device->socket && !device->closing)
+                device->socket->write(webSocketFrame(0x9, QByteArray()));
         }
-        socket->deleteLater();
-    });
-    emit deviceConnected(token);
-    const QList<QJsonObject> queued = m_queued.take(token);
-    for (const QJsonObject &payload : queued)
-        deliver(token, payload);
+    }
 }
 
 int TBXPushService::connectedDevices() const
 {
-    return int(m_sockets.size());
+    return int(m_devices.size());
 }
 
 int TBXPushService::pushToMember(const QString &schoolid,
@@ -281,7 +522,8 @@ int TBXPushService::pushToMember(const QString &schoolid,
         const QString token = record.value(QStringLiteral("deviceToken")).toString();
         if (token.isEmpty() || record.value(QStringLiteral("schoolid")).toString() != schoolid
             || record.value(QStringLiteral("userid")).toString() != userid
-            || record.value(QStringLiteral("pushEnabled")).toBool() != true)
+            || record.value(QStringLiteral("pushEnabled")).toBool() != true
+            || m_members.value(it.key()) != schoolid + QLatin1Char('/') + userid)
             continue;
         QJsonObject payload = extra;
         payload.insert(QStringLiteral("pushId"),
@@ -295,17 +537,20 @@ int TBXPushService::pushToMember(const QString &schoolid,
 
 void TBXPushService::deliver(const QString &deviceToken, const QJsonObject &payload)
 {
-    const QList<QWebSocket *> sockets = m_sockets.value(deviceToken);
-    if (sockets.isEmpty()) {
+    const QList<std::shared_ptr<Device>> devices = m_devices.value(deviceToken);
+    if (devices.isEmpty()) {
         QList<QJsonObject> &queue = m_queued[deviceToken];
         queue.append(payload);
         while (queue.size() > kMaximumQueued)
             queue.removeFirst();
         return;
     }
-    const QString text = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
-    for (QWebSocket *socket : sockets)
-        socket->sendTextMessage(text);
+    const QByteArray frame
+        = webSocketFrame(0x1, QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    for (const auto &device : devices) {
+        if (device->socket && !device->closing)
+            device->socket->write(frame);
+    }
     emit notificationSent(deviceToken, payload);
 }
 
@@ -328,6 +573,9 @@ void TBXPushService::load()
     const QJsonObject tokens = o.value(QStringLiteral("tokens")).toObject();
     for (auto it = tokens.begin(); it != tokens.end(); ++it)
         m_tokens.insert(it.key(), it.value().toString());
+    const QJsonObject members = o.value(QStringLiteral("members")).toObject();
+    for (auto it = members.begin(); it != members.end(); ++it)
+        m_members.insert(it.key(), it.value().toString());
 }
 
 void TBXPushService::persist() const
@@ -340,8 +588,12 @@ void TBXPushService::persist() const
     QJsonObject tokens;
     for (auto it = m_tokens.cbegin(); it != m_tokens.cend(); ++it)
         tokens.insert(it.key(), it.value());
+    QJsonObject members;
+    for (auto it = m_members.cbegin(); it != m_members.cend(); ++it)
+        members.insert(it.key(), it.value());
     const QJsonObject o{{QStringLiteral("installations"), installations},
-                        {QStringLiteral("tokens"), tokens}};
+                        {QStringLiteral("tokens"), tokens},
+                        {QStringLiteral("members"), members}};
     writePrivately(QDir(m_dataDir).filePath(QStringLiteral("push-installations.json")),
                    QJsonDocument(o).toJson(QJsonDocument::Compact));
 }

@@ -156,6 +156,12 @@ int main(int argc, char *argv[])
     push.setMessageHandler([&messenger](const QJsonObject &request, int &status) {
         return messenger.handleRequest(request, status);
     });
+    // A device receives a member's pushes only with that member's token.
+    push.setMemberCheck(
+        [&server](const QString &schoolid, const QString &userid, const QString &token) {
+            const TBXDemoSchool *school = server.school(schoolid);
+            return school && school->isMemberToken(userid, token);
+        });
     // Without push the directory and the schools still serve: a taken push
     // port is reported, not fatal.
     if (push.start(parser.value(dataOption), quint16(pushPort ? pushPort : port - 1), &error))

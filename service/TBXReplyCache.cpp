@@ -5,39 +5,104 @@
 #include "TBXStorage.h"
 #include "TBXUser.h"
 
+#include "TBXPrivateFile.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
 const QString kConnection = QStringLiteral("tbx-reply-cache");
+const char kNoFollowVfsName[] = "tbx-nofollow";
+
+// How long SQLite waits for another process's lock, and how long a cache
+// found locked is then left alone: a busy cache counts as absent, the lists
+// load from the school as without one.
+constexpr int kReplyCacheBusyMsecs = 150;
+constexpr int kReplyCacheBusyPauseMsecs = 10000;
+QDeadlineTimer s_replyCacheBusyUntil;
+
+sqlite3_vfs *s_replyCacheBaseVfs = nullptr;
+
+// SQLite resolves a link at the database's name to its target (and would
+// open that); the cache refuses a link there instead. SQLite's own files are
+// opened without following a link at their last step.
+int replyCacheFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
+{
+    struct stat info;
+    if (::lstat(name, &info) == 0 && S_ISLNK(info.st_mode))
+        return SQLITE_CANTOPEN;
+    return s_replyCacheBaseVfs->xFullPathname(s_replyCacheBaseVfs, name, size, out);
+}
+
+// The default file system of SQLite with links refused, registered once (the
+// Qt driver uses the same SQLite library as the process).
+bool registerNoFollowVfs()
+{
+    static const bool registered = [] {
+        s_replyCacheBaseVfs = sqlite3_vfs_find(nullptr);
+        if (!s_replyCacheBaseVfs)
+            return false;
+        static sqlite3_vfs vfs = *s_replyCacheBaseVfs;
+        vfs.zName = kNoFollowVfsName;
+        vfs.pNext = nullptr;
+        vfs.xFullPathname = replyCacheFullPathname;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registered;
+}
+
+QString databaseUri()
+{
+    return QUrl::fromLocalFile(TBXReplyCache::path()).toString(QUrl::FullyEncoded)
+           + QStringLiteral("?vfs=") + QLatin1String(kNoFollowVfsName);
+}
+
+bool isBusy(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// After a busy answer the cache is left alone for a while, so that a locked
+// file costs one short wait and not one per list.
+void noteBusy(const QSqlError &error)
+{
+    if (isBusy(error))
+        s_replyCacheBusyUntil.setRemainingTime(kReplyCacheBusyPauseMsecs);
+}
 
 // The open database, created owner-only on first use; invalid when it cannot
-// be opened.
+// be opened, when something other than a regular file has its name, or while
+// another process holds it.
 QSqlDatabase database()
 {
+    if (!s_replyCacheBusyUntil.hasExpired())
+        return {};
+    const QString uri = databaseUri();
     if (QSqlDatabase::contains(kConnection)) {
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
         // The data directory may have changed (tests, another member's file).
-        if (db.isOpen() && db.databaseName() == TBXReplyCache::path())
+        if (db.isOpen() && db.databaseName() == uri)
             return db;
         db.close();
     } else {
         QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     }
     QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-    const QString file = TBXReplyCache::path();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!QFile::exists(file)) {
-        QFile create(file);
-        if (!create.open(QIODevice::WriteOnly))
-            return {};
-    }
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    db.setDatabaseName(file);
+    if (!registerNoFollowVfs() || !TBXPrivateFile::prepare(TBXReplyCache::path()))
+        return {};
+    db.setDatabaseName(uri);
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kReplyCacheBusyMsecs));
     if (!db.open())
         return {};
     QSqlQuery query(db);
@@ -45,6 +110,7 @@ QSqlDatabase database()
                                    " member TEXT NOT NULL, command TEXT NOT NULL,"
                                    " body BLOB NOT NULL, updated INTEGER NOT NULL,"
                                    " PRIMARY KEY (member, command))"))) {
+        noteBusy(query.lastError());
         db.close();
         return {};
     }
@@ -83,7 +149,10 @@ bool TBXReplyCache::store(const QString &member,
     query.addBindValue(command);
     query.addBindValue(body);
     query.addBindValue(updated.toMSecsSinceEpoch());
-    return query.exec();
+    if (query.exec())
+        return true;
+    noteBusy(query.lastError());
+    return false;
 }
 
 std::optional<TBXReplyCache::Entry> TBXReplyCache::load(const QString &member,
@@ -99,7 +168,11 @@ std::optional<TBXReplyCache::Entry> TBXReplyCache::load(const QString &member,
         QStringLiteral("SELECT body, updated FROM replies WHERE member = ? AND command = ?"));
     query.addBindValue(member);
     query.addBindValue(command);
-    if (!query.exec() || !query.next())
+    if (!query.exec()) {
+        noteBusy(query.lastError());
+        return std::nullopt;
+    }
+    if (!query.next())
         return std::nullopt;
     return Entry{query.value(0).toByteArray(),
                  QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC)};
@@ -120,5 +193,7 @@ void TBXReplyCache::destroy()
 
 bool TBXReplyCache::exists()
 {
-    return QFile::exists(path());
+    // A link at its name is not the cache (and is never followed).
+    struct stat info;
+    return ::lstat(QFile::encodeName(path()).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }

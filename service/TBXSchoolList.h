@@ -4,6 +4,11 @@
 #include "TBXRecord.h"
 #include "TBXSchool.h"
 
+// A directory lists every school of the country, far more than a screen of
+// anything else.
+template<>
+inline constexpr qsizetype tbxMaximumListRows<TBXSchool> = 50000;
+
 // The school directory's list. The directory answers with a bare array,
 // which list wrapping turns into "items".
 class TBXSchoolList : public TBXRecord

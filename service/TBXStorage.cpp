@@ -2,6 +2,8 @@
 
 #include "TBXAppContext.h"
 #include "TBXInboxStorage.h"
+#include "TBXLazyList.h"
+#include "TBXPrivateFile.h"
 #include "TBXSchool.h"
 #include "TBXUser.h"
 
@@ -11,61 +13,26 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 QString s_documentsDirectory;
 
 // The largest stored state read; anything larger is left alone and ignored.
 constexpr qint64 kMaxStoredBytes = 4 * 1024 * 1024;
+// What a save writes at most, far below the read limit, so that no amount of
+// marks or read-state a server's lists lead to makes the next start lose the
+// session.
+constexpr qint64 kStoredStateBudget = 512 * 1024;
+// A message identifier is a decimal number; a longer one is no message's.
+constexpr qsizetype kLongestMessageId = 20;
+// Two marks for each loan a list keeps, the read-state of twice the messages
+// an inbox keeps.
+constexpr qsizetype kMostReminderMarks = 2 * kTBXMaximumListRows;
+constexpr qsizetype kMostReadMessages = 10000;
 
-// The bytes of a stored-state file, read only when it is a regular file of at
-// most kMaxStoredBytes, without blocking and without following a link. A link
-// or an empty file is removed; anything else (a pipe, a device, a directory,
-// a huge file) is left alone. *ok tells whether the bytes were read.
-QByteArray readStoredBytes(const QString &path, bool *ok)
-{
-    *ok = false;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info;
-    if (::lstat(name.constData(), &info) != 0)
-        return {};
-    // A link may point anywhere (a device that never ends); a pipe blocks.
-    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_size == 0)) {
-        ::unlink(name.constData());
-        return {};
-    }
-    if (!S_ISREG(info.st_mode) || info.st_size > kMaxStoredBytes)
-        return {};
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray data;
-    struct stat opened;
-    // The file read must be the one examined, and still a small regular file.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == info.st_dev
-        && opened.st_ino == info.st_ino && opened.st_size <= kMaxStoredBytes) {
-        data.resize(qsizetype(opened.st_size));
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        *ok = done == data.size();
-    }
-    ::close(fd);
-    return *ok ? data : QByteArray();
-}
 } // namespace
 
 TBXStorage::TBXStorage() = default;
@@ -195,17 +162,18 @@ bool TBXStorage::isOnDisk()
 }
 
 // An invalid file is removed; what is not a small regular file is never read
-// (see readStoredBytes) and the start goes on as without a file.
+// (see TBXPrivateFile::read) and the start goes on as without a file. The
+// copies of a save cut short (they may hold the token) go first.
 std::shared_ptr<TBXStorage> TBXStorage::loadStorage()
 {
     const QString path = storagePath();
-    bool readable = false;
-    const QByteArray data = readStoredBytes(path, &readable);
-    if (!readable)
+    TBXPrivateFile::removeStaleCopies(path);
+    const std::optional<QByteArray> data = TBXPrivateFile::read(path, kMaxStoredBytes);
+    if (!data)
         return nullptr;
 
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
     TBXError error;
     std::shared_ptr<TBXStorage> storage;
     if (parseError.error == QJsonParseError::NoError && document.isObject())
@@ -217,29 +185,44 @@ std::shared_ptr<TBXStorage> TBXStorage::loadStorage()
     return storage;
 }
 
+// Over the budget, what can be rebuilt goes first: the reminders' marks (a
+// reminder may show again), then read-state entries that belong to no
+// message, then the read-state (messages show as unread again). The member
+// and school always stay. Counts are checked before anything is written out:
+// writing a map of a hundred thousand keys alone would hold up the screen.
+QByteArray TBXStorage::boundedJSONData()
+{
+    if (m_remindersShown && m_remindersShown->size() > kMostReminderMarks)
+        setRemindersShown({});
+    QHash<QString, bool> read = inbox()->readMessages();
+    if (read.size() > kMostReadMessages) {
+        read.removeIf([](const auto &entry) { return entry.key().size() > kLongestMessageId; });
+        inbox()->setReadMessages(read.size() > kMostReadMessages ? QHash<QString, bool>() : read);
+    }
+    QByteArray data = toJSONData();
+    if (data.size() <= kStoredStateBudget)
+        return data;
+    setRemindersShown({});
+    data = toJSONData();
+    if (data.size() <= kStoredStateBudget)
+        return data;
+    read = inbox()->readMessages();
+    read.removeIf([](const auto &entry) { return entry.key().size() > kLongestMessageId; });
+    inbox()->setReadMessages(read);
+    data = toJSONData();
+    if (data.size() <= kStoredStateBudget)
+        return data;
+    inbox()->setReadMessages({});
+    return toJSONData();
+}
+
 bool TBXStorage::save()
 {
-    const QByteArray data = toJSONData();
+    const QByteArray data = boundedJSONData();
     const QString path = storagePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-
-    // The file is replaced, never written through a link: a link in its place
-    // goes and a regular file is made in the data directory.
-    struct stat info;
-    const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-        ::unlink(name.constData());
-
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok)
-        ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (ok)
-        ok = file.write(data) == data.size();
-    if (ok)
-        ok = file.commit();
-    else
-        file.cancelWriting();
+    // The file is replaced, never written through a link, and readable by
+    // its owner only.
+    const bool ok = TBXPrivateFile::write(path, data);
     if (!ok) {
         // The one text lookup (TBXTr spells it the same way); the service
         // layer sits below the text layer.

@@ -92,6 +92,8 @@ public:
     }
 
 private:
+    QByteArray boundedJSONData();
+
     std::atomic_bool m_needsSave = false;
     std::shared_ptr<TBXSchool> m_school;
     std::shared_ptr<TBXUser> m_user;

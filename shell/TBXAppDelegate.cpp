@@ -275,7 +275,8 @@ void TBXAppDelegate::saveScreens(const TBXScreen *area)
 
 bool TBXAppDelegate::restoreScreens(TBXScreen *area)
 {
-    if (!area || !QFile::exists(savedScreensPath()))
+    // Reading also clears what a save cut short left beside the file.
+    if (!area)
         return false;
     // Tab roots reopen their screens themselves once their data is in (or
     // stay at their list when it is gone), so the factory makes none but a

@@ -77,8 +77,10 @@ void TBXPushController::installPush(SwitchOn switchOn)
         return;
     if (session->school())
         current->setObject(session->school()->schoolid(), kSchoolid);
-    if (session->user())
+    if (session->user()) {
         current->setObject(session->user()->userid(), kUserid);
+        current->setMemberToken(session->user()->auth());
+    }
     // At a start the member's own choice holds; an installation that never
     // had one starts with push on, as a sign-in would.
     if (switchOn == SwitchOn::Always || !current->fields().contains(kPushEnabled))
@@ -97,6 +99,7 @@ void TBXPushController::removePushInstallation()
         return;
     current->removeObjectForKey(kSchoolid);
     current->removeObjectForKey(kUserid);
+    current->setMemberToken(QString());
     current->setObject(false, kPushEnabled);
     // The member's unread count goes from the launcher too.
     current->setBadge(0);

@@ -175,8 +175,6 @@ void TestAboutWeb::pages()
 
 int main(int argc, char *argv[])
 {
-    // As the application does (app/main.cpp).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TBXAppDelegate app(argc, argv);
     TestAboutWeb test;
     return QTest::qExec(&test, argc, argv);

@@ -1,11 +1,13 @@
 // The Items tab, the book list and the three action flows, against the
 // stand-in school server (the demo member) and a replaying fixture server
 // (exact replies, failures, dates around midnight).
+#include "TBXAccessibilityEvents.h"
 #include "TBXActionButton.h"
 #include "TBXActionFlow.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
+#include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXBookDetailHeader.h"
 #include "TBXBookListViewController.h"
@@ -29,6 +31,7 @@
 #include "TBXLocalization.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
@@ -156,6 +159,7 @@ private slots:
     void cleanupTestCase();
 
     void demoMemberItemsTab();
+    void hugeLoansListIsCutWithANote();
     void overdueAroundMidnight_data();
     void overdueAroundMidnight();
     void failedListKeepsItsSection();
@@ -188,6 +192,7 @@ private slots:
     void addToCalendarFromTabAndDetail();
     void dueReminders_data();
     void dueReminders();
+    void reminderMarksStaySmall();
 
 private:
     TBXBooksRootViewController *showItemsTab();
@@ -283,6 +288,28 @@ TBXItemViewController *TestCatalogue::openRow(const TBXIndexPath &indexPath)
     auto *root = qobject_cast<TBXBooksRootViewController *>(m_navigation->rootViewController());
     root->tableView()->activateRowAtIndexPath(indexPath);
     return qobject_cast<TBXItemViewController *>(m_navigation->topViewController());
+}
+
+// 5,000 loans, the first with a 10 MB title: the tab shows the first 1,000
+// and says how many more there are; the title is cut where it was read.
+void TestCatalogue::hugeLoansListIsCutWithANote()
+{
+    QByteArray loans = R"([{"title":")" + QByteArray(10 * 1024 * 1024, 'T')
+                       + R"(","author":"A","cover_url":"","itemid":"I0","duedate":"2026-03-10"})";
+    for (int i = 1; i < 5000; ++i)
+        loans += R"(,{"title":"Boek )" + QByteArray::number(i)
+                 + R"(","author":"A","cover_url":"","itemid":"I)" + QByteArray::number(i)
+                 + R"(","duedate":"2026-03-10"})";
+    loans += ']';
+    m_fixture->setReply("getBorrowed", 200, loans);
+
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXTableView *table = root->tableView();
+    QCOMPARE(table->numberOfRowsInSection(1), 1000 + 1);
+    QCOMPARE(root->titleForFooterInSection(table, 1),
+             QStringLiteral("And %1 more, not shown here.").arg(QLocale().toString(4000)));
+    QVERIFY(root->titleForFooterInSection(table, 0).isEmpty());
+    QVERIFY(root->borrowedList()->items().at(0)->title().size() <= 4001);
 }
 
 // The demo member: one overdue loan, one due today, three later; two
@@ -541,6 +568,7 @@ void TestCatalogue::flowButtonStates()
     m_fixture->setReply(flow, status, reply, 200);
     const int listLoads = m_fixture->requestsFor("getBorrowed").size();
     QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
+    TBXAccessibilityRecorder events;
 
     press(detail);
     QCOMPARE(detail->actionButtonTitle(), progressTitle);
@@ -551,6 +579,15 @@ void TestCatalogue::flowButtonStates()
     QCOMPARE(detail->actionButtonColor(), finalColor);
     QCOMPARE(detail->actionButton()->title(), finalTitle);
     QCOMPARE(bool(detail->actionBlock()), actionKept);
+
+    // The result is said where the member is, without moving: a reader
+    // hears "Renewed" and the new due date (refusals come as alerts).
+    if (alertTitle.isEmpty()) {
+        QVERIFY2(events.announced(finalTitle), qPrintable(events.announcements().join('|')));
+        if (!detail->accessoryText().isEmpty())
+            QVERIFY2(events.announced(detail->accessoryText()),
+                     qPrintable(events.announcements().join('|')));
+    }
 
     TBXAlertController *alert = TBXAlertController::currentAlert();
     if (alertTitle.isEmpty()) {
@@ -1122,7 +1159,17 @@ void TestCatalogue::renewSelectedLoansByTicking()
     auto *calendar = root->findChild<TBXBarButtonItem *>("addToCalendar");
     QCOMPARE(root->navigationItem()->leftBarButtonItem(), calendar);
 
+    // Pressed with the keyboard, "Select" keeps the keyboard (as "Cancel")
+    // and says what to do now.
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_navigation->navigationBar()->buttonForItem(select)->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
     select->trigger();
+    QVERIFY(m_navigation->navigationBar()->buttonForItem(select));
+    QVERIFY(m_navigation->navigationBar()->buttonForItem(select)->hasFocus());
+    QVERIFY2(events.announced(QStringLiteral("Choose the loans to renew")),
+             qPrintable(events.announcements().join('|')));
     QVERIFY(root->isSelectingLoans());
     QCOMPARE(select->title(), QStringLiteral("Cancel"));
     QCOMPARE(root->navigationItem()->leftBarButtonItem(), renew);
@@ -1391,6 +1438,20 @@ void TestCatalogue::addToCalendarFromTabAndDetail()
              QStringLiteral("Add to calendar"));
     QTest::keyClick(button, Qt::Key_Space);
     QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+}
+
+// A server's long copy identifiers make marks of a bounded size, still one
+// per copy.
+void TestCatalogue::reminderMarksStaySmall()
+{
+    const auto one = loanNamed(QStringLiteral("A"), QString(4000, QLatin1Char('x')), "2026-03-10");
+    const auto other
+        = loanNamed(QStringLiteral("B"), QString(3999, QLatin1Char('x')) + 'y', "2026-03-10");
+    QVERIFY(one && other);
+    const QString key = TBXLoanReminders::keyFor(*one, TBXLoanReminders::Kind::Overdue);
+    QVERIFY2(key.size() <= 100, QByteArray::number(key.size()));
+    QVERIFY(key.endsWith(QStringLiteral("@2026-03-10/overdue")));
+    QVERIFY(key != TBXLoanReminders::keyFor(*other, TBXLoanReminders::Kind::Overdue));
 }
 
 // Which reminders a loan due on 10 March has on a given day, with some

@@ -8,12 +8,17 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "TBXAppContext.h"
 #include "TBXHTTPClient.h"
+#include "TBXPushInstallation.h"
+#include "TBXReplyCache.h"
+#include "TBXRestoration.h"
 #include "TBXSchool.h"
+#include "TBXScreen.h"
 #include "TBXStorage.h"
 #include "TBXUser.h"
 
@@ -109,6 +114,10 @@ private slots:
     void storedStateThatIsNoPlainFile();
     void savingNeverWritesThroughALink_data();
     void savingNeverWritesThroughALink();
+    void clientFilesAtHostilePlaces_data();
+    void clientFilesAtHostilePlaces();
+    void staleCopiesOfASaveAreRemovedAtStart();
+    void lockedCacheCountsAsAbsent();
 
     void tricklingReplyEndsAtTheDeadline();
     void oversizedReplyIsAbandoned_data();
@@ -234,6 +243,137 @@ void TestClientHostile::savingNeverWritesThroughALink()
     if (targetExists)
         QCOMPARE(readFile(target), QByteArray("keep"));
     QVERIFY(TBXStorage::loadStorage());
+}
+
+void TestClientHostile::clientFilesAtHostilePlaces_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    const QStringList files{QStringLiteral("storage.json"),
+                            QStringLiteral("screens.json"),
+                            QStringLiteral("push-installation.json"),
+                            QStringLiteral("cache.sqlite")};
+    for (const QString &file : files) {
+        for (const char *kind : {"link to a file", "dangling link", "link to /dev/zero", "pipe"})
+            QTest::addRow("%s, %s", qPrintable(file), kind) << file << QString::fromLatin1(kind);
+    }
+}
+
+// Each file of the client, read at start and then written, with a link or a
+// pipe in its place: the start goes on at once, nothing outside the data
+// directory is written, created or given other permissions.
+void TestClientHostile::clientFilesAtHostilePlaces()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    const QString path = QDir(TBXStorage::documentsDirectory()).filePath(file);
+    const QByteArray name = QFile::encodeName(path);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    const QByteArray elsewhereName = QFile::encodeName(elsewhere);
+    if (kind == QLatin1String("link to a file")) {
+        QVERIFY(writeFile(elsewhere, "keep"));
+        QCOMPARE(::chmod(elsewhereName.constData(), 0644), 0);
+        QCOMPARE(::symlink(elsewhereName.constData(), name.constData()), 0);
+    } else if (kind == QLatin1String("dangling link")) {
+        QCOMPARE(::symlink(elsewhereName.constData(), name.constData()), 0);
+    } else if (kind == QLatin1String("link to /dev/zero")) {
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    } else {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString member = QStringLiteral("1/jan");
+    std::unique_ptr<TBXPushInstallation> installation;
+    TBXScreen screen;
+    if (file == QLatin1String("storage.json")) {
+        QVERIFY(!TBXStorage::loadStorage());
+        auto storage = std::make_shared<TBXStorage>();
+        storage->setRemindersEnabled(false);
+        QVERIFY(storage->save());
+    } else if (file == QLatin1String("screens.json")) {
+        QVERIFY(!TBXRestoration::read(path));
+        QVERIFY(TBXRestoration::save(&screen, path, QStringLiteral("1"), 0));
+    } else if (file == QLatin1String("push-installation.json")) {
+        // A new installation is written at once.
+        installation = std::make_unique<TBXPushInstallation>(nullptr, path);
+        installation->setObject(QStringLiteral("jan"), QStringLiteral("userid"));
+    } else {
+        QVERIFY(!TBXReplyCache::load(member, QStringLiteral("getBorrowed")));
+        // A pipe is no cache: the reply is simply not kept.
+        QCOMPARE(TBXReplyCache::store(member, QStringLiteral("getBorrowed"), "{}"),
+                 kind != QLatin1String("pipe"));
+    }
+    QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+
+    const Entry after = entryAt(path);
+    QVERIFY(!after.link);
+    if (after.regular)
+        QCOMPARE(after.mode, mode_t(0600));
+    if (kind == QLatin1String("link to a file")) {
+        QCOMPARE(readFile(elsewhere), QByteArray("keep"));
+        QCOMPARE(entryAt(elsewhere).mode, mode_t(0644));
+    } else {
+        QVERIFY(!entryAt(elsewhere).exists);
+    }
+    installation.reset();
+    TBXReplyCache::destroy();
+}
+
+void TestClientHostile::staleCopiesOfASaveAreRemovedAtStart()
+{
+    const QDir docs(TBXStorage::documentsDirectory());
+    // As a save killed before its rename leaves them, the token inside.
+    const QStringList stale{QStringLiteral("storage.json.a1B2c3"),
+                            QStringLiteral("screens.json.QxZ9k0"),
+                            QStringLiteral("push-installation.json.zzzzzz")};
+    const QStringList kept{QStringLiteral("storage.json.bak"),
+                           QStringLiteral("storage.json.a1B2c3d"),
+                           QStringLiteral("notes.a1B2c3")};
+    for (const QString &name : stale + kept)
+        QVERIFY(writeFile(docs.filePath(name), "SECRET-TOKEN"));
+    QVERIFY(writeFile(TBXStorage::storagePath(), validStorage()));
+
+    QVERIFY(TBXStorage::loadStorage());
+    TBXRestoration::read(docs.filePath(QStringLiteral("screens.json")));
+    TBXPushInstallation installation(nullptr,
+                                     docs.filePath(QStringLiteral("push-installation.json")));
+
+    for (const QString &name : stale)
+        QVERIFY2(!entryAt(docs.filePath(name)).exists, qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(entryAt(docs.filePath(name)).exists, qPrintable(name));
+    // A save itself leaves no copy behind.
+    QVERIFY(TBXStorage::loadStorage()->save());
+    QVERIFY(docs.entryList({QStringLiteral("storage.json.??????")}, QDir::Files | QDir::System)
+                .isEmpty());
+}
+
+// Another process holds the cache: one short wait, the cache counts as
+// absent, and the next lists do not wait again.
+void TestClientHostile::lockedCacheCountsAsAbsent()
+{
+    const QString member = QStringLiteral("1/jan");
+    QVERIFY(TBXReplyCache::store(member, QStringLiteral("getBorrowed"), "{\"items\":[]}"));
+    TBXReplyCache::destroy();
+    QVERIFY(TBXReplyCache::store(member, QStringLiteral("getBorrowed"), "{\"items\":[]}"));
+
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(TBXReplyCache::path()).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(!TBXReplyCache::load(member, QStringLiteral("getBorrowed")));
+        QVERIFY(!TBXReplyCache::store(member, QStringLiteral("getReservations"), "{}"));
+    }
+    QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    TBXReplyCache::destroy();
 }
 
 void TestClientHostile::fetch(const QUrl &url, Outcome &outcome)

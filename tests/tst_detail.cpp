@@ -1377,6 +1377,16 @@ void TestDetail::accessibility()
     QVERIFY2(names.contains("Centrale bibliotheek, 1 of 3 available"), qPrintable(tree));
     QVERIFY2(names.contains("E-book boek.pdf"), qPrintable(tree));
     QCOMPARE(roles.value("Reserve"), QAccessible::PushButton);
+    // The header is a named group around the button: a reader says the book
+    // as focus enters the button when the screen opens.
+    QCOMPARE(roles.value("De kleine Johannes, Frederik van Eeden"), QAccessible::Grouping);
+    bool inHeader = false;
+    for (QAccessibleInterface *up = QAccessible::queryAccessibleInterface(screen->actionButton());
+         up && !inHeader;
+         up = up->parent())
+        inHeader = up->role() == QAccessible::Grouping
+                   && up->text(QAccessible::Name) == "De kleine Johannes, Frederik van Eeden";
+    QVERIFY2(inHeader, qPrintable(tree));
     QCOMPARE(roles.value("Details"), QAccessible::PageTab);
     QCOMPARE(roles.value("Reviews"), QAccessible::PageTab);
     QAbstractButton *details = screen->segmentedView()->segmentControl()->segmentButton(0);

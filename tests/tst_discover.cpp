@@ -1,5 +1,6 @@
 // The Search tab (school and public library) and the Featured tab against a
 // stand-in server that records what it is asked.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
@@ -323,9 +324,13 @@ void TestDiscover::hitsSeparatorsAndStars()
     showInNavigation(root);
     TBXTableView *table = root->tableView();
     QCOMPARE(table->separatorStyle(), TBXTableView::SeparatorStyle::None);
+    TBXAccessibilityRecorder events;
     root->searchController()->setText(QStringLiteral("kat"));
     QTest::keyClick(root->searchController()->searchField(), Qt::Key_Return);
     QTRY_COMPARE(table->numberOfRowsInSection(0), 3);
+    // The count is said as the hits arrive; the focus stays in the field.
+    QVERIFY2(events.announced(QStringLiteral("3 results")),
+             qPrintable(events.announcements().join('|')));
     QCOMPARE(table->separatorStyle(), TBXTableView::SeparatorStyle::SingleLine);
     auto *row = qobject_cast<TBXListItemCell *>(table->cellForRowAtIndexPath(TBXIndexPath(0, 1)));
     QVERIFY(row);
@@ -353,6 +358,7 @@ void TestDiscover::hitsSeparatorsAndStars()
     QCOMPARE(outcome->text(), QStringLiteral("Nothing found for \u201Ckat\u201D"));
     QCOMPARE(QAccessible::queryAccessibleInterface(outcome)->text(QAccessible::Name),
              outcome->text());
+    QVERIFY2(events.announced(outcome->text()), qPrintable(events.announcements().join('|')));
 
     // A failed search shows no hits and no alert.
     m_server->setReply(QStringLiteral("search"), 200, searchReply("Kat", 2));
@@ -368,6 +374,7 @@ void TestDiscover::hitsSeparatorsAndStars()
     QVERIFY(outcome);
     QVERIFY(outcome->isError());
     QCOMPARE(outcome->text(), QStringLiteral("The search could not be done. Please try again."));
+    QVERIFY2(events.announced(outcome->text()), qPrintable(events.announcements().join('|')));
 }
 
 void TestDiscover::returnInTheFieldSearchesAndOpensNoRow()
@@ -434,6 +441,8 @@ void TestDiscover::searchTabIsAccessible()
         QAccessibleInterface *button
             = QAccessible::queryAccessibleInterface(root->searchController()->scopeButtons().at(i));
         QCOMPARE(button->text(QAccessible::Name), names.at(i));
+        // One of several: radio buttons.
+        QCOMPARE(button->role(), QAccessible::RadioButton);
         QVERIFY(button->state().checkable);
         QCOMPARE(bool(button->state().checked), i == 0);
     }
@@ -457,6 +466,13 @@ void TestDiscover::searchTabIsAccessible()
     QVERIFY(QTest::qWaitForWindowActive(m_navigation.get()));
     TBX_VERIFY_ACCESSIBLE(m_navigation.get());
     TBX_VERIFY_TAB_REACHES_ALL(m_navigation.get());
+
+    // Down in the field goes on to the rows, onto a row.
+    QLineEdit *searchField = root->searchController()->searchField();
+    searchField->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(searchField, Qt::Key_Down);
+    QVERIFY(root->tableView()->hasFocus());
+    QVERIFY(root->tableView()->indexPathForFocusedRow().isValid());
 }
 
 // --- public library ----------------------------------------------------------

@@ -2,8 +2,8 @@
 // disk caches. Images come from a small HTTP server inside the test.
 #include "TBXImageLoader.h"
 #include "TBXImageView.h"
+#include "TBXTestImages.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -21,13 +21,7 @@ namespace {
 
 QByteArray pngOf(const QColor &color, const QSize &size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TBXTestImages::png(color, size);
 }
 
 // A real picture that compresses badly: about 120 KB of PNG.
@@ -41,11 +35,7 @@ QByteArray noisePng()
             image.setPixel(x, y, seed >> 8);
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TBXTestImages::png(image);
 }
 
 // Serves /red.png, /blue.png, /slow.png (after a delay), /large.png (about
@@ -57,6 +47,33 @@ public:
     QTcpServer server;
     QHash<QString, int> hits;
     int slowMsecs = 300;
+    // What /endless.png and /unsized.png sent, and where they stop: a real
+    // hostile server never does, the test's traffic stays bounded.
+    qint64 streamed = 0;
+    static constexpr qint64 kStreamLimit = 256ll * 1024 * 1024;
+
+    // A PNG header followed by filler, as fast as the client takes it: as
+    // chunks without end, or as one body without a length until the
+    // connection closes.
+    void streamWithoutEnd(QTcpSocket *socket, bool chunked)
+    {
+        socket->write(chunked ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                "Transfer-Encoding: chunked\r\n\r\n"
+                              : "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                "Connection: close\r\n\r\n");
+        const QByteArray block = pngOf(Qt::red, {4, 4}) + QByteArray(256 * 1024, 'x');
+        const QByteArray piece
+            = chunked ? QByteArray::number(block.size(), 16) + "\r\n" + block + "\r\n" : block;
+        QPointer<QTcpSocket> guard(socket);
+        auto more = [this, guard, piece] {
+            while (guard && guard->bytesToWrite() < 4 * piece.size() && streamed < kStreamLimit) {
+                guard->write(piece);
+                streamed += piece.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, this, more);
+        more();
+    }
 
     ImageServer()
     {
@@ -106,6 +123,10 @@ public:
                                  + "\r\nContent-Length: " + QByteArray::number(body.size())
                                  + "\r\nConnection: close\r\n\r\n" + body;
         QPointer<QTcpSocket> guard(socket);
+        if (path == QLatin1String("/endless.png") || path == QLatin1String("/unsized.png")) {
+            streamWithoutEnd(socket, path == QLatin1String("/endless.png"));
+            return;
+        }
         if (path == QLatin1String("/trickle.png")) {
             // A whole picture, a few bytes at a time, steadily: never silent
             // for long, never done soon.
@@ -188,6 +209,8 @@ private slots:
     void failureGivesNullImage();
     void tricklingOrOversizedIsGivenUp_data();
     void tricklingOrOversizedIsGivenUp();
+    void streamWithoutEndIsCutAtTheLimit_data();
+    void streamWithoutEndIsCutAtTheLimit();
     void memoryCacheHitNeedsNoNetwork();
     void memoryCacheIsBounded();
     void diskCacheServesAfterMemoryEviction();
@@ -336,6 +359,32 @@ void TestImageLoader::tricklingOrOversizedIsGivenUp()
     QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 5000);
     QVERIFY(result.image.isNull());
     QCOMPARE(centreOf(view.image()), QColor(Qt::gray));
+    QVERIFY(QDir(m_cacheDir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestImageLoader::streamWithoutEndIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<qint64>("maximum");
+    QTest::newRow("endless chunks, size limit") << "/endless.png" << 60000 << qint64(1 << 20);
+    QTest::newRow("no length, size limit") << "/unsized.png" << 60000 << qint64(1 << 20);
+}
+
+void TestImageLoader::streamWithoutEndIsCutAtTheLimit()
+{
+    QFETCH(QString, path);
+    QFETCH(int, deadline);
+    QFETCH(qint64, maximum);
+    m_loader->setFetchDeadline(deadline);
+    m_loader->setMaximumImageBytes(maximum);
+    Result result;
+    m_loader->load(nullptr, m_server->url(path), {}, result.completion());
+    QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 10000);
+    QVERIFY(result.image.isNull());
+    // Given up long before the server's own end, and nothing kept.
+    QVERIFY2(m_server->streamed < ImageServer::kStreamLimit / 32,
+             QByteArray::number(m_server->streamed));
     QVERIFY(QDir(m_cacheDir->path()).entryList(QDir::Files).isEmpty());
 }
 

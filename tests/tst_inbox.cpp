@@ -2,6 +2,7 @@
 // unread marker, deletion (with the mend: a refused or failed deletion puts
 // the message back), the message screen on phone and tablet, and the read
 // marks kept per member.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
@@ -31,6 +32,7 @@
 #include "TBXWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -387,8 +389,23 @@ void TestInbox::tabletDeleteFromTheMessageScreen()
 
     const qsizetype fetches = m_server->requestsFor("getMessages").size();
     m_server->setReply("getMessages", 200, messagesJson(2));
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // Next in the window's focus chain, as the side bar's Settings is.
+    auto *settings = new QPushButton(QStringLiteral("Settings"), m_window);
+    settings->show();
+    screen->headerCell()->deleteButton()->setFocus(Qt::TabFocusReason);
+    QVERIFY(screen->headerCell()->deleteButton()->hasFocus());
+    TBXAccessibilityRecorder events;
     screen->headerCell()->deleteButton()->click();
     QTRY_COMPARE(pages->viewControllers().value(1), inbox->noSelectionViewController());
+    QTRY_VERIFY2(events.announced(QStringLiteral("Message deleted")),
+                 qPrintable(events.announcements().join('|')));
+    // The keyboard goes back to the list, not on to the next thing in the
+    // window (the side bar's Settings).
+    QVERIFY(!settings->hasFocus());
+    QVERIFY(inbox->tableView()->hasFocus());
+    delete settings;
     QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
     QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("102"));
     QTRY_COMPARE(inbox->messageList().size(), 2);
@@ -411,6 +428,27 @@ void TestInbox::phoneMessageScreen()
     QVERIFY(!screen->headerCell()->deleteButton()->isVisibleTo(screen->headerCell()));
     QVERIFY(screen->navigationItem()->rightBarButtonItem());
     QCOMPARE(screen->navigationItem()->rightBarButtonItem()->title(), QStringLiteral("Delete"));
+
+    // The body is a read-only text a reader meets by Tab and reads whole,
+    // and line by line with the arrow keys (a label would be said by its
+    // name alone: "Message label").
+    QWidget *bodyView = screen->messageCell()->textView();
+    QAccessibleInterface *body = QAccessible::queryAccessibleInterface(bodyView);
+    QCOMPARE(body->role(), QAccessible::EditableText);
+    QVERIFY(body->state().readOnly);
+    QVERIFY(body->state().focusable);
+    QCOMPARE(body->text(QAccessible::Name), QStringLiteral("Message"));
+    QAccessibleTextInterface *text = body->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()),
+             QStringLiteral("Body 100 see https://example.org/a."));
+    const QList<QWidget *> visited = TBXAccessibilityWalk::tabCycle(m_window);
+    QVERIFY(visited.contains(bodyView));
+    bodyView->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(bodyView, Qt::Key_End);
+    QVERIFY2(events.indexOf(QAccessible::TextCaretMoved, bodyView) >= 0, qPrintable(events.dump()));
+    QCOMPARE(text->cursorPosition(), text->characterCount());
 
     // The two rows fill the screen, also after turning it.
     const int before = screen->bodyHeight();

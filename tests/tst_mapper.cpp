@@ -23,8 +23,44 @@ const TBXJSONSchema &Leaf::staticSchema()
 {
     static const TBXJSONSchema schema
         = TBXJSONSchema()
-              .field("name", &Leaf::name)
+              .field("name", &Leaf::name, TBXFieldOption::LongText)
               .field("weight", &Leaf::weight, TBXFieldOption::Optional);
+    return schema;
+}
+
+// Many rows read by several threads at once.
+template<>
+inline constexpr qsizetype tbxMaximumListRows<Leaf> = 5000;
+
+// A record of one short text (a title) and one long one (a description).
+class Texts : public TBXJSONModel
+{
+    TBX_RECORD(Texts)
+public:
+    QString title;
+    QString body;
+};
+
+const TBXJSONSchema &Texts::staticSchema()
+{
+    static const TBXJSONSchema schema = TBXJSONSchema()
+                                            .field("title", &Texts::title)
+                                            .field("body", &Texts::body, TBXFieldOption::LongText);
+    return schema;
+}
+
+class TextsList : public TBXJSONModel
+{
+    TBX_RECORD(TextsList)
+public:
+    TBXLazyList<Texts> lazy;
+    QList<std::shared_ptr<Texts>> eager;
+};
+
+const TBXJSONSchema &TextsList::staticSchema()
+{
+    static const TBXJSONSchema schema
+        = TBXJSONSchema().field("lazy", &TextsList::lazy).field("eager", &TextsList::eager);
     return schema;
 }
 
@@ -136,6 +172,9 @@ class TestMapper : public QObject
 {
     Q_OBJECT
 private slots:
+    void textsAreCutWhereMapped_data();
+    void textsAreCutWhereMapped();
+    void listsKeepABoundedNumberOfRows();
     void initTestCase()
     {
         qputenv("TZ", "UTC");
@@ -680,6 +719,73 @@ void TestMapper::lazyListElementsMapOnDemand()
     for (const auto &leaf : sample->lazy)
         seen += leaf ? 1 : 0;
     QCOMPARE(seen, 2);
+}
+
+void TestMapper::textsAreCutWhereMapped_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("titleLength"); // without the ellipsis
+    QTest::addColumn<int>("bodyLength");
+    auto reply = [](const QByteArray &title, const QByteArray &body) {
+        return "[{\"title\":\"" + title + "\",\"body\":\"" + body + "\"}]";
+    };
+    const QByteArray big(10 * 1024 * 1024, 'x');
+    QTest::newRow("short texts kept") << reply("Kees", "Een boek.") << 4 << 9;
+    QTest::newRow("at the limits kept")
+        << reply(QByteArray(4000, 't'), QByteArray(100000, 'b')) << 4000 << 100000;
+    QTest::newRow("10 MB ASCII cut") << reply(big, big) << 4000 << 100000;
+    // "é" is not ASCII: the texts are read the other way.
+    const QByteArray accented = QByteArray(5000, 'e') + "\u00e9";
+    QTest::newRow("non-ASCII cut") << reply(accented, accented) << 4000 << 5001;
+    // A pair of UTF-16 halves is never split.
+    const QByteArray pairs = QByteArray(3999, 'a') + "\\ud83d\\ude00\\ud83d\\ude00";
+    QTest::newRow("surrogate pair at the cut") << reply(pairs, "b") << 3999 << 1;
+}
+
+void TestMapper::textsAreCutWhereMapped()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, titleLength);
+    QFETCH(int, bodyLength);
+    const QJsonArray rows = QJsonDocument::fromJson(reply).array();
+    const TBXLazyList<Texts> list(rows);
+    const auto row = list.at(0);
+    QVERIFY(row);
+    auto check = [](const QString &text, int length, qsizetype limit) {
+        const bool cut = length >= limit - 1 && text.size() > length;
+        return text.size() == length + (cut ? 1 : 0) && (!cut || text.endsWith(QChar(0x2026)));
+    };
+    QVERIFY2(check(row->title, titleLength, TBXJSONMapper::kMaximumTextLength),
+             QByteArray::number(row->title.size()));
+    QVERIFY2(check(row->body, bodyLength, TBXJSONMapper::kMaximumLongTextLength),
+             QByteArray::number(row->body.size()));
+    // A record read from a value cuts the same way.
+    TBXError error;
+    const auto mapped = TBXJSONMapper::modelOfClass<Texts>(rows.at(0).toObject(), error);
+    QVERIFY(mapped);
+    QCOMPARE(mapped->title, row->title);
+    QCOMPARE(mapped->body, row->body);
+}
+
+void TestMapper::listsKeepABoundedNumberOfRows()
+{
+    QJsonArray rows;
+    for (int i = 0; i < 100000; ++i)
+        rows.append(QJsonObject{{"title", QString::number(i)}, {"body", ""}});
+    TBXError error;
+    const auto list = TBXJSONMapper::modelOfClass<TextsList>(
+        QJsonObject{{"lazy", rows}, {"eager", rows}}, error);
+    QVERIFY(list);
+    QCOMPARE(list->lazy.size(), kTBXMaximumListRows);
+    QCOMPARE(list->lazy.omittedCount(), 100000 - kTBXMaximumListRows);
+    QCOMPARE(list->lazy.at(kTBXMaximumListRows - 1)->title,
+             QString::number(kTBXMaximumListRows - 1));
+    QVERIFY(!list->lazy.at(kTBXMaximumListRows));
+    QCOMPARE(list->eager.size(), kTBXMaximumListRows);
+    // A short list is whole.
+    const TBXLazyList<Texts> few(QJsonArray{QJsonObject{{"title", "a"}, {"body", ""}}});
+    QCOMPARE(few.size(), 1);
+    QCOMPARE(few.omittedCount(), 0);
 }
 
 void TestMapper::lazyListIsSafeAcrossThreads()

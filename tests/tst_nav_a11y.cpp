@@ -1,6 +1,7 @@
 // The toolkit as a keyboard-only member and a screen reader meet it: roles,
 // names and states on the accessibility tree, Tab order, keys that press,
 // go back and close, and text that fits.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXBarButton.h"
@@ -15,6 +16,7 @@
 #include "TBXNavigationItem.h"
 #include "TBXPopover.h"
 #include "TBXScreen.h"
+#include "TBXSearchBar.h"
 #include "TBXTabBar.h"
 #include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
@@ -112,8 +114,13 @@ private slots:
     void popoverIsModalForFocus();
     void wheelPickerReadsAsListWithValue();
     void formFieldsNamedByLabelsAndReturnSubmits();
+    void passwordFieldTellsNothingOfItsText();
+    void fieldSaysFocusBeforeCaret_data();
+    void fieldSaysFocusBeforeCaret();
     void keyboardBarIsOnTheBus();
     void tableIsAListWithHeadingsAndRows();
+    void backReturnsToTheOpenedRow();
+    void listCountsItsRowsNotItsWidgets();
     void zeroHeightRowsAreHiddenAndSkipped();
     void windowTitleFollowsScreen();
     void navigationTitleUsesTheRoom_data();
@@ -256,6 +263,14 @@ void TestNavA11y::tabsArePageTabsWithSelection()
     QCOMPARE(iface(bar)->role(), QAccessible::PageTabList);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
     TBX_VERIFY_TAB_REACHES_ALL(m_window.get());
+
+    // Picked by the keyboard, the tab keeps the focus: the pick is said.
+    bar->buttonAt(2)->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(bar->buttonAt(2), Qt::Key_Space);
+    QTRY_COMPARE(tabs->selectedIndex(), 2);
+    QVERIFY2(events.announced(QStringLiteral("Search, selected")),
+             qPrintable(events.announcements().join('|')));
 }
 
 // A pointer or a finger sees no focus ring on the focused tab; the keyboard
@@ -379,6 +394,13 @@ void TestNavA11y::popoverIsModalForFocus()
     QCOMPARE(iface(popover)->role(), QAccessible::Dialog);
     QCOMPARE(iface(popover)->text(QAccessible::Name), QStringLiteral("Settings"));
     delete popover;
+
+    // A popover holding a stack (the tablet's settings) is named after the
+    // screen on top of it.
+    auto *stack = new TBXNavigationController(new FieldScreen(QStringLiteral("Settings")));
+    auto *stacked = new TBXPopover(stack);
+    QCOMPARE(iface(stacked)->text(QAccessible::Name), QStringLiteral("Settings"));
+    delete stacked;
 }
 
 void TestNavA11y::wheelPickerReadsAsListWithValue()
@@ -402,7 +424,25 @@ void TestNavA11y::wheelPickerReadsAsListWithValue()
     QCOMPARE(list->child(2)->parent(), list);
 
     QSignalSpy turned(picker, &TBXWheelPicker::rowSelected);
-    picker->setFocus(Qt::TabFocusReason);
+    {
+        // Taking the focus, the wheel says its value: the row in the band
+        // is said after the wheel itself.
+        picker->clearFocus();
+        QCoreApplication::processEvents();
+        TBXAccessibilityRecorder events;
+        picker->setFocus(Qt::TabFocusReason);
+        const auto rowAfterWheel = [&] {
+            const int wheel = events.indexOf(QAccessible::Focus, picker);
+            for (int i = wheel + 1; wheel >= 0 && i < events.events().size(); ++i) {
+                const TBXAccessibilityRecorder::Event &e = events.events().at(i);
+                if (e.type == QAccessible::Focus && e.role == QAccessible::ListItem
+                    && e.name == QStringLiteral("Almere"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY2(rowAfterWheel(), qPrintable(events.dump()));
+    }
     QTest::keyClick(picker, Qt::Key_Down);
     QTRY_COMPARE(turned.count(), 1);
     QCOMPARE(list->text(QAccessible::Value), QStringLiteral("Delft"));
@@ -468,6 +508,135 @@ void TestNavA11y::formFieldsNamedByLabelsAndReturnSubmits()
     QCOMPARE(password->textField()->accessibleDescription(), QString());
 }
 
+// A classmate beside the member hears nothing of a typed password: no
+// notice the field sends tells its characters (inserted, removed, selected
+// or as its value), and the field says it is a password field.
+void TestNavA11y::passwordFieldTellsNothingOfItsText()
+{
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *form = new TBXFormTableView(screen);
+    layout->addWidget(form);
+    auto *user = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+    auto *password = new TBXTextFieldCell(QStringLiteral("Password"), QStringLiteral("•••••"));
+    password->setSecureTextEntry(true);
+    form->addCell(user, 0);
+    form->addCell(password, 0);
+    m_window->setRootViewController(screen);
+    activate();
+    QLineEdit *field = password->textField();
+
+    TBXAccessibilityRecorder events;
+    user->textField()->setFocus();
+    QTest::keyClicks(user->textField(), "demo");
+    QTest::keyClick(user->textField(), Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, "xyzzy");
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "xyzzy");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    password->setText(QStringLiteral("xyzzy"));
+    password->setText(QString());
+    QCOMPARE(password->text(), QString());
+    // The field did report its changes (they are what a reader hears of
+    // typing), only without their characters.
+    QVERIFY2(events.indexOf(QAccessible::TextInserted, field) >= 0, qPrintable(events.dump()));
+    QVERIFY2(events.contentTold(field).isEmpty(),
+             qPrintable(events.contentTold(field).join(',') + '\n' + events.dump()));
+    for (int i = 0; i + 2 <= 5; ++i) {
+        const QString part = QStringLiteral("xyzzy").mid(i, 2);
+        QVERIFY2(events.noticesContaining(part).isEmpty(),
+                 qPrintable(events.noticesContaining(part).join('\n')));
+    }
+    // The user name, typed in the open, is told as usual.
+    QVERIFY(events.contentTold(user->textField()).contains(QStringLiteral("demo")));
+
+    // Read over the bus the field gives nothing, and says what it is.
+    password->setText(QStringLiteral("xyzzy"));
+    QAccessibleInterface *secret = iface(field);
+    QCOMPARE(secret->role(), QAccessible::EditableText);
+    QVERIFY(secret->state().passwordEdit);
+    QVERIFY(secret->state().focused);
+    QCOMPARE(secret->text(QAccessible::Value), QString());
+    QVERIFY(!secret->textInterface());
+    QCOMPARE(secret->text(QAccessible::Name), QStringLiteral("Password"));
+    const int focus = events.indexOf(QAccessible::Focus, field);
+    QVERIFY(focus >= 0);
+    QVERIFY(events.events().at(focus).state.passwordEdit);
+    // The dots of the placeholder are decoration, not read out; a hint
+    // ("Required") only while the field is empty.
+    QCOMPARE(secret->text(QAccessible::Description), QString());
+    QCOMPARE(iface(user->textField())->text(QAccessible::Description), QString());
+    user->setText(QString());
+    QCOMPARE(iface(user->textField())->text(QAccessible::Description), QStringLiteral("Required"));
+}
+
+// Entering a field says the field first (its focus), then its caret and
+// selection; the text read back is the whole text.
+void TestNavA11y::fieldSaysFocusBeforeCaret_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<bool>("secure");
+    QTest::newRow("form field") << false << false;
+    QTest::newRow("password field") << false << true;
+    QTest::newRow("search field") << true << false;
+}
+
+void TestNavA11y::fieldSaysFocusBeforeCaret()
+{
+    QFETCH(bool, search);
+    QFETCH(bool, secure);
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *before = new TBXFormButtonRow(QStringLiteral("Before"), screen);
+    layout->addWidget(before);
+    QLineEdit *field = nullptr;
+    if (search) {
+        auto *bar = new TBXSearchBar(screen);
+        bar->setPlaceholder(QStringLiteral("Search"));
+        layout->addWidget(bar);
+        field = bar->searchField();
+    } else {
+        auto *cell = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+        cell->setSecureTextEntry(secure);
+        layout->addWidget(cell);
+        field = cell->textField();
+    }
+    field->setText(QStringLiteral("demo"));
+    layout->addStretch();
+    m_window->setRootViewController(screen);
+    activate();
+    before->setFocus(Qt::TabFocusReason);
+    QVERIFY(before->hasFocus());
+
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
+    const int focus = events.indexOf(QAccessible::Focus, field);
+    QVERIFY2(focus >= 0, qPrintable(events.dump()));
+    for (QAccessible::Event later :
+         {QAccessible::TextCaretMoved, QAccessible::TextSelectionChanged}) {
+        const int at = events.indexOf(later, field);
+        QVERIFY2(at < 0 || at > focus, qPrintable(events.dump()));
+    }
+    if (secure)
+        return;
+    // Read back whole: the field's text and its selection (Tab selects all).
+    QAccessibleTextInterface *text = iface(field)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("demo"));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->text(start, end), QStringLiteral("demo"));
+    QCOMPARE(iface(field)->text(QAccessible::Value), QStringLiteral("demo"));
+}
+
 void TestNavA11y::keyboardBarIsOnTheBus()
 {
     auto *screen = new TBXScreen;
@@ -518,9 +687,133 @@ void TestNavA11y::tableIsAListWithHeadingsAndRows()
                           "ListItem:Row 1.0"}));
     QAccessibleInterface *row = iface(table->cellForRowAtIndexPath({0, 1}));
     QCOMPARE(row->parent(), list);
+    // Moving over rows, a reader hears the section's heading with its first
+    // row (the heading itself never takes the focus).
+    QCOMPARE(iface(table->cellForRowAtIndexPath({0, 0}))->text(QAccessible::Description),
+             QStringLiteral("Borrowed items"));
+    QCOMPARE(row->text(QAccessible::Description), QString());
     QCOMPARE(list->indexOfChild(row), 2);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
+
+    // Entering the list by Tab speaks its current row: the row's focus
+    // notice comes after the list's own, which a reader would say last.
+    auto *before = new TBXFormButtonRow(QStringLiteral("Before"), screen);
+    layout->insertWidget(0, before);
+    before->show();
+    before->setFocus(Qt::TabFocusReason);
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(table->hasFocus());
+    const auto rowAfterList = [&] {
+        const int list = events.indexOf(QAccessible::Focus, table);
+        return list >= 0
+               && events.indexOf(QAccessible::Focus, table->cellForRowAtIndexPath({0, 0}), list + 1)
+                      > list;
+    };
+    QTRY_VERIFY2(rowAfterList(), qPrintable(events.dump()));
     table->setDataSource(nullptr);
+}
+
+// Back from a screen that a row opened (here by a screen reader's press),
+// the keyboard is on that row and a reader says it, not only the list.
+void TestNavA11y::backReturnsToTheOpenedRow()
+{
+    class Opener : public TBXTableViewDelegate
+    {
+    public:
+        TBXNavigationController *nav = nullptr;
+        void didSelectRowAtIndexPath(TBXTableView *, const TBXIndexPath &) override
+        {
+            nav->pushViewController(new FieldScreen(QStringLiteral("Book details")), false);
+        }
+    };
+    auto *screen = new TBXScreen;
+    screen->setTitle(QStringLiteral("Items"));
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
+    layout->addWidget(table);
+    Rows rows;
+    Opener opener;
+    table->setDataSource(&rows);
+    table->setDelegate(&opener);
+    auto *nav = new TBXNavigationController(screen);
+    opener.nav = nav;
+    m_window->setRootViewController(nav);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({0, 2}));
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
+
+    press(iface(table->cellForRowAtIndexPath({0, 2})));
+    QTRY_COMPARE(nav->viewControllers().size(), 2);
+    auto *detail = static_cast<FieldScreen *>(nav->topViewController());
+    QTRY_VERIFY(detail->isAncestorOf(m_window->focusWidget()));
+    TBXAccessibilityRecorder events;
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(nav->viewControllers().size(), 1);
+    QTRY_VERIFY(table->hasFocus());
+    QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 2));
+    const auto rowAfterList = [&] {
+        const int list = events.indexOf(QAccessible::Focus, table);
+        return list >= 0
+               && events.indexOf(QAccessible::Focus, table->cellForRowAtIndexPath({0, 2}), list + 1)
+                      > list;
+    };
+    QTRY_VERIFY2(rowAfterList(), qPrintable(events.dump()));
+    table->setDelegate(nullptr);
+    table->setDataSource(nullptr);
+}
+
+// A reader says "List with N items": N is the rows of the list, also those
+// scrolled out of sight (which have no widget), not the widgets shown.
+void TestNavA11y::listCountsItsRowsNotItsWidgets()
+{
+    class ManyRows : public TBXTableViewDataSource
+    {
+    public:
+        int numberOfRowsInSection(TBXTableView *, int) override { return 40; }
+        TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *table,
+                                                const TBXIndexPath &path) override
+        {
+            TBXTableViewCell *cell
+                = table->dequeueReusableCellWithIdentifier(QStringLiteral("row"), path);
+            cell->textLabel()->setText(QStringLiteral("Row %1").arg(path.row()));
+            return cell;
+        }
+    };
+    auto *screen = new TBXScreen;
+    screen->setTitle(QStringLiteral("History"));
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
+    layout->addWidget(table);
+    ManyRows rows;
+    table->setDataSource(&rows);
+    m_window->setRootViewController(screen);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({0, 0}));
+    QVERIFY(!table->cellForRowAtIndexPath({0, 39})); // out of sight: no widget
+    QAccessibleInterface *list = iface(table);
+    int items = 0;
+    int shown = 0;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *child = list->child(i);
+        QVERIFY(child);
+        QCOMPARE(child->parent(), list);
+        QCOMPARE(list->indexOfChild(child), i);
+        if (child->role() == QAccessible::ListItem)
+            ++items;
+        if (!child->state().invisible)
+            ++shown;
+    }
+    QCOMPARE(items, 40);
+    QVERIFY(shown > 0 && shown < 40);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Row 0"));
+    TBX_VERIFY_ACCESSIBLE(m_window.get());
+    table->setDataSource(nullptr);
+    QCOMPARE(list->childCount(), 0);
 }
 
 void TestNavA11y::zeroHeightRowsAreHiddenAndSkipped()

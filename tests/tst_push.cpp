@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString kAppId = QStringLiteral("test-app-0123456789");
@@ -43,6 +44,7 @@ private slots:
     void pushReachesOnlyEnabledInstallationsOfTheMember_data();
     void pushReachesOnlyEnabledInstallationsOfTheMember();
     void reconnectsWhenTheServiceComesBack();
+    void liveDeviceOutlastsTheIdleTimeOut();
     void saveEventuallyWaitsForTheService();
     void saveEventuallySurvivesARestart();
     void installationFileIsPrivateAndKept();
@@ -54,7 +56,7 @@ private slots:
 private:
     std::unique_ptr<TBXPushClient>
     makeClient(quint16 port, const QString &key = kClientKey, const QString &appId = kAppId);
-    std::unique_ptr<TBXPushService> startService(quint16 port);
+    std::unique_ptr<TBXPushService> startService(quint16 port, int idleTimeoutMs = 0);
     // A client with a token, connected.
     std::unique_ptr<TBXPushClient> connectedClient(const QVariantMap &fields);
 
@@ -78,9 +80,23 @@ void TestPush::cleanup()
     m_serviceDir.reset();
 }
 
-std::unique_ptr<TBXPushService> TestPush::startService(quint16 port)
+// The member check of these services: a member's token is "token-of-" and
+// the member's id, at every school.
+QString memberTokenOf(const QString &userid)
+{
+    return QStringLiteral("token-of-") + userid;
+}
+
+std::unique_ptr<TBXPushService> TestPush::startService(quint16 port, int idleTimeoutMs)
 {
     auto service = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    TBXHttpListener::Limits limits;
+    if (idleTimeoutMs > 0)
+        limits.idleTimeoutMs = idleTimeoutMs;
+    service->setLimits(limits);
+    service->setMemberCheck([](const QString &, const QString &userid, const QString &token) {
+        return token == memberTokenOf(userid);
+    });
     QString error;
     if (!service->start(m_serviceDir->path(), port, &error)) {
         qWarning("%s", qPrintable(error));
@@ -111,6 +127,7 @@ std::unique_ptr<TBXPushClient> TestPush::connectedClient(const QVariantMap &fiel
     installation->setDeviceTokenFromData(token.first().first().toByteArray());
     for (auto it = fields.begin(); it != fields.end(); ++it)
         installation->setObject(it.value(), it.key());
+    installation->setMemberToken(memberTokenOf(fields.value("userid").toString()));
     QSignalSpy saved(installation, &TBXPushInstallation::saved);
     installation->saveInBackground();
     if (!saved.wait(5000))
@@ -237,6 +254,7 @@ void TestPush::pushReachesOnlyEnabledInstallationsOfTheMember()
     client->currentInstallation()->setObject("sentinel", "userid");
     client->currentInstallation()->setObject("9", "schoolid");
     client->currentInstallation()->setObject(true, "pushEnabled");
+    client->currentInstallation()->setMemberToken(memberTokenOf("sentinel"));
     QSignalSpy saved(client->currentInstallation(), &TBXPushInstallation::saved);
     client->currentInstallation()->saveInBackground();
     QVERIFY(saved.wait(5000));
@@ -245,6 +263,25 @@ void TestPush::pushReachesOnlyEnabledInstallationsOfTheMember()
                 && received.last().first().toMap().value("aps").toMap().value("alert")
                        == "sentinel");
     QCOMPARE(received.count(), reached ? 2 : 1);
+}
+
+// The service pings its devices and the client answers: a connection that
+// only waits for pushes stays up for many idle time-outs.
+void TestPush::liveDeviceOutlastsTheIdleTimeOut()
+{
+    m_service = startService(0, 200);
+    QVERIFY(m_service);
+    auto client = connectedClient({{"schoolid", "3"}, {"userid", "demo"}, {"pushEnabled", true}});
+    QVERIFY(client);
+    QSignalSpy connection(client.get(), &TBXPushClient::connectedChanged);
+    QSignalSpy received(client.get(), &TBXPushClient::didReceiveRemoteNotification);
+    // Sentinel: a push five idle time-outs later.
+    QTimer::singleShot(1000, m_service.get(), [this] {
+        m_service->pushToMember("3", "demo", {{"alert", "still here"}});
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 5000);
+    QCOMPARE(connection.count(), 0);
+    QCOMPARE(m_service->listener()->connectionCount(), 1);
 }
 
 void TestPush::reconnectsWhenTheServiceComesBack()
@@ -416,6 +453,9 @@ void TestPush::sendMessageCommand()
     QVERIFY2(demo.start(data.path(), 0, &error), qPrintable(error));
     m_service.reset();
     auto service = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    service->setMemberCheck([](const QString &, const QString &userid, const QString &token) {
+        return token == memberTokenOf(userid);
+    });
     QVERIFY(service->start(data.path(), 0, &error));
     QCOMPARE(QFile::permissions(TBXPushService::adminFilePath(data.path()))
                  & (QFile::ReadOther | QFile::ReadGroup),

@@ -159,6 +159,13 @@ void TestPushApp::initTestCase()
     QString error;
     QVERIFY2(m_demo.start(m_serverData.path(), 0, &error), qPrintable(error));
     m_push = std::make_unique<TBXPushService>(kAppId, kClientKey);
+    // As tbx-server does: a device gets a member's pushes with that member's
+    // token only.
+    m_push->setMemberCheck(
+        [this](const QString &schoolid, const QString &userid, const QString &token) {
+            const TBXDemoSchool *school = m_demo.school(schoolid);
+            return school && school->isMemberToken(userid, token);
+        });
     QVERIFY2(m_push->start(m_serverData.path(), 0, &error), qPrintable(error));
     m_messenger = std::make_unique<TBXDemoMessenger>(m_demo.store(), m_push.get());
 

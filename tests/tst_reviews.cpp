@@ -2,6 +2,7 @@
 // new and an existing review, the growing text row, Cancel, sending and
 // removing (accepted, refused, failed), and deleting from the list with the
 // review put back when the server did not delete it.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXBarButtonItem.h"
@@ -102,6 +103,7 @@ private slots:
 
     void myReviewsEmptyAndFailedLoad();
     void myReviewsRows();
+    void myReviewsWithHugeReviews();
     void myReviewsDelete_data();
     void myReviewsDelete();
     void myReviewsEditingOnTablet_data();
@@ -404,6 +406,7 @@ void TestReviews::send()
     TBXWriteReviewViewController *editor = openEditor(original);
     QPointer<TBXWriteReviewViewController> guard(editor);
     QSignalSpy closed(editor, &TBXWriteReviewViewController::closed);
+    TBXAccessibilityRecorder events;
     editor->reviewTextView()->setPlainText("Spannend tot de laatste bladzijde & verder");
     editor->ratingControl()->setFocus();
     QTest::keyClick(editor->ratingControl(), Qt::Key_Home);
@@ -430,6 +433,9 @@ void TestReviews::send()
         QCOMPARE(review->review(), QString("Spannend tot de laatste bladzijde & verder"));
         QVERIFY(TBXProgressOverlay::visibleOverlays().isEmpty());
         QVERIFY(!TBXAlertController::currentAlert());
+        // Said to a reader, who does not see the editor go.
+        QVERIFY2(events.announced(QStringLiteral("Review saved")),
+                 qPrintable(events.announcements().join('|')));
         QTRY_VERIFY(!guard);
         return;
     }
@@ -559,6 +565,32 @@ void TestReviews::myReviewsEmptyAndFailedLoad()
     QVERIFY(!screen->messageView()->text().isEmpty());
     QVERIFY(!screen->messageView()->text().contains("S3CR3T"));
     QVERIFY(!screen->tableView()->isRefreshing());
+}
+
+// Three reviews of 1 MB each: cut where they are read, shown and drawn at once.
+void TestReviews::myReviewsWithHugeReviews()
+{
+    QByteArray reply = R"({"id":"demo","reviews":[)";
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            reply += ',';
+        QByteArray words;
+        while (words.size() < 1024 * 1024)
+            words += "lang woord ";
+        reply += R"({"author":"A","cover_url":"","documentnr":")" + QByteArray::number(i)
+                 + R"(","review":")" + words + R"(","reviewdate":"2026-11-23","stars":3,"title":")"
+                 + QByteArray(1024 * 1024, 'T') + R"("})";
+    }
+    reply += "]}";
+    m_server->setReply("getUserReviews", 200, reply);
+    QElapsedTimer clock;
+    clock.start();
+    TBXUserReviewsViewController *screen = openMyReviews();
+    QTRY_COMPARE(screen->reviews().size(), 3);
+    QVERIFY(screen->reviews().first()->review().size() <= 100001);
+    QVERIFY(screen->reviews().first()->title().size() <= 4001);
+    m_window->grab();
+    QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()));
 }
 
 void TestReviews::myReviewsRows()

@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
 
 #include <memory>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include "TBXDemoServer.h"
 #include "TBXDemoStore.h"
 #include "TBXHttpListener.h"
+#include "TBXPushService.h"
 
 namespace {
 
@@ -84,6 +87,83 @@ quint16 freePorts(int count)
     return 0;
 }
 
+const QByteArray kPushKeys = "X-TBX-Application-Id: app\r\nX-TBX-Client-Key: key\r\n";
+// RFC 6455's own example key.
+const QByteArray kGoodWebSocketKey = "dGhlIHNhbXBsZSBub25jZQ==";
+
+QByteArray pushRequest(const QByteArray &method,
+                       const QByteArray &target,
+                       const QByteArray &body = {},
+                       const QByteArray &headers = {})
+{
+    return method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kPushKeys + headers
+           + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray upgradeRequest(const QByteArray &token,
+                          const QByteArray &key = kGoodWebSocketKey,
+                          const QByteArray &version = "13")
+{
+    QByteArray request = "GET /push/connect?deviceToken=" + token
+                         + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                           "Connection: Upgrade\r\nSec-WebSocket-Version: "
+                         + version + "\r\n" + kPushKeys;
+    if (!key.isNull())
+        request += "Sec-WebSocket-Key: " + key + "\r\n";
+    return request + "\r\n";
+}
+
+// A frame as a client sends it: final, masked unless told.
+QByteArray clientFrame(int opcode, const QByteArray &payload, bool masked = true)
+{
+    QByteArray frame;
+    frame.append(char(0x80 | opcode));
+    frame.append(char((masked ? 0x80 : 0) | payload.size()));
+    const QByteArray mask = "\x11\x22\x33\x44";
+    if (masked)
+        frame += mask;
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        frame.append(masked ? char(payload.at(i) ^ mask.at(i % 4)) : payload.at(i));
+    return frame;
+}
+
+// The close code of the first close frame after the handshake's head, or 0.
+int closeCodeIn(const QByteArray &stream)
+{
+    const qsizetype head = stream.indexOf("\r\n\r\n");
+    if (head < 0)
+        return 0;
+    const QByteArray frames = stream.mid(head + 4);
+    qsizetype at = 0;
+    while (at + 2 <= frames.size()) {
+        const int opcode = quint8(frames.at(at)) & 0x0f;
+        const int length = quint8(frames.at(at + 1)) & 0x7f;
+        if (opcode == 0x8 && length >= 2 && at + 4 <= frames.size())
+            return (quint8(frames.at(at + 2)) << 8) | quint8(frames.at(at + 3));
+        at += 2 + length;
+    }
+    return 0;
+}
+
+// One request on its own connection: the whole reply, read until the
+// service closes or a complete response came.
+QByteArray exchange(quint16 port, const QByteArray &request)
+{
+    Client client;
+    if (!client.connectTo(port))
+        return {};
+    client.socket->write(request);
+    if (!QTest::qWaitFor(
+            [&client] { return client.closed() || !statuses(client.received).isEmpty(); }, 5000))
+        qWarning("no reply");
+    return client.received;
+}
+
+QJsonObject bodyOf(const QByteArray &reply)
+{
+    return QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
+}
+
 } // namespace
 
 class TestServerHostile : public QObject
@@ -107,7 +187,23 @@ private slots:
     void barcodeIsCappedAndDrawnOnce();
     void picturesAreDrawnOffTheEventLoop();
 
+    void pushConnectWithoutUpgradeIsAnsweredAndClosed();
+    void pushHandshakeIsCheckedAsTheProtocolSays_data();
+    void pushHandshakeIsCheckedAsTheProtocolSays();
+    void pushFramesAreCheckedBeforeTheyAreRead_data();
+    void pushFramesAreCheckedBeforeTheyAreRead();
+    void pushConnectionsShareTheListenersLimits();
+    void pushInstallationsNeedTheirDeviceToken();
+    void pushReachesOnlyAProvenMember();
+
 private:
+    // A push service whose member check takes "token-of-<userid>", and the
+    // device token of one registered installation.
+    bool startPush(const TBXHttpListener::Limits &limits = {});
+    QByteArray registerDevice(const QByteArray &installationId, const QByteArray &deviceToken = {});
+
+    std::unique_ptr<QTemporaryDir> m_pushData;
+    std::unique_ptr<TBXPushService> m_push;
     TBXHttpListener *m_listener = nullptr;
     int m_handled = 0;
     QByteArray m_body = "ok";
@@ -131,6 +227,8 @@ void TestServerHostile::init()
 
 void TestServerHostile::cleanup()
 {
+    m_push.reset();
+    m_pushData.reset();
     delete m_listener;
     m_listener = nullptr;
 }
@@ -506,6 +604,234 @@ void TestServerHostile::picturesAreDrawnOffTheEventLoop()
     });
     QVERIFY(!answered); // drawn on the pool, answered later on this thread
     QTRY_VERIFY(answered);
+}
+
+bool TestServerHostile::startPush(const TBXHttpListener::Limits &limits)
+{
+    m_pushData = std::make_unique<QTemporaryDir>();
+    m_push = std::make_unique<TBXPushService>(QStringLiteral("app"), QStringLiteral("key"));
+    m_push->setLimits(limits);
+    m_push->setMemberCheck([](const QString &, const QString &userid, const QString &token) {
+        return token == QStringLiteral("token-of-") + userid;
+    });
+    return m_push->start(m_pushData->path(), 0);
+}
+
+QByteArray TestServerHostile::registerDevice(const QByteArray &installationId,
+                                             const QByteArray &deviceToken)
+{
+    const QByteArray reply = exchange(
+        m_push->port(),
+        pushRequest("POST",
+                    "/push/installations/" + installationId + "/register",
+                    {},
+                    deviceToken.isEmpty() ? QByteArray()
+                                          : "X-TBX-Device-Token: " + deviceToken + "\r\n"));
+    return bodyOf(reply).value("deviceToken").toString().toLatin1();
+}
+
+// 300 of these held 300 descriptors for ever: each is answered and closed.
+void TestServerHostile::pushConnectWithoutUpgradeIsAnsweredAndClosed()
+{
+    QVERIFY(startPush());
+    Client plain;
+    QVERIFY(plain.connectTo(m_push->port()));
+    plain.socket->write(get("/push/connect"));
+    QTRY_VERIFY_WITH_TIMEOUT(plain.closed(), 5000);
+    QCOMPARE(statuses(plain.received), QList<int>{426});
+    QCOMPARE(m_push->listener()->connectionCount(), 0);
+}
+
+void TestServerHostile::pushHandshakeIsCheckedAsTheProtocolSays_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<bool>("knownToken");
+    QTest::addColumn<int>("status");
+    QTest::newRow("valid") << kGoodWebSocketKey << QByteArray("13") << true << 101;
+    QTest::newRow("no key") << QByteArray() << QByteArray("13") << true << 400;
+    QTest::newRow("key too short") << QByteArray("abc") << QByteArray("13") << true << 400;
+    QTest::newRow("key of 15 bytes")
+        << QByteArray("AAAAAAAAAAAAAAAAAAAA") << QByteArray("13") << true << 400;
+    QTest::newRow("key not base64")
+        << QByteArray("!!!!!!!!!!!!!!!!!!!!!!==") << QByteArray("13") << true << 400;
+    QTest::newRow("other version") << kGoodWebSocketKey << QByteArray("8") << true << 426;
+    QTest::newRow("unknown device token") << kGoodWebSocketKey << QByteArray("13") << false << 401;
+}
+
+void TestServerHostile::pushHandshakeIsCheckedAsTheProtocolSays()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, version);
+    QFETCH(bool, knownToken);
+    QFETCH(int, status);
+    QVERIFY(startPush());
+    const QByteArray token
+        = knownToken ? registerDevice(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+                     : QByteArray(64, 'a');
+    QVERIFY(!token.isEmpty());
+    Client device;
+    QVERIFY(device.connectTo(m_push->port()));
+    device.socket->write(upgradeRequest(token, key, version));
+    if (status == 101) {
+        QTRY_VERIFY(device.received.contains("\r\n\r\n"));
+        QVERIFY(device.received.startsWith("HTTP/1.1 101 "));
+        // The answer to RFC 6455's example key.
+        QVERIFY(device.received.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+        QTRY_COMPARE(m_push->connectedDevices(), 1);
+        QVERIFY(!device.closed());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(device.closed(), 5000);
+    QCOMPARE(statuses(device.received), QList<int>{status});
+    QCOMPARE(m_push->connectedDevices(), 0);
+}
+
+void TestServerHostile::pushFramesAreCheckedBeforeTheyAreRead_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("closeCode"); // 0: the connection stays
+    // Only the head of a 1 GB text frame is sent: it is refused from its
+    // length, not buffered.
+    QByteArray huge("\x81\xff", 2);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        huge.append(char((quint64(1) << 30 >> shift) & 0xff));
+    huge += "\x11\x22\x33\x44";
+    QTest::newRow("1 GB frame") << huge << 1009;
+    QByteArray justOver("\x81\xfe\x10\x01\x11\x22\x33\x44", 8); // 4,097 bytes
+    QTest::newRow("one byte past the limit") << justOver << 1009;
+    QTest::newRow("unmasked frame") << clientFrame(0x1, "hello", false) << 1002;
+    QTest::newRow("reserved opcode") << clientFrame(0x3, "x") << 1002;
+    QTest::newRow("continuation without a start") << clientFrame(0x0, "x") << 1002;
+    QTest::newRow("close") << clientFrame(0x8, QByteArray("\x03\xe8", 2)) << 1000;
+    QTest::newRow("masked text at the limit")
+        << QByteArray("\x81\xfe\x10\x00\x11\x22\x33\x44", 8) + QByteArray(4096, 'x') << 0;
+}
+
+void TestServerHostile::pushFramesAreCheckedBeforeTheyAreRead()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, closeCode);
+    QVERIFY(startPush());
+    const QByteArray token = registerDevice(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    Client device;
+    QVERIFY(device.connectTo(m_push->port()));
+    device.socket->write(upgradeRequest(token));
+    QTRY_COMPARE(m_push->connectedDevices(), 1);
+    device.socket->write(frame);
+    if (closeCode == 0) {
+        // Sentinel: a ping sent after the frame is answered, so the frame was
+        // read and the connection kept.
+        device.socket->write(clientFrame(0x9, "sentinel"));
+        QTRY_VERIFY(device.received.contains("\x8a\x08sentinel"));
+        QVERIFY(!device.closed());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(device.closed(), 5000);
+    QCOMPARE(closeCodeIn(device.received), closeCode);
+    QCOMPARE(m_push->connectedDevices(), 0);
+    QVERIFY(m_push->listener()->heldBytes() < 64 * 1024);
+}
+
+void TestServerHostile::pushConnectionsShareTheListenersLimits()
+{
+    TBXHttpListener::Limits limits;
+    limits.idleTimeoutMs = 300;
+    limits.maxConnections = 4;
+    QVERIFY(startPush(limits));
+    // Idle connections beyond the cap: the oldest make room, the service
+    // still answers.
+    std::vector<Client> idle(10);
+    for (Client &c : idle)
+        QVERIFY(c.connectTo(m_push->port()));
+    QTRY_VERIFY(m_push->listener()->connectionCount() > 0);
+    QVERIFY(m_push->listener()->connectionCount() <= limits.maxConnections);
+    const QByteArray token = registerDevice(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    QVERIFY(!token.isEmpty());
+    // The idle ones are closed at the idle time-out.
+    for (Client &c : idle)
+        QTRY_VERIFY_WITH_TIMEOUT(c.closed(), 5000);
+    // A device that upgrades and then never answers the pings goes too.
+    Client silent;
+    QVERIFY(silent.connectTo(m_push->port()));
+    silent.socket->write(upgradeRequest(token));
+    QTRY_COMPARE(m_push->connectedDevices(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(silent.closed(), 5000);
+    QCOMPARE(m_push->connectedDevices(), 0);
+    QTRY_COMPARE(m_push->listener()->connectionCount(), 0);
+}
+
+void TestServerHostile::pushInstallationsNeedTheirDeviceToken()
+{
+    QVERIFY(startPush());
+    const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QByteArray path = "/push/installations/" + id;
+    const QByteArray token = registerDevice(id);
+    QCOMPARE(token.size(), 64);
+    const QByteArray holder = "X-TBX-Device-Token: " + token + "\r\n";
+    const QByteArray stranger = "X-TBX-Device-Token: " + QByteArray(64, '0') + "\r\n";
+    const QByteArray record = R"({"pushEnabled":true,"deviceToken":")" + token + R"("})";
+    QCOMPARE(statuses(exchange(m_push->port(), pushRequest("PUT", path, record, holder))),
+             QList<int>{200});
+
+    // Neither read, nor rewritten, nor registered again by its id alone.
+    for (const QByteArray &headers : {QByteArray(), stranger}) {
+        QCOMPARE(statuses(exchange(m_push->port(), pushRequest("GET", path, {}, headers))),
+                 QList<int>{403});
+        QCOMPARE(statuses(exchange(m_push->port(),
+                                   pushRequest("PUT", path, R"({"pushEnabled":false})", headers))),
+                 QList<int>{403});
+        QVERIFY(
+            registerDevice(id, headers.isEmpty() ? QByteArray() : QByteArray(64, '0')).isEmpty());
+    }
+    QVERIFY(m_push->installation(QString::fromLatin1(id)).value("pushEnabled").toBool());
+    // The holder reads it, and registering again repeats its token.
+    const QByteArray read = exchange(m_push->port(), pushRequest("GET", path, {}, holder));
+    QCOMPARE(statuses(read), QList<int>{200});
+    QCOMPARE(bodyOf(read).value("deviceToken").toString().toLatin1(), token);
+    QCOMPARE(registerDevice(id, token), token);
+}
+
+// Anyone with the public client key could name any member on their own
+// installation and receive the member's pushes.
+void TestServerHostile::pushReachesOnlyAProvenMember()
+{
+    QVERIFY(startPush());
+    const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const QByteArray token = registerDevice(id);
+    const QByteArray device = "X-TBX-Device-Token: " + token + "\r\n";
+    auto save = [&](const QByteArray &userid, const QByteArray &memberToken) {
+        QByteArray record = R"({"pushEnabled":true,"deviceToken":")" + token + '"';
+        if (!userid.isEmpty())
+            record += R"(,"schoolid":"1","userid":")" + userid + '"';
+        record += '}';
+        const QByteArray headers
+            = device
+              + (memberToken.isEmpty() ? QByteArray()
+                                       : "X-TBX-Member-Token: " + memberToken + "\r\n");
+        return statuses(exchange(m_push->port(),
+                                 pushRequest("PUT", "/push/installations/" + id, record, headers)));
+    };
+    auto reaches = [this](const char *userid) {
+        return m_push->pushToMember("1", QString::fromLatin1(userid), {{"alert", "hi"}});
+    };
+    QCOMPARE(save("demo", {}), QList<int>{200});
+    QCOMPARE(reaches("demo"), 0);
+    QCOMPARE(save("demo", "token-of-anna"), QList<int>{200});
+    QCOMPARE(reaches("demo"), 0);
+    QCOMPARE(save("demo", "token-of-demo"), QList<int>{200});
+    QCOMPARE(reaches("demo"), 1);
+    // A later save of the same member (a badge, the switch) keeps it bound.
+    QCOMPARE(save("demo", {}), QList<int>{200});
+    QCOMPARE(reaches("demo"), 1);
+    // Naming another member without proof binds nobody.
+    QCOMPARE(save("anna", {}), QList<int>{200});
+    QCOMPARE(reaches("anna"), 0);
+    QCOMPARE(reaches("demo"), 0);
+    // Log out: the member is removed from the installation.
+    QCOMPARE(save("demo", "token-of-demo"), QList<int>{200});
+    QCOMPARE(save({}, {}), QList<int>{200});
+    QCOMPARE(reaches("demo"), 0);
 }
 
 QTEST_MAIN(TestServerHostile)

@@ -591,7 +591,8 @@ void TestShelves::accessibleTree()
     auto *rowWidget = static_cast<TBXCollectionTableViewRow *>(row);
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(rowWidget->seeAllButton());
     QCOMPARE(button->role(), QAccessible::Button);
-    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("See All >, Nieuw binnen"));
+    // The arrow is decoration: not read out as "greater".
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("See All, Nieuw binnen"));
 }
 
 QTEST_MAIN(TestShelves)

@@ -1,6 +1,7 @@
 // Signing in with the keyboard alone, from the organisation picker to the
 // main area, against the stand-in servers; and what a screen reader gets of
 // the sign-in screens and the five tabs.
+#include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
@@ -30,6 +31,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 class TestSignInKeyboard : public QObject
 {
@@ -177,12 +180,22 @@ void TestSignInKeyboard::signInWithKeysOnly()
         login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"))->textField()->hasFocus());
     TBX_VERIFY_ACCESSIBLE(window());
 
-    // Type, Tab, type, Return in the last field: the form is sent.
+    // Type, Tab, type, Return in the last field: the form is sent. A screen
+    // reader hears the password field named as one as it is entered, and
+    // nothing of what is typed into it.
     QTest::keyClicks(window()->focusWidget(), "demo");
+    QLineEdit *password
+        = login->findChild<TBXTextFieldCell *>(QStringLiteral("password"))->textField();
+    std::optional<TBXAccessibilityRecorder> events(std::in_place);
     key(Qt::Key_Tab);
-    QVERIFY(
-        login->findChild<TBXTextFieldCell *>(QStringLiteral("password"))->textField()->hasFocus());
+    QVERIFY(password->hasFocus());
     QTest::keyClicks(window()->focusWidget(), "demo");
+    const int focus = events->indexOf(QAccessible::Focus, password);
+    QVERIFY2(focus >= 0 && events->events().at(focus).state.passwordEdit,
+             qPrintable(events->dump()));
+    QVERIFY(events->indexOf(QAccessible::TextInserted, password) > focus);
+    QVERIFY2(events->contentTold(password).isEmpty(), qPrintable(events->dump()));
+    events.reset();
     key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root()),
                              10000);

@@ -26,14 +26,14 @@
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStorage.h"
+#include "TBXTestImages.h"
 #include "TBXUser.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 #include <sys/time.h>
 
@@ -43,13 +43,7 @@ const QString kSignOutClientKey = QStringLiteral("signout-client-key");
 
 QByteArray pngBytes(const QColor &colour)
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return TBXTestImages::png(colour);
 }
 
 // The files below `folder`, recursively (links not followed).

@@ -39,6 +39,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const char settingsJSON[]
@@ -124,6 +127,8 @@ private slots:
     void savesOnResignAndBackgroundOnlyWhenNeeded_data();
     void savesOnResignAndBackgroundOnlyWhenNeeded();
     void startShowsWindowWithArea();
+    void hostileSavedScreensDoNotHoldUpTheStart_data();
+    void hostileSavedScreensDoNotHoldUpTheStart();
     void restorationRule_data();
     void restorationRule();
     void reopensWhereTheMemberWas_data();
@@ -277,6 +282,52 @@ void TestStartup::startShowsWindowWithArea()
     QTRY_VERIFY(!login); // the previous root is discarded
     app->showLogin();
     QCOMPARE(app->root()->objectName(), QStringLiteral("loginArea"));
+}
+
+void TestStartup::hostileSavedScreensDoNotHoldUpTheStart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("link to a file elsewhere") << "link";
+}
+
+// What is at the open screens' name is never waited for, read without end
+// or written through: the start shows the main area at once, and the next
+// save replaces it by a file of the client's own.
+void TestStartup::hostileSavedScreensDoNotHoldUpTheStart()
+{
+    QFETCH(QString, kind);
+    writeStoredState(m_server->url());
+    const QByteArray name = QFile::encodeName(TBXAppDelegate::savedScreensPath());
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("screens.json");
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"bundleVersion":"0","idiom":0,"root":{}})");
+        file.close();
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<TBXWindow> window;
+    TBXScreen *area = showStartArea(window);
+    QCOMPARE(area->objectName(), QStringLiteral("mainArea"));
+    QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
+    TBXAppDelegate::saveScreens(area);
+    struct stat info;
+    QCOMPARE(::lstat(name.constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    if (kind == QLatin1String("link")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(R"({"bundleVersion":"0","idiom":0,"root":{}})"));
+    }
 }
 
 void TestStartup::restorationRule_data()

@@ -72,6 +72,7 @@ private slots:
     void storeKeepsReadStateAndFileIsPrivate();
     void remindersRoundTripAndBelongToTheMember();
     void saveFailureShowsAlertAndKeepsOldFile();
+    void saveStaysFarBelowTheReadLimit();
     void endForgetsTheMemberAndTheirReadState();
     void barcodeURL();
     void sessionURL();
@@ -236,6 +237,52 @@ void TestStorage::remindersRoundTripAndBelongToTheMember()
     session->store();
     QVERIFY(!readStoredObject().contains("remindersShown"));
     QCOMPARE(readStoredObject().value("reminders"), QJsonValue(false));
+}
+
+// 100,000 loans' reminder marks and read messages: the file written stays
+// far below what a start reads, so the next start keeps the member.
+void TestStorage::saveStaysFarBelowTheReadLimit()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+    auto storage = TBXStorage::sharedStorage();
+    QHash<QString, bool> marks;
+    QHash<QString, bool> read;
+    for (int i = 0; i < 100000; ++i) {
+        marks.insert(QStringLiteral("I%1@2026-03-10/overdue").arg(i), true);
+        read.insert(QString::number(1000000 + i), true);
+    }
+    read.insert(QString(3000, QLatin1Char('9')), true);
+    storage->setRemindersShown(marks);
+    storage->inbox()->setReadMessages(read);
+    QVERIFY(storage->save());
+    QVERIFY2(QFileInfo(TBXStorage::storagePath()).size() <= 512 * 1024,
+             QByteArray::number(QFileInfo(TBXStorage::storagePath()).size()));
+    const auto loaded = TBXStorage::loadStorage();
+    QVERIFY(loaded);
+    QCOMPARE(loaded->user()->userid(), QStringLiteral("piet"));
+    QCOMPARE(loaded->user()->auth(), QStringLiteral("S3CRET"));
+
+    // Few marks, but long ones.
+    marks.clear();
+    for (int i = 0; i < 1500; ++i)
+        marks.insert(QStringLiteral("%1@2026-03-10/overdue").arg(i, 400, 10, QLatin1Char('0')),
+                     true);
+    storage->setRemindersShown(marks);
+    QVERIFY(storage->save());
+    QVERIFY(QFileInfo(TBXStorage::storagePath()).size() <= 512 * 1024);
+    QVERIFY(TBXStorage::loadStorage());
+
+    // Within the budget, nothing is dropped.
+    storage->setRemindersShown({{"I1@2026-03-10/overdue", true}});
+    storage->inbox()->setReadMessages({{"1043", true}, {QString(3000, QLatin1Char('9')), true}});
+    QVERIFY(storage->save());
+    const auto again = TBXStorage::loadStorage();
+    QVERIFY(again);
+    QCOMPARE(again->remindersShown().size(), 1);
+    QCOMPARE(again->inbox()->readMessages().size(), 2);
 }
 
 void TestStorage::saveFailureShowsAlertAndKeepsOldFile()

@@ -36,7 +36,6 @@
 #include "TBXWindow.h"
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -45,6 +44,7 @@
 #include <QTest>
 
 #include "TBXAccessibilityWalk.h"
+#include "TBXTestImages.h"
 
 #include <cmath>
 
@@ -67,11 +67,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 
 QByteArray png(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return TBXTestImages::png(image);
 }
 
 // What zbarimg reads from the image; a null string when zbarimg is missing.
@@ -454,7 +450,11 @@ void TestUser::phoneBarcodeScreenBrightness()
     grab(m_window.get(), "user-phone-barcode");
     TBX_VERIFY_ACCESSIBLE(m_window.get());
     QAccessibleInterface *screen = QAccessible::queryAccessibleInterface(barcode);
-    QCOMPARE(screen->text(QAccessible::Name), QString("Library card"));
+    // The card's number is said, not only that it is a card.
+    QCOMPARE(
+        screen->text(QAccessible::Name),
+        QString("Library card, number %1").arg(TBXSession::currentSession()->user()->userid()));
+    QVERIFY(!TBXSession::currentSession()->user()->userid().isEmpty());
     QCOMPARE(screen->text(QAccessible::Description), QString("Tap anywhere to close"));
     QCOMPARE(screen->role(), QAccessible::Button);
     QCOMPARE(QAccessible::queryAccessibleInterface(barcode->barcodeView())->text(QAccessible::Name),

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -70,6 +71,14 @@ const TBXJSONSchema &Row::staticSchema()
               .field("summary", &Row::summary);
     return schema;
 }
+
+} // namespace
+
+// The bench maps every row of its list, as many as BENCH_ROWS asks for.
+template<>
+inline constexpr qsizetype tbxMaximumListRows<Row> = std::numeric_limits<qsizetype>::max();
+
+namespace {
 
 class RowList : public TBXJSONModel
 {

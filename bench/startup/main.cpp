@@ -1,11 +1,20 @@
 // bench-libs: tbx_shell tbx_server
 // Start-up: from process start to the first frame of the main area with a
 // stored session (offscreen, settings from a local server), against a bare
-// Qt window that quits on its first frame. Each run is a fresh process.
+// Qt window that quits on its first frame. Each run is a fresh process; the
+// main area's runs also print their resident memory at that frame.
+//   bench-startup --memory   the member "demo" of the stand-in server signs
+//                            in, every tab of the client is shown in turn and
+//                            its memory printed after each (rss_mb=…
+//                            anon_mb=…); with DISPLAY set the client runs on
+//                            that display (X11), else offscreen.
 #include "TBXAppDelegate.h"
+#include "TBXDemoSchool.h"
+#include "TBXDemoServer.h"
 #include "TBXFixtureServer.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXStorage.h"
+#include "TBXTabBarController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +22,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -23,22 +34,156 @@
 
 namespace {
 
-// Ends the process at once when the watched widget paints for the first time.
+// Resident memory in megabytes from /proc/self/status: all of it, and the
+// process's own (anonymous) part, without the files it maps.
+struct Memory
+{
+    double rss = 0;
+    double anon = 0;
+};
+
+Memory residentMemory()
+{
+    Memory memory;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "VmRSS:")
+            memory.rss = parts[1].toDouble() / 1024;
+        else if (parts[0] == "RssAnon:")
+            memory.anon = parts[1].toDouble() / 1024;
+    }
+    return memory;
+}
+
+// Ends the process at once when the watched widget paints for the first
+// time, optionally printing the memory resident then.
 class FirstFrame : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit FirstFrame(bool printMemory = false)
+        : m_printMemory(printMemory)
+    {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
+            if (m_printMemory) {
+                const Memory memory = residentMemory();
+                std::printf("%.1f %.1f\n", memory.rss, memory.anon);
+            }
             std::fflush(stdout);
             ::_exit(0);
         }
         return false;
     }
+
+private:
+    bool m_printMemory;
 };
+
+// The main area of a signed-in member (documents holds the stored state):
+// each tab is shown in turn and given a moment to load, and the memory
+// printed after each.
+int runMemoryApp(int argc, char **argv, const QString &documents)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qunsetenv("QT_QPA_PLATFORM");
+    TBXAppDelegate app(argc, argv);
+    TBXStorage::setDocumentsDirectory(documents);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+    app.start();
+    const auto settle = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    const auto print = [](const char *where) {
+        const Memory memory = residentMemory();
+        std::printf("%-9s rss_mb=%.1f anon_mb=%.1f\n", where, memory.rss, memory.anon);
+        std::fflush(stdout);
+    };
+    settle(1500);
+    print("start");
+    auto *tabs = qobject_cast<TBXTabBarController *>(app.root());
+    if (!tabs && app.root())
+        tabs = app.root()->findChild<TBXTabBarController *>();
+    if (!tabs) {
+        std::fprintf(stderr, "main area not shown\n");
+        return 1;
+    }
+    const char *names[] = {"featured", "items", "search", "inbox", "user"};
+    for (int tab = 0; tab < 5; ++tab) {
+        tabs->setSelectedIndex(tab);
+        settle(1500);
+        print(names[tab]);
+    }
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+// The stand-in server in this process, the member demo signed in with it (as
+// the sign-in screen would), the client in a process of its own.
+int runMemory(int argc, char **argv)
+{
+    QCoreApplication core(argc, argv);
+    QTemporaryDir data;
+    TBXDemoServer demo;
+    demo.setLogHandler([](const QString &) {});
+    QString error;
+    if (!demo.start(data.filePath(QStringLiteral("server")), 0, &error)) {
+        std::fprintf(stderr, "stand-in server: %s\n", qPrintable(error));
+        return 1;
+    }
+    TBXDemoSchool *school = demo.schools().value(0);
+    QNetworkAccessManager network;
+    QNetworkReply *login = network.get(QNetworkRequest(
+        QUrl(school->baseUrl() + QStringLiteral("/amLogin.ashx?id=demo&password=demo"))));
+    while (!login->isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const QJsonObject member = QJsonDocument::fromJson(login->readAll()).object();
+    const QJsonObject stored{{"school",
+                              QJsonObject{{"schoolid", school->schoolid()},
+                                          {"name", "Demo"},
+                                          {"place", "Utrecht"},
+                                          {"residence", "Utrecht"},
+                                          {"country", "NL"},
+                                          {"url", school->baseUrl()}}},
+                             {"user",
+                              QJsonObject{{"userid", "demo"},
+                                          {"auth", member.value("accountid").toString()},
+                                          {"name", member.value("name").toString()},
+                                          {"email", member.value("email").toString()},
+                                          {"retrievedFee", false}}},
+                             {"inbox", QJsonObject{{"readMessages", QJsonObject{}}}}};
+    const QString documents = data.filePath(QStringLiteral("client"));
+    QDir().mkpath(documents);
+    QFile file(documents + QStringLiteral("/storage.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QJsonDocument(stored).toJson(QJsonDocument::Compact));
+    file.close();
+
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--memory-app"), documents});
+    // The stand-in server answers from this process's event loop.
+    while (client.state() != QProcess::NotRunning && !client.waitForFinished(5)) {
+        QCoreApplication::processEvents();
+        std::fputs(client.readAllStandardOutput().constData(), stdout);
+    }
+    std::fputs(client.readAllStandardOutput().constData(), stdout);
+    return client.exitCode();
+}
 
 int runBare(int argc, char **argv)
 {
@@ -56,7 +201,7 @@ int runApp(int argc, char **argv, const QString &documents)
     TBXAppDelegate app(argc, argv);
     TBXStorage::setDocumentsDirectory(documents);
     TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
-    FirstFrame first;
+    FirstFrame first(true);
     app.start();
     if (!app.root() || app.root()->objectName() != QLatin1String("mainArea")) {
         std::fprintf(stderr, "main area not shown\n");
@@ -77,6 +222,10 @@ double median(QList<double> values)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && QByteArray(argv[1]) == "--memory")
+        return runMemory(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--memory-app")
+        return runMemoryApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc >= 2 && QByteArray(argv[1]) == "--bare")
         return runBare(argc, argv);
@@ -118,6 +267,8 @@ int main(int argc, char **argv)
     const int runs = qEnvironmentVariableIntValue("TBX_BENCH_RUNS") > 0
                          ? qEnvironmentVariableIntValue("TBX_BENCH_RUNS")
                          : 9;
+    QList<double> appRss;
+    QList<double> appAnon;
     auto measure = [&](const QStringList &arguments) -> double {
         QProcess process;
         QElapsedTimer timer;
@@ -133,7 +284,13 @@ int main(int argc, char **argv)
         }
         if (process.exitCode() != 0)
             return -1;
-        return double(timer.nsecsElapsed()) / 1e6;
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        const QList<QByteArray> memory = process.readAllStandardOutput().trimmed().split(' ');
+        if (memory.size() == 2) {
+            appRss.append(memory[0].toDouble());
+            appAnon.append(memory[1].toDouble());
+        }
+        return elapsed;
     };
     QList<double> bare;
     QList<double> app;
@@ -152,6 +309,9 @@ int main(int argc, char **argv)
     const double appMedian = median(app);
     std::printf("bare window first frame: median %.1f ms over %d runs\n", bareMedian, runs);
     std::printf("main area first frame:   median %.1f ms over %d runs\n", appMedian, runs);
+    std::printf("main area at its first frame: rss_mb=%.1f anon_mb=%.1f (medians)\n",
+                median(appRss),
+                median(appAnon));
     std::printf("startup ratio: %.2f\n", bareMedian > 0 ? appMedian / bareMedian : 0.0);
     return 0;
 }

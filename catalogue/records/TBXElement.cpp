@@ -7,20 +7,21 @@
 
 const TBXJSONSchema &TBXElement::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema()
-                                            .field("title", &TBXElement::m_title)
-                                            .field("author", &TBXElement::m_author)
-                                            .field("category", &TBXElement::m_category)
-                                            .field("sisocode", &TBXElement::m_sisocode)
-                                            .field("material", &TBXElement::m_material)
-                                            .field("level", &TBXElement::m_level)
-                                            .field("genre", &TBXElement::m_genre)
-                                            .field("firstyear", &TBXElement::m_firstyear)
-                                            .field("summary", &TBXElement::m_summary)
-                                            .field("cover", &TBXElement::m_cover)
-                                            .field("cover_url", &TBXElement::m_cover_url)
-                                            .field("stars", &TBXElement::m_stars)
-                                            .field("num_ratings", &TBXElement::m_num_ratings);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .field("title", &TBXElement::m_title)
+              .field("author", &TBXElement::m_author)
+              .field("category", &TBXElement::m_category)
+              .field("sisocode", &TBXElement::m_sisocode)
+              .field("material", &TBXElement::m_material)
+              .field("level", &TBXElement::m_level)
+              .field("genre", &TBXElement::m_genre)
+              .field("firstyear", &TBXElement::m_firstyear)
+              .field("summary", &TBXElement::m_summary, TBXFieldOption::LongText)
+              .field("cover", &TBXElement::m_cover)
+              .field("cover_url", &TBXElement::m_cover_url)
+              .field("stars", &TBXElement::m_stars)
+              .field("num_ratings", &TBXElement::m_num_ratings);
     return schema;
 }
 

@@ -1,5 +1,6 @@
 #include "TBXWriteReviewViewController.h"
 
+#include "TBXAccessibility.h"
 #include "TBXAlertController.h"
 #include "TBXBarButtonItem.h"
 #include "TBXDefaultCell.h"
@@ -357,7 +358,9 @@ void TBXWriteReviewViewController::send()
             if (response && response->isSuccess()) {
                 if (TBXWriteReviewDelegate *item = self->itemController())
                     item->didUpdateReview(self->m_review);
+                QPointer<QWidget> window = self->window();
                 self->closeEditor();
+                TBXAccessibility::announce(window, TBXTr("reviews", "Review saved"));
                 return;
             }
             self->m_review->setReview(previousText);
@@ -401,7 +404,11 @@ void TBXWriteReviewViewController::remove()
                                                          : error.description(),
                                                 TBXTr("reviews", "OK"));
             }
+            const bool removed = response && response->isSuccess();
+            QPointer<QWidget> window = self->window();
             self->closeEditor();
+            if (removed)
+                TBXAccessibility::announce(window, TBXTr("reviews", "Review removed"));
         });
 }
 

@@ -10,13 +10,14 @@
 
 const TBXJSONSchema &TBXMessage::staticSchema()
 {
-    static const TBXJSONSchema schema = TBXJSONSchema()
-                                            .field("msgid", &TBXMessage::m_msgid)
-                                            .field("subject", &TBXMessage::m_subject)
-                                            .field("message", &TBXMessage::m_message)
-                                            .field("msgdate", &TBXMessage::m_msgdate)
-                                            .field("msgtime", &TBXMessage::m_msgtime)
-                                            .field("pushmsg", &TBXMessage::m_pushmsg);
+    static const TBXJSONSchema schema
+        = TBXJSONSchema()
+              .field("msgid", &TBXMessage::m_msgid)
+              .field("subject", &TBXMessage::m_subject)
+              .field("message", &TBXMessage::m_message, TBXFieldOption::LongText)
+              .field("msgdate", &TBXMessage::m_msgdate)
+              .field("msgtime", &TBXMessage::m_msgtime)
+              .field("pushmsg", &TBXMessage::m_pushmsg);
     return schema;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "TBXCachedReply.h"
+#include "TBXLazyList.h"
 #include "TBXMessage.h"
 #include "TBXRecord.h"
 
 #include <QList>
 
 #include <memory>
+
+// An inbox gathers a school's messages over the years; its rows are small.
+template<>
+inline constexpr qsizetype tbxMaximumListRows<TBXMessage> = 5000;
 
 // The member's messages, in the server's order ("getMessages").
 class TBXMessageList : public TBXRecord, public TBXCachedReply

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>

@@ -17,6 +17,9 @@ enum : unsigned {
     Optional = 1, // the key may be missing or null; the field is then empty
     Ignored = 2,  // never read from or written to JSON
     Index = 4,    // the identifying field of the record; no effect on mapping
+    LongText = 8, // a text of many lines (a description, a message, a review):
+                  // kept up to TBXJSONMapper::kMaximumLongTextLength, not
+                  // kMaximumTextLength
 };
 }
 
@@ -61,6 +64,7 @@ public:
     bool isOptional() const { return m_options & TBXFieldOption::Optional; }
     bool isIgnored() const { return m_options & TBXFieldOption::Ignored; }
     bool isIndex() const { return m_options & TBXFieldOption::Index; }
+    bool isLongText() const { return m_options & TBXFieldOption::LongText; }
 
     // value is present and not null; it refers into the object being mapped,
     // so reading it copies nothing but what the field keeps. Returns false

@@ -144,14 +144,36 @@ std::optional<QLatin1StringView> storedASCII(const V &value)
         return std::nullopt;
 }
 
+// Cuts a text past limit, with an ellipsis, never inside a surrogate pair.
+void capMappedText(QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return;
+    qsizetype keep = limit;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    text.append(QChar(0x2026));
+}
+
 template<class V>
-bool readTextOf(const V &value, QString &out, TBXError &error, const void *field = nullptr)
+bool readTextOf(const V &value,
+                QString &out,
+                TBXError &error,
+                const void *field = nullptr,
+                qsizetype limit = TBXJSONMapper::kMaximumLongTextLength)
 {
     if (const auto text = field ? storedASCII(value) : std::nullopt) {
-        out = sharedText(*text, field);
+        if (text->size() <= limit) {
+            out = sharedText(*text, field);
+        } else {
+            out = QString::fromLatin1(text->first(limit));
+            out.append(QChar(0x2026));
+        }
         return true;
     }
     if (QString text = value.toString(); !text.isNull()) {
+        capMappedText(text, limit);
         out = std::move(text);
         return true;
     }
@@ -631,9 +653,10 @@ bool readText(QJsonValueConstRef value, QString &out, TBXError &error)
     return readTextOf(value, out, error);
 }
 
-bool readText(QJsonValueConstRef value, QString &out, TBXError &error, const void *field)
+bool readText(
+    QJsonValueConstRef value, QString &out, TBXError &error, const void *field, qsizetype limit)
 {
-    return readTextOf(value, out, error, field);
+    return readTextOf(value, out, error, field, limit);
 }
 
 bool readNumber(const QJsonValue &value, double &out, TBXError &error)

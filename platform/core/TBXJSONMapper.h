@@ -32,6 +32,12 @@ std::shared_ptr<T> modelOfClass(const QJsonObject &object, TBXError &error)
 
 QJsonObject toJSONObject(const TBXJSONModel &record);
 
+// The longest texts a record keeps: a field's by default (titles, names,
+// identifiers) and one marked TBXFieldOption::LongText (descriptions,
+// messages, reviews). Texts read otherwise keep the longer limit.
+constexpr qsizetype kMaximumTextLength = 4000;
+constexpr qsizetype kMaximumLongTextLength = 100000;
+
 // Field conversions shared by every record type, from a value or from a
 // reference into an object or array (which spares copying the value).
 bool readText(const QJsonValue &value, QString &out, TBXError &error);
@@ -40,7 +46,11 @@ bool readText(QJsonValueConstRef value, QString &out, TBXError &error);
 // field (any pointer that stays the same for it). A short text equal to the
 // one the field read last shares it instead of being copied, as long as the
 // field's texts repeat often enough to be worth the comparison.
-bool readText(QJsonValueConstRef value, QString &out, TBXError &error, const void *field);
+// A text longer than limit (characters) is cut there and ends in an ellipsis:
+// a server's text is shown and laid out, and nothing it sends is meant to be
+// longer than a page or two.
+bool readText(
+    QJsonValueConstRef value, QString &out, TBXError &error, const void *field, qsizetype limit);
 bool readNumber(const QJsonValue &value, double &out, TBXError &error);
 bool readNumber(QJsonValueConstRef value, double &out, TBXError &error);
 bool readBoolean(const QJsonValue &value, bool &out, TBXError &error);

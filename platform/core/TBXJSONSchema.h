@@ -83,8 +83,12 @@ private:
             // A text field is named to the reader, which shares the texts
             // that repeat from one row to the next (see readText).
             if constexpr (std::is_same_v<T, QString>)
-                return TBXJSONMapper::readText(
-                    value, static_cast<R &>(record).*m_member, error, this);
+                return TBXJSONMapper::readText(value,
+                                               static_cast<R &>(record).*m_member,
+                                               error,
+                                               this,
+                                               isLongText() ? TBXJSONMapper::kMaximumLongTextLength
+                                                            : TBXJSONMapper::kMaximumTextLength);
             else
                 return TBXJSONTraits<T>::read(value, static_cast<R &>(record).*m_member, error);
         }

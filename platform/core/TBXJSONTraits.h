@@ -165,8 +165,12 @@ struct TBXJSONTraits<QList<std::shared_ptr<R>>,
         }
         const QJsonArray array = v.toArray();
         out.clear();
-        out.reserve(array.size());
+        // As many as a lazy list keeps; the rest are left out unread.
+        const qsizetype kept = std::min(array.size(), tbxMaximumListRows<R>);
+        out.reserve(kept);
         for (const QJsonValueConstRef element : array) {
+            if (out.size() == kept)
+                break;
             if (!element.isObject()) {
                 e = TBXError::typeMismatch();
                 return false;

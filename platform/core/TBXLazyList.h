@@ -8,8 +8,18 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+// The most rows a list read from a reply keeps: more than any screen shows
+// usefully, few enough that a server's endless list costs a moment. The
+// rest are left out and counted (omittedCount()).
+constexpr qsizetype kTBXMaximumListRows = 1000;
+// A list type whose rows are many by nature (the directory's schools) may
+// allow more.
+template<class T>
+inline constexpr qsizetype tbxMaximumListRows = kTBXMaximumListRows;
 
 // A list of records converted on demand: each element is mapped when it is
 // first read. An element that does not map reads as absent (nullptr); the
@@ -28,6 +38,8 @@ public:
     {}
 
     qsizetype size() const { return d ? d->size : 0; }
+    // The elements of the reply past tbxMaximumListRows<T>, left out.
+    qsizetype omittedCount() const { return d ? d->elements.size() - d->size : 0; }
     qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
 
@@ -110,8 +122,8 @@ private:
     {
         explicit Shared(const QJsonArray &array)
             : elements(array)
-            , size(array.size())
-            , entries(size_t(array.size()))
+            , size(std::min(array.size(), tbxMaximumListRows<T>))
+            , entries(size_t(size))
         {}
         explicit Shared(const QList<std::shared_ptr<T>> &records)
             : size(records.size())

@@ -19,6 +19,8 @@ constexpr int kTransferTimeout = 15000;
 constexpr qint64 kMaximumFrame = 64 * 1024;
 const QByteArray kApplicationIdHeader = "X-TBX-Application-Id";
 const QByteArray kClientKeyHeader = "X-TBX-Client-Key";
+const QByteArray kDeviceTokenHeader = "X-TBX-Device-Token";
+const QByteArray kMemberTokenHeader = "X-TBX-Member-Token";
 } // namespace
 
 TBXPushClient::TBXPushClient(QObject *parent)
@@ -112,13 +114,19 @@ QUrl TBXPushClient::webSocketUrl(const QString &path) const
     return below(withScheme(m_endpoint, true), path);
 }
 
-QNetworkReply *
-TBXPushClient::send(const QByteArray &method, const QString &path, const QJsonObject &body)
+QNetworkReply *TBXPushClient::send(const QByteArray &method,
+                                   const QString &path,
+                                   const QJsonObject &body,
+                                   const QString &memberToken)
 {
     QNetworkRequest request(httpUrl(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(kApplicationIdHeader, m_applicationId.toUtf8());
     request.setRawHeader(kClientKeyHeader, m_clientKey.toUtf8());
+    if (m_installation && !m_installation->deviceToken().isEmpty())
+        request.setRawHeader(kDeviceTokenHeader, m_installation->deviceToken().toHex());
+    if (!memberToken.isEmpty())
+        request.setRawHeader(kMemberTokenHeader, memberToken.toUtf8());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(kTransferTimeout);

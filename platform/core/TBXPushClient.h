@@ -68,7 +68,13 @@ public:
     QUrl httpUrl(const QString &path) const;
     QUrl webSocketUrl(const QString &path) const;
     // Sends a JSON body with the keys; the reply is the caller's to delete.
-    QNetworkReply *send(const QByteArray &method, const QString &path, const QJsonObject &body);
+    // Carries the installation's device token once it has one (the service
+    // lets only its holder read or change the installation) and memberToken
+    // when given (the proof that the member it names is signed in here).
+    QNetworkReply *send(const QByteArray &method,
+                        const QString &path,
+                        const QJsonObject &body,
+                        const QString &memberToken = QString());
 
     // Failures after which trying again may help (no answer, a server error).
     static bool isRetryable(QNetworkReply *reply);

@@ -1,5 +1,6 @@
 #include "TBXPushInstallation.h"
 
+#include "TBXPrivateFile.h"
 #include "TBXPushClient.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -116,7 +116,10 @@ void TBXPushInstallation::send()
     m_retryTimer.stop();
     const quint64 covers = m_pendingEventual;
     QNetworkReply *reply
-        = m_client->send("PUT", QStringLiteral("/installations/") + m_installationId, toJson());
+        = m_client->send("PUT",
+                         QStringLiteral("/installations/") + m_installationId,
+                         toJson(),
+                         m_fields.contains(QStringLiteral("userid")) ? m_memberToken : QString());
     connect(reply, &QNetworkReply::finished, this, [this, reply, covers] {
         reply->deleteLater();
         m_inFlight = false;
@@ -145,13 +148,11 @@ void TBXPushInstallation::send()
 
 void TBXPushInstallation::load()
 {
-    QFile file(m_filePath);
-    const QFileInfo info(m_filePath);
-    if (!info.isFile() || info.isSymLink() || info.size() > kMaximumFileSize)
+    TBXPrivateFile::removeStaleCopies(m_filePath);
+    const std::optional<QByteArray> bytes = TBXPrivateFile::read(m_filePath, kMaximumFileSize);
+    if (!bytes)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isObject())
         return;
     const QJsonObject o = document.object();
@@ -168,18 +169,13 @@ void TBXPushInstallation::load()
 
 void TBXPushInstallation::persist() const
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QJsonObject o;
     o.insert(kInstallationId, m_installationId);
     o.insert(kFields, QJsonObject::fromVariantMap(m_fields));
     o.insert(kBadge, m_badge);
     o.insert(kDeviceToken, QString::fromLatin1(m_deviceToken.toHex()));
     o.insert(kPendingSave, hasPendingSave());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    // The device token and the member's identity are nobody else's business.
-    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    file.commit();
+    // Owner-only: the device token and the member's identity are nobody
+    // else's business.
+    TBXPrivateFile::write(m_filePath, QJsonDocument(o).toJson(QJsonDocument::Compact));
 }

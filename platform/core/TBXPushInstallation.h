@@ -39,6 +39,11 @@ public:
     QByteArray deviceToken() const { return m_deviceToken; }
     void setDeviceTokenFromData(const QByteArray &token);
 
+    // The signed-in member's token, sent with every save as the proof that
+    // the member named in the fields is signed in on this device; held in
+    // memory only (the stored state keeps it), empty after log out.
+    void setMemberToken(const QString &token) { m_memberToken = token; }
+
     void saveInBackground();
     void saveEventually();
 
@@ -70,6 +75,7 @@ private:
     QVariantMap m_fields;
     int m_badge = 0;
     QByteArray m_deviceToken;
+    QString m_memberToken;
 
     // Saves are sent one at a time, each with the record as it is when sent;
     // a save asked for meanwhile follows when the one in flight is done.

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -85,6 +87,28 @@ void announceSelection(QAccessibleInterface *item)
     QAccessible::updateAccessibility(&event);
 }
 
+void announceFocusAfterwards(QWidget *widget, std::function<QAccessibleInterface *()> item)
+{
+    if (!QAccessible::isActive() || !widget || !item)
+        return;
+    QPointer<QWidget> guard(widget);
+    QTimer::singleShot(0, widget, [guard, item = std::move(item)] {
+        if (guard && guard->hasFocus())
+            announceFocus(item());
+    });
+}
+
+void announce(QWidget *context, const QString &text)
+{
+    if (!QAccessible::isActive() || !context || text.trimmed().isEmpty())
+        return;
+    QWidget *window = context->window();
+    auto *view = window->findChild<TBXAnnouncement *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!view)
+        view = new TBXAnnouncement(window);
+    view->say(text);
+}
+
 void announceFocus(QAccessibleInterface *item)
 {
     if (!QAccessible::isActive() || !item)
@@ -133,4 +157,39 @@ void TBXAccessibleButton::doAction(const QString &actionName)
         return;
     }
     QAccessibleWidget::doAction(actionName);
+}
+
+namespace {
+
+QAccessibleInterface *tbxAnnouncementAccessible(QObject *object)
+{
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+}
+
+} // namespace
+
+TBXAnnouncement::TBXAnnouncement(QWidget *window)
+    : QWidget(window)
+{
+    static const bool registered = [] {
+        TBXAccessibility::registerClass("TBXAnnouncement", tbxAnnouncementAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered)
+    setObjectName(QStringLiteral("tbxAnnouncement"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(0, 0, 1, 1);
+    hide();
+}
+
+void TBXAnnouncement::say(const QString &text)
+{
+    // Hidden and shown again: a reader speaks a notification as it shows,
+    // also when the same text is said twice.
+    hide();
+    setAccessibleName(text);
+    raise();
+    show();
 }

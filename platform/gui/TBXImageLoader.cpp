@@ -1,6 +1,7 @@
 #include "TBXImageLoader.h"
 
 #include "TBXImageView.h"
+#include "TBXPrivateFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrentRun>
@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kWritesBetweenPrunes = 32;
+// What a reply holds before the network thread waits for it to be read.
+constexpr qint64 kImageLoaderReadBuffer = 64 * 1024;
 
 // Runs on the thread pool.
 QImage decode(const QByteArray &bytes)
@@ -156,12 +158,14 @@ void TBXImageLoader::start(const QString &key, const QUrl &url, Keep keep)
         else
             fetchFromNetwork(key, url, Keep::MemoryAndDisk);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+    const qint64 maximum = m_maximumImageBytes;
+    watcher->setFuture(QtConcurrent::run([path, maximum] {
+        // Only a small regular file is read: nothing at the name is followed
+        // or waited for.
+        const std::optional<QByteArray> bytes = TBXPrivateFile::read(path, maximum);
+        if (!bytes)
             return QImage();
-        const QImage image = decode(file.readAll());
-        file.close();
+        const QImage image = decode(*bytes);
         if (image.isNull())
             QFile::remove(path); // unreadable: fetch again
         return image;
@@ -175,57 +179,69 @@ void TBXImageLoader::fetchFromNetwork(const QString &key, const QUrl &url, Keep 
     request.setTransferTimeout(m_fetchDeadline);
     QNetworkReply *reply = m_network->get(request);
     // The whole fetch has a deadline, and a picture has a size limit: a
-    // server that trickles or sends without end ends up as a failure.
+    // server that trickles or sends without end ends up as a failure. The
+    // bytes are taken out of the reply as they come and counted there: the
+    // reply's progress is reported only every so often, by which time an
+    // endless stream has long passed any limit, and its own buffer is kept
+    // small so that the network thread waits for the count.
+    reply->setReadBufferSize(kImageLoaderReadBuffer);
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline->start(m_fetchDeadline);
     const qint64 maximum = m_maximumImageBytes;
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maximum] {
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximum)
+    auto bytes = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maximum, tooLarge] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maximum) {
+            *tooLarge = true;
             reply->abort();
+        }
     });
-    connect(reply,
-            &QNetworkReply::downloadProgress,
-            reply,
-            [reply, maximum](qint64 received, qint64 total) {
-                if (received > maximum || total > maximum)
-                    reply->abort();
-            });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key, maximum, keep] {
-        reply->deleteLater();
-        // A reply may come whole before its size could stop it.
-        if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > maximum) {
-            finish(key, QImage());
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, maximum, bytes, tooLarge] {
+        if (*tooLarge)
+            return;
+        if (bytes->size() + reply->bytesAvailable() > maximum) {
+            *tooLarge = true;
+            bytes->clear();
+            reply->abort();
             return;
         }
-        const QByteArray bytes = reply->readAll();
-        const QString path = keep == Keep::MemoryAndDisk ? diskPath(key) : QString();
-        const bool prune = !path.isEmpty() && ++m_diskWrites % kWritesBetweenPrunes == 0;
-        const qint64 limit = m_diskLimit;
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
-            const QImage image = watcher->result();
-            watcher->deleteLater();
-            finish(key, image);
-        });
-        watcher->setFuture(QtConcurrent::run([bytes, path, prune, limit] {
-            QImage image = decode(bytes);
-            if (!image.isNull() && !path.isEmpty()) {
-                // Only bytes that decode are kept, as they came.
-                const QString directory = QFileInfo(path).absolutePath();
-                QDir().mkpath(directory);
-                QSaveFile file(path);
-                if (file.open(QIODevice::WriteOnly)) {
-                    file.write(bytes);
-                    file.commit();
-                }
-                if (prune)
-                    ::prune(directory, limit);
-            }
-            return image;
-        }));
+        bytes->append(reply->readAll());
     });
+    connect(
+        reply, &QNetworkReply::finished, this, [this, reply, key, keep, maximum, bytes, tooLarge] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError || *tooLarge) {
+                finish(key, QImage());
+                return;
+            }
+            const QByteArray body = *bytes + reply->readAll();
+            if (body.size() > maximum) {
+                finish(key, QImage());
+                return;
+            }
+            const QString path = keep == Keep::MemoryAndDisk ? diskPath(key) : QString();
+            const bool prune = !path.isEmpty() && ++m_diskWrites % kWritesBetweenPrunes == 0;
+            const qint64 limit = m_diskLimit;
+            auto *watcher = new QFutureWatcher<QImage>(this);
+            connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
+                const QImage image = watcher->result();
+                watcher->deleteLater();
+                finish(key, image);
+            });
+            watcher->setFuture(QtConcurrent::run([bytes = body, path, prune, limit] {
+                QImage image = decode(bytes);
+                if (!image.isNull() && !path.isEmpty()) {
+                    // Only bytes that decode are kept, as they came.
+                    const QString directory = QFileInfo(path).absolutePath();
+                    TBXPrivateFile::write(path, bytes);
+                    if (prune)
+                        ::prune(directory, limit);
+                }
+                return image;
+            }));
+        });
 }
 
 void TBXImageLoader::finish(const QString &key, const QImage &image)

@@ -1,5 +1,6 @@
 #include "TBXTableSelection.h"
 
+#include "TBXAccessibility.h"
 #include "TBXTableCellPool.h"
 #include "TBXTableGesture.h"
 #include "TBXTableLayout.h"
@@ -131,6 +132,15 @@ void TBXTableSelection::setFocused(const TBXIndexPath &path)
     }
 }
 
+void TBXTableSelection::rememberOpened(const TBXIndexPath &path)
+{
+    if (!m_layout.isValid(path) || m_focused == path)
+        return;
+    if (TBXTableViewCell *old = m_cells.cellAt(m_focused))
+        old->setHighlighted(false);
+    m_focused = path;
+}
+
 void TBXTableSelection::clearSelected()
 {
     m_selected = TBXIndexPath();
@@ -195,6 +205,13 @@ void TBXTableSelection::focusIn(Qt::FocusReason reason)
         setFocused(m_layout.isValid(m_selected) ? m_selected : m_layout.step(TBXIndexPath(), 1));
     else if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
         cell->setHighlighted(showsFocus());
+    // Entering a list by the keyboard or from code (back from a screen the
+    // row opened) speaks its current row, not only the list.
+    if (reason != Qt::MouseFocusReason)
+        TBXAccessibility::announceFocusAfterwards(m_table, [this]() -> QAccessibleInterface * {
+            TBXTableViewCell *cell = m_cells.cellAt(m_focused);
+            return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+        });
 }
 
 void TBXTableSelection::focusOut()

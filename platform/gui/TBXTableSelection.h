@@ -41,6 +41,9 @@ public:
     void tap(const TBXIndexPath &path);
     // Moves keyboard focus to a row, scrolling it into view.
     void setFocused(const TBXIndexPath &path);
+    // The row opened by other means than the keyboard (a screen reader's
+    // press): where the keyboard is when focus comes back to the list.
+    void rememberOpened(const TBXIndexPath &path);
 
     // The data changed under the rows: no row is selected.
     void clearSelected();

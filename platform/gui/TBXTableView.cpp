@@ -563,6 +563,7 @@ TBXIndexPath TBXTableView::indexPathForFocusedRow() const
 void TBXTableView::activateRowAtIndexPath(const TBXIndexPath &indexPath)
 {
     d->ensureModel();
+    d->selection.rememberOpened(indexPath);
     d->selection.selectFromUser(indexPath);
 }
 

@@ -2,6 +2,7 @@
 
 #include "TBXAccessibility.h"
 #include "TBXAppearance.h"
+#include "TBXTableViewDataSource.h"
 
 #include "TBXElidedLabel.h"
 #include "TBXImageView.h"
@@ -89,6 +90,15 @@ public:
             if (!cell->accessibleName().isEmpty())
                 return cell->accessibleName();
             return cell->accessibilityText();
+        }
+        if (t == QAccessible::Description && cell->accessibleDescription().isEmpty()) {
+            // The first row of a titled section says the section's heading
+            // ("Borrowed items"): the keyboard moves over rows only, and a
+            // reader would otherwise never say which section it entered.
+            TBXTableView *table = tableOf(cell);
+            const TBXIndexPath path = table ? table->indexPathForCell(cell) : TBXIndexPath();
+            if (path.isValid() && path.row() == 0 && table->dataSource())
+                return table->dataSource()->titleForHeaderInSection(table, path.section());
         }
         return QAccessibleWidget::text(t);
     }

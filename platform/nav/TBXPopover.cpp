@@ -1,6 +1,7 @@
 #include "TBXPopover.h"
 
 #include "TBXAccessibility.h"
+#include "TBXNavigationController.h"
 #include "TBXScreen.h"
 
 #include <QKeyEvent>
@@ -31,8 +32,18 @@ public:
     {
         auto *popover = static_cast<TBXPopover *>(widget());
         if (t == QAccessible::Name && popover->accessibleName().isEmpty()
-            && popover->contentViewController())
-            return popover->contentViewController()->title();
+            && popover->contentViewController()) {
+            TBXScreen *content = popover->contentViewController();
+            // A stack of screens (the tablet's settings) has no title of
+            // its own: the popover is named after the screen on top (else a
+            // reader takes the text of the first row for its name).
+            if (content->title().isEmpty()) {
+                if (auto *stack = qobject_cast<TBXNavigationController *>(content);
+                    stack && stack->topViewController())
+                    return stack->topViewController()->title();
+            }
+            return content->title();
+        }
         return QAccessibleWidget::text(t);
     }
 };

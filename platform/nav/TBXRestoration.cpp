@@ -1,6 +1,7 @@
 #include "TBXRestoration.h"
 
 #include "TBXNavigationController.h"
+#include "TBXPrivateFile.h"
 #include "TBXScreen.h"
 #include "TBXStackedPagesController.h"
 #include "TBXTabBarController.h"
@@ -9,10 +10,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
+// The open screens take a few kilobytes; a file far larger is not theirs.
+constexpr qint64 kMaximumScreensFileBytes = 1024 * 1024;
 const QString kId = QStringLiteral("id");
 const QString kKind = QStringLiteral("kind");
 const QString kChildren = QStringLiteral("children");
@@ -93,21 +95,23 @@ bool TBXRestoration::save(const TBXScreen *root,
     file.insert(QStringLiteral("bundleVersion"), bundleVersion);
     file.insert(QStringLiteral("idiom"), idiom);
     file.insert(QStringLiteral("root"), encode(root));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    const QByteArray bytes = QJsonDocument(file).toJson(QJsonDocument::Compact);
+    // Far larger than any stack of screens; a file of that size is never read.
+    if (bytes.size() > kMaximumScreensFileBytes)
         return false;
-    out.write(QJsonDocument(file).toJson(QJsonDocument::Compact));
-    return out.commit();
+    return TBXPrivateFile::write(path, bytes);
 }
 
 std::optional<TBXRestoration::SavedState> TBXRestoration::read(const QString &path)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    // Read only when a small regular file: a pipe or a device in its place
+    // must not hold up the start.
+    TBXPrivateFile::removeStaleCopies(path);
+    const std::optional<QByteArray> bytes = TBXPrivateFile::read(path, kMaximumScreensFileBytes);
+    if (!bytes)
         return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     const QJsonObject file = doc.object();

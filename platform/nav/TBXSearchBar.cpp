@@ -1,6 +1,8 @@
 #include "TBXSearchBar.h"
 
+#include "TBXAccessibility.h"
 #include "TBXNavAppearance.h"
+#include "TBXTextField.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -16,6 +18,30 @@
 namespace {
 constexpr int kFieldRowHeight = 44;
 constexpr int kScopeRowHeight = 38;
+
+// The scope buttons pick one of several: radio buttons, not check boxes.
+class TBXScopeButtonAccessible : public TBXAccessibleButton
+{
+public:
+    explicit TBXScopeButtonAccessible(QToolButton *button)
+        : TBXAccessibleButton(button, QAccessible::RadioButton)
+    {}
+
+protected:
+    void addState(QAccessible::State &state) const override
+    {
+        state.checkable = true;
+        state.checked = static_cast<QToolButton *>(widget())->isChecked();
+    }
+};
+
+QAccessibleInterface *tbxScopeButtonAccessible(QObject *object)
+{
+    auto *button = qobject_cast<QToolButton *>(object);
+    if (!button || !button->property("tbxScopeButton").toBool())
+        return nullptr;
+    return new TBXScopeButtonAccessible(button);
+}
 } // namespace
 
 TBXSearchBar::TBXSearchBar(QWidget *parent)
@@ -25,7 +51,7 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
     layout->setContentsMargins(8, 7, 8, 7);
     layout->setSpacing(8);
 
-    m_field = new QLineEdit(this);
+    m_field = new TBXTextField(this);
     m_field->setClearButtonEnabled(true);
     // The field's clear button is a tool button of its own: it says what it does.
     for (QToolButton *clear : m_field->findChildren<QToolButton *>()) {
@@ -103,9 +129,16 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
         delete button;
     }
     m_scopeTitles = titles;
+    static const bool registered = [] {
+        TBXAccessibility::registerClass("QToolButton", tbxScopeButtonAccessible);
+        return true;
+    }();
+    Q_UNUSED(registered)
     const QString tint = TBXNavAppearance::tintColor().name();
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new QToolButton(m_scopeRow);
+        // Set before anything asks for the button's accessible interface.
+        button->setProperty("tbxScopeButton", true);
         button->setText(titles.at(i));
         button->setCheckable(true);
         button->setAutoExclusive(true);
@@ -185,6 +218,11 @@ bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
             m_editing = true;
         } else if (event->type() == QEvent::FocusOut) {
             endEditing();
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
+                   && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            emit downFromField();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

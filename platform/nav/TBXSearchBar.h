@@ -47,6 +47,9 @@ signals:
     void textChanged(const QString &text);
     void editingEnded();
     void selectedScopeButtonIndexChanged(int index);
+    // Down in the field: the keyboard wants to go on to what the search
+    // found (the bar leaves where that is to its screen).
+    void downFromField();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

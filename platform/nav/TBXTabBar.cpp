@@ -5,6 +5,7 @@
 #include "TBXTabBarButton.h"
 #include "TBXTabBarItem.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace {
@@ -52,9 +53,20 @@ QList<TBXTabBarItem *> TBXTabBar::items() const
 
 void TBXTabBar::setSelectedIndex(int index)
 {
+    const bool changed = index != m_selected;
     m_selected = index;
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons.at(i)->setSelected(i == index);
+    // Picked with the keyboard, the tab keeps the focus while its screen
+    // changes: a reader hears which tab is now showing.
+    TBXTabBarButton *picked = m_buttons.value(index);
+    if (changed && picked && picked->hasFocus()) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(picked);
+        if (button)
+            TBXAccessibility::announce(this,
+                                       QCoreApplication::translate("TBXTabBar", "%1, selected")
+                                           .arg(button->text(QAccessible::Name)));
+    }
 }
 
 void TBXTabBar::addExtraItem(TBXTabBarItem *item)

@@ -1,6 +1,7 @@
 #include "TBXTextFieldCell.h"
 
 #include "TBXNavAppearance.h"
+#include "TBXTextField.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -24,7 +25,7 @@ TBXTextFieldCell::TBXTextFieldCell(const QString &label,
     m_label = new QLabel(label, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(TBXNavAppearance::font(17));
-    m_field = new QLineEdit(this);
+    m_field = new TBXTextField(this);
     m_field->setFrame(false);
     m_field->setFont(TBXNavAppearance::font(17));
     m_field->setPlaceholderText(placeholder);

@@ -310,6 +310,16 @@ void TBXWheelPicker::settled(bool byMember)
     }
 }
 
+void TBXWheelPicker::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Said with the wheel's own name: the row in the band, its value.
+    TBXAccessibility::announceFocusAfterwards(this, [this]() -> QAccessibleInterface * {
+        PickerAccessible *iface = existingAccessible(this);
+        return iface ? iface->child(selectedRow()) : nullptr;
+    });
+}
+
 void TBXWheelPicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -1,6 +1,8 @@
 #include "TBXWebEngineView.h"
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -21,6 +23,32 @@ TBXWebEngineView::TBXWebEngineView(QWidget *parent)
     connect(m_view, &QWebEngineView::loadFinished, this, &TBXWebView::loadFinished);
 }
 
+// Qt Gui's functions for the context every OpenGL context of the process
+// shares with, which the web engine draws through. Exported by Qt Gui
+// (declared in its private qopenglcontext_p.h): a Qt without them fails to
+// load this module, and pages then show as plain text.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+
+namespace {
+
+// Qt makes the shared context at start when asked to (AA_ShareOpenGLContexts)
+// and the engine expects it then; the application does not ask, so that a
+// start never loads the system's OpenGL (on a machine drawing in software,
+// 50 MB of it). It is made here, with the engine, instead, as Qt would: set
+// even where it cannot be created (offscreen), where the engine draws without.
+void shareOpenGLContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
+
 // The module's entry: installs the view's factory, or says why the engine
 // cannot run here (the reason is a text of TBXWebView's, which translates it).
 extern "C" Q_DECL_EXPORT const char *tbx_web_engine_install()
@@ -32,6 +60,7 @@ extern "C" Q_DECL_EXPORT const char *tbx_web_engine_install()
         return QT_TRANSLATE_NOOP("TBXWebView",
                                  "Web pages are shown as plain text: the web engine does not run "
                                  "for the system administrator.");
+    shareOpenGLContexts();
     TBXWebView::setFactory([](QWidget *parent) { return new TBXWebEngineView(parent); });
     return nullptr;
 }

@@ -35,8 +35,8 @@ installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 echo "$installed"
 [ "$installed" = "$(echo "$expected" | LC_ALL=C sort)" ] || fail "installed files differ from: $expected"
 for size in 48 64 128 256 512; do
-  file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "$size x $size" \
-    || fail "the ${size}px icon is not ${size}x${size}"
+  kind=$(file "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
+  grep -q "$size x $size" <<< "$kind" || fail "the ${size}px icon is not ${size}x${size}"
 done
 
 echo "== desktop-file-validate"
@@ -51,42 +51,49 @@ appstreamcli validate --no-net --strict "$prefix/share/metainfo/$id.metainfo.xml
 
 echo "== the installed client, from the prefix, in Dutch"
 client="$prefix/bin/tbx-client"
-if readelf -d "$client" | grep -E 'R(UN)?PATH' | grep -q -e "$build" -e "$(cd "$build/.." && pwd)"; then
+paths=$(readelf -d "$client" | grep -E 'R(UN)?PATH' || true)
+if [ -n "$paths" ] && grep -q -e "$build" -e "$(cd "$build/.." && pwd)" <<< "$paths"; then
   fail "the installed binary still looks in the build or source tree"
 fi
 # The web engine is a module loaded with the first web page: starting maps
 # none of it.
-if ldd "$client" | grep -q WebEngine; then fail "the client links the web engine"; fi
-ldd "$prefix/$libdir/tbx-client/modules/tbx-webengine.so" | grep -q "not found" && fail "the web engine module misses a library"
-"$client" --version | grep -qx "$id [0-9.]*" || fail "--version: $("$client" --version)"
+if grep -q WebEngine <<< "$(ldd "$client")"; then fail "the client links the web engine"; fi
+if grep -q "not found" <<< "$(ldd "$prefix/$libdir/tbx-client/modules/tbx-webengine.so")"; then
+  fail "the web engine module misses a library"
+fi
+version=$("$client" --version)
+grep -qx "$id [0-9.]*" <<< "$version" || fail "--version: $version"
 mkdir -m 700 "$work/runtime" "$work/data"
-screen=$(cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
+# The sanitizers' settings pass on (a sanitizer build is checked too).
+sanitizers=(ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
+screen=$(cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" "${sanitizers[@]}" \
   LANG=nl_NL.UTF-8 QT_QPA_PLATFORM=offscreen TBX_DATA_DIR="$work/data" \
   timeout 60 "$client" --idiom phone --directory http://127.0.0.1:9 --print-first-screen)
 echo "$screen"
-echo "$screen" | grep -qx "Kies organisatie" || fail "the sign-in area is not shown in Dutch"
+grep -qx "Kies organisatie" <<< "$screen" || fail "the sign-in area is not shown in Dutch"
 # The installed module loads from the prefix, where it can run.
 run() {
-  (cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
+  (cd / && env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work/runtime" "${sanitizers[@]}" QT_QPA_PLATFORM=offscreen \
     TBX_DATA_DIR="$work/data" "$@")
 }
 web=$(run QTWEBENGINE_DISABLE_SANDBOX=1 "$client" --print-web-view)
 [ "$web" = "web engine" ] || fail "the installed web engine module is not used: $web"
 if [ "$(id -u)" = 0 ]; then
   web=$(run "$client" --print-web-view)
-  echo "$web" | grep -q "system administrator" || fail "as root with the sandbox: $web"
+  grep -q "system administrator" <<< "$web" || fail "as root with the sandbox: $web"
 fi
 if out=$(env XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen TBX_DATA_DIR="$work/data" \
   "$client" --directory http://directory.invalid 2>&1); then fail "plain http accepted"; fi
-echo "$out" | grep -q "https" || fail "no reason given for a refused address: $out"
+grep -q "https" <<< "$out" || fail "no reason given for a refused address: $out"
 
 if [ "$package" = "--package" ]; then
   echo "== the Debian package"
   cpack --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" \
     || { cat "$work/cpack.log"; fail "cpack"; }
   deb=$(ls "$work"/package/*.deb)
-  dpkg-deb -c "$deb"
-  dpkg-deb -c "$deb" | grep -q "./usr/share/applications/$id.desktop" || fail "no desktop entry in the package"
+  listing=$(dpkg-deb -c "$deb")
+  echo "$listing"
+  grep -q "./usr/share/applications/$id.desktop" <<< "$listing" || fail "no desktop entry in the package"
   dpkg-deb -f "$deb" Depends
   lintian --fail-on error,warning "$deb" || fail "lintian"
 fi

@@ -151,6 +151,12 @@ void TBXCollectionTableViewRow::layoutParts()
 void TBXCollectionTableViewRow::updateAccessibleNames()
 {
     m_collectionView->setAccessibleName(m_title);
+    // The arrow after "See All" is decoration; read out it is "greater".
+    QString spoken = m_seeAllText;
+    while (!spoken.isEmpty()
+           && (spoken.back().isSpace() || spoken.back() == QLatin1Char('>')
+               || spoken.back() == QChar(0x203A)))
+        spoken.chop(1);
     m_seeAllButton->setAccessibleName(
-        m_title.isEmpty() ? m_seeAllText : QStringLiteral("%1, %2").arg(m_seeAllText, m_title));
+        m_title.isEmpty() ? spoken : QStringLiteral("%1, %2").arg(spoken, m_title));
 }

@@ -31,6 +31,13 @@
     </message>
 </context>
 <context>
+    <name>TBXTabBar</name>
+    <message>
+        <source>%1, selected</source>
+        <translation>%1, selected</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
@@ -109,6 +116,10 @@
     <message>
         <source>Tap to open barcode</source>
         <translation>Tap to open barcode</translation>
+    </message>
+    <message>
+        <source>Library card, number %1</source>
+        <translation>Library card, number %1</translation>
     </message>
 </context>
 <context>
@@ -442,20 +453,28 @@
         <translation>No application was found to open this e-book.</translation>
     </message>
     <message>
-        <source>Lent out until %1</source>
-        <translation>Lent out until %1</translation>
+        <source>And %1 more, not shown here.</source>
+        <translation>And %1 more, not shown here.</translation>
     </message>
     <message>
-        <source>No loans or reservations</source>
-        <translation>No loans or reservations</translation>
+        <source>Choose the loans to renew</source>
+        <translation>Choose the loans to renew</translation>
     </message>
     <message>
         <source>Available online</source>
         <translation>Available online</translation>
     </message>
     <message>
+        <source>Lent out until %1</source>
+        <translation>Lent out until %1</translation>
+    </message>
+    <message>
         <source>%1 of 5 stars, 1 rating</source>
         <translation>%1 of 5 stars, 1 rating</translation>
+    </message>
+    <message>
+        <source>No loans or reservations</source>
+        <translation>No loans or reservations</translation>
     </message>
     <message>
         <source>Change Your Review</source>
@@ -541,6 +560,14 @@
         <translation>Nothing found for “%1”</translation>
     </message>
     <message>
+        <source>1 result</source>
+        <translation>1 result</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 results</translation>
+    </message>
+    <message>
         <source>Could not load more results. Tap to try again.</source>
         <translation>Could not load more results. Tap to try again.</translation>
     </message>
@@ -586,6 +613,10 @@
     <message>
         <source>%1 unread messages</source>
         <translation>%1 unread messages</translation>
+    </message>
+    <message>
+        <source>Message deleted</source>
+        <translation>Message deleted</translation>
     </message>
 </context>
 <context>
@@ -673,6 +704,14 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Failed to remove your review</translation>
+    </message>
+    <message>
+        <source>Review saved</source>
+        <translation>Review saved</translation>
+    </message>
+    <message>
+        <source>Review removed</source>
+        <translation>Review removed</translation>
     </message>
     <message>
         <source>Remove My Review</source>

@@ -31,6 +31,13 @@
     </message>
 </context>
 <context>
+    <name>TBXTabBar</name>
+    <message>
+        <source>%1, selected</source>
+        <translation>%1, gekozen</translation>
+    </message>
+</context>
+<context>
     <name>TBXTableView</name>
     <message>
         <source>Delete</source>
@@ -109,6 +116,10 @@
     <message>
         <source>Tap to open barcode</source>
         <translation>Tik om de streepjescode te openen</translation>
+    </message>
+    <message>
+        <source>Library card, number %1</source>
+        <translation>Bibliotheekpas, nummer %1</translation>
     </message>
 </context>
 <context>
@@ -442,20 +453,28 @@
         <translation>Er is geen app gevonden om dit e-book te openen.</translation>
     </message>
     <message>
-        <source>Lent out until %1</source>
-        <translation>Uitgeleend tot %1</translation>
+        <source>And %1 more, not shown here.</source>
+        <translation>En nog %1, hier niet getoond.</translation>
     </message>
     <message>
-        <source>No loans or reservations</source>
-        <translation>Geen leningen of reserveringen</translation>
+        <source>Choose the loans to renew</source>
+        <translation>Kies de boeken om te verlengen</translation>
     </message>
     <message>
         <source>Available online</source>
         <translation>Online beschikbaar</translation>
     </message>
     <message>
+        <source>Lent out until %1</source>
+        <translation>Uitgeleend tot %1</translation>
+    </message>
+    <message>
         <source>%1 of 5 stars, 1 rating</source>
         <translation>%1 van 5 sterren, 1 beoordeling</translation>
+    </message>
+    <message>
+        <source>No loans or reservations</source>
+        <translation>Geen leningen of reserveringen</translation>
     </message>
     <message>
         <source>Change Your Review</source>
@@ -541,6 +560,14 @@
         <translation>Niets gevonden voor “%1”</translation>
     </message>
     <message>
+        <source>1 result</source>
+        <translation>1 resultaat</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 resultaten</translation>
+    </message>
+    <message>
         <source>Could not load more results. Tap to try again.</source>
         <translation>Kon niet meer resultaten laden. Tik om het opnieuw te proberen.</translation>
     </message>
@@ -586,6 +613,10 @@
     <message>
         <source>%1 unread messages</source>
         <translation>%1 ongelezen berichten</translation>
+    </message>
+    <message>
+        <source>Message deleted</source>
+        <translation>Bericht verwijderd</translation>
     </message>
 </context>
 <context>
@@ -673,6 +704,14 @@
     <message>
         <source>Failed to remove your review</source>
         <translation>Je recensie verwijderen mislukt</translation>
+    </message>
+    <message>
+        <source>Review saved</source>
+        <translation>Recensie opgeslagen</translation>
+    </message>
+    <message>
+        <source>Review removed</source>
+        <translation>Recensie verwijderd</translation>
     </message>
     <message>
         <source>Remove My Review</source>
