@@ -85,13 +85,17 @@ QImage TBXAvailabilityViewController::createImageWithSize(const QSizeF &size,
 
 QString TBXAvailabilityViewController::textForItem(const TBXAvailabilityItem &item)
 {
+    // An e-book's copy is "Online": not a place to be in.
+    if (item.available()
+        && item.location().trimmed().compare(QLatin1String("online"), Qt::CaseInsensitive) == 0)
+        return TBXTr("catalogue", "Available online");
     if (item.available() && !item.location().isEmpty())
         return TBXTr("catalogue", "Available in %1").arg(item.location());
     if (item.available())
         return TBXTr("catalogue", "Available");
     if (item.duedate().isValid())
-        return TBXTr("catalogue", "Lend out until %1")
-            .arg(TBXFormatting::dutchDateFormatter().stringFromDate(item.duedate()));
+        return TBXTr("catalogue", "Lent out until %1")
+            .arg(TBXFormatting::calendarDayText(item.duedate()));
     return TBXTr("catalogue", "Will not be loaned");
 }
 

@@ -274,11 +274,12 @@ void TBXBookDetailHeader::layoutContent()
 void TBXBookDetailHeader::updateAccessibleNames()
 {
     m_coverView->setAccessibleName(TBXTr("catalogue", "Cover of %1").arg(m_title));
-    m_starView->setAccessibleName(m_numRatings > 0
-                                      ? TBXTr("catalogue", "%1 of 5 stars, %2 ratings")
-                                            .arg(int(std::lround(std::max(0.f, m_starRating))))
-                                            .arg(m_numRatings)
-                                      : TBXTr("catalogue", "No Ratings"));
+    const int stars = int(std::lround(std::max(0.f, m_starRating)));
+    m_starView->setAccessibleName(
+        m_numRatings == 0 ? TBXTr("catalogue", "No Ratings")
+        : m_numRatings == 1
+            ? TBXTr("catalogue", "%1 of 5 stars, 1 rating").arg(stars)
+            : TBXTr("catalogue", "%1 of 5 stars, %2 ratings").arg(stars).arg(m_numRatings));
     QStringList parts;
     for (const QString &part : {m_title, m_author, m_accessoryLabel->text()}) {
         if (!part.isEmpty())

@@ -1,11 +1,11 @@
 #include "TBXBookListViewController.h"
 
+#include "TBXActionFlow.h"
 #include "TBXError.h"
 #include "TBXGenericListBook.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
 #include "TBXLocalization.h"
-#include "TBXReservationFlow.h"
 #include "TBXViewController.h"
 
 namespace {
@@ -86,7 +86,8 @@ void TBXBookListViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
         if (!m_bookRestorationPrefix.isEmpty())
             detail->setRestorationIdentifier(m_bookRestorationPrefix + book->bookid());
         detail->setGenericListItem(book);
-        TBXReservationFlow::installOn(detail, book);
+        TBXActionFlow::installOn(
+            detail, TBXActionFlow::Kind::Reservation, book, TBXActionFlow::itemsTabOfApplication());
         detail->loadDataForBookid(book->bookid());
         TBXViewController::pushViewController(this, detail, true);
     }

@@ -1,18 +1,20 @@
 #include "TBXBooksRootViewController.h"
 
 #include "TBXAccessibility.h"
+#include "TBXActionFlow.h"
 #include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
+#include "TBXBook.h"
 #include "TBXBookListViewController.h"
 #include "TBXBorrowedList.h"
-#include "TBXCancellationFlow.h"
 #include "TBXCirculation.h"
 #include "TBXDefaultCell.h"
 #include "TBXDeviceNotices.h"
 #include "TBXHistoryList.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
+#include "TBXItem.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
 #include "TBXLoanCalendar.h"
@@ -22,8 +24,8 @@
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
-#include "TBXRenewalFlow.h"
 #include "TBXReservationList.h"
+#include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
 #include <QHBoxLayout>
@@ -145,16 +147,28 @@ void TBXBooksRootViewController::reloadData()
 {
     TBXTableView *table = tableView();
     table->beginRefreshing();
+    if (!m_borrowedList && !m_reservationList)
+        showItemsNote(TBXTr("ui", "Loading..."), false);
     // One counter per run: overlapping runs each stop the spinner when their
     // own two replies are in.
     auto outstanding = std::make_shared<int>(2);
+    auto failure = std::make_shared<QString>();
     auto bothLoaded = std::make_shared<bool>(true);
     // The older of the kept copies shown, when the server was out of reach.
     auto offlineSince = std::make_shared<QDateTime>();
     QPointer<TBXBooksRootViewController> guard(this);
-    auto answered = [guard, outstanding, bothLoaded, offlineSince] {
+    auto answered = [guard, outstanding, bothLoaded, offlineSince, failure] {
         if (--*outstanding == 0 && guard) {
             guard->tableView()->endRefreshing();
+            // Empty sections alone would read as "no loans".
+            const bool loans = guard->m_borrowedList && !guard->m_loans.isEmpty();
+            const bool reservations = guard->m_reservationList && !guard->m_reservations.isEmpty();
+            if (loans || reservations)
+                guard->showItemsNote(QString(), false);
+            else if (guard->m_borrowedList && guard->m_reservationList)
+                guard->showItemsNote(TBXTr("catalogue", "No loans or reservations"), false);
+            else
+                guard->showItemsNote(*failure, true);
             if (*bothLoaded)
                 guard->setOfflineSince(*offlineSince);
             guard->restorePendingScreen(*bothLoaded);
@@ -162,12 +176,19 @@ void TBXBooksRootViewController::reloadData()
         }
     };
     TBXBorrowedList::getWithCompletion(
-        [guard, answered, bothLoaded, offlineSince](std::shared_ptr<TBXBorrowedList> list,
-                                                    const TBXError &) {
-            if (!list)
+        [guard, answered, bothLoaded, offlineSince, failure](std::shared_ptr<TBXBorrowedList> list,
+                                                             const TBXError &error) {
+            if (!list) {
                 *bothLoaded = false;
-            else if (list->isFromCache())
+                *failure = error.description();
+            } else if (list->isFromCache())
                 *offlineSince = list->cachedAt();
+            if (list && !list->isFromCache()) {
+                QStringList itemids;
+                for (const auto &loan : list->items().records())
+                    itemids.append(loan->itemid());
+                keepOfflineCopies(itemids, {});
+            }
             if (guard && list) {
                 guard->m_loans = list->items().records();
                 guard->m_borrowedList = std::move(list);
@@ -183,13 +204,20 @@ void TBXBooksRootViewController::reloadData()
             answered();
         });
     TBXReservationList::getWithCompletion(
-        [guard, answered, bothLoaded, offlineSince](std::shared_ptr<TBXReservationList> list,
-                                                    const TBXError &) {
-            if (!list)
+        [guard, answered, bothLoaded, offlineSince, failure](
+            std::shared_ptr<TBXReservationList> list, const TBXError &error) {
+            if (!list) {
                 *bothLoaded = false;
-            else if (list->isFromCache()
-                     && (!offlineSince->isValid() || list->cachedAt() < *offlineSince))
+                *failure = error.description();
+            } else if (list->isFromCache()
+                       && (!offlineSince->isValid() || list->cachedAt() < *offlineSince))
                 *offlineSince = list->cachedAt();
+            if (list && !list->isFromCache()) {
+                QStringList bookids;
+                for (const auto &reservation : list->items().records())
+                    bookids.append(reservation->bookid());
+                keepOfflineCopies({}, bookids);
+            }
             if (guard && list) {
                 guard->m_reservations = list->items().records();
                 guard->m_reservationList = std::move(list);
@@ -198,6 +226,64 @@ void TBXBooksRootViewController::reloadData()
             }
             answered();
         });
+}
+
+QString TBXBooksRootViewController::itemsNote() const
+{
+    const auto *note = qobject_cast<const TBXTitledEmptyView *>(m_itemsNote.data());
+    return note ? note->text() : QString();
+}
+
+void TBXBooksRootViewController::showItemsNote(const QString &text, bool error)
+{
+    TBXTableView *table = tableView();
+    if (text.isEmpty()) {
+        if (m_itemsNote) {
+            // An empty footer: no filler separator lines below the last row.
+            table->setTableFooterView(new QWidget);
+            m_itemsNote = nullptr;
+        }
+        return;
+    }
+    auto *note = qobject_cast<TBXTitledEmptyView *>(m_itemsNote.data());
+    if (!note) {
+        note = new TBXTitledEmptyView;
+        note->setObjectName(QStringLiteral("itemsNote"));
+        note->setFixedHeight(110);
+        table->setTableFooterView(note);
+        m_itemsNote = note;
+    }
+    const bool changed = note->text() != text;
+    note->setText(text);
+    note->setError(error);
+    note->setAccessibleName(text);
+    if (changed)
+        TBXAccessibility::announceNameChanged(note);
+}
+
+void TBXBooksRootViewController::keepOfflineCopies(const QStringList &itemids,
+                                                   const QStringList &bookids)
+{
+    // A loan's or reservation's detail screen opens offline from these; each
+    // is fetched once (the screen itself renews its copy when opened), and a
+    // long list only in part.
+    constexpr int kMostKeptPerList = 30;
+    int asked = 0;
+    for (const QString &itemid : itemids) {
+        if (itemid.isEmpty() || TBXRecord::isKept(TBXItem::keptKey(itemid)))
+            continue;
+        if (++asked > kMostKeptPerList)
+            break;
+        TBXItem::getKeptForItemid(itemid, [](std::shared_ptr<TBXItem>, const TBXError &) {});
+    }
+    asked = 0;
+    for (const QString &bookid : bookids) {
+        if (bookid.isEmpty() || TBXRecord::isKept(TBXBook::keptKey(bookid)))
+            continue;
+        if (++asked > kMostKeptPerList)
+            break;
+        TBXBook::getKeptForBookid(bookid, [](std::shared_ptr<TBXBook>, const TBXError &) {});
+    }
 }
 
 std::shared_ptr<TBXReservedItem> TBXBooksRootViewController::reservationAt(int row) const
@@ -479,7 +565,8 @@ void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem>
     auto *detail = new TBXItemViewController;
     detail->setRestorationIdentifier(QStringLiteral("loan:") + loan->itemid());
     detail->setGenericListItem(loan);
-    TBXRenewalFlow::installOn(detail, loan, this);
+    TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Renewal, loan, this);
+    detail->setKeepsOfflineCopy(true);
     detail->setAccessoryText(TBXCirculation::dueDateText(loan->duedate()));
     detail->setAccessoryColor(TBXCirculation::dueDateColor(loan->duedate()));
     QPointer<TBXItemViewController> screen(detail);
@@ -497,7 +584,8 @@ void TBXBooksRootViewController::openReservation(
     auto *detail = new TBXItemViewController;
     detail->setRestorationIdentifier(QStringLiteral("reservation:") + reservation->resid());
     detail->setGenericListItem(reservation);
-    TBXCancellationFlow::installOn(detail, reservation, this);
+    TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Cancellation, reservation, this);
+    detail->setKeepsOfflineCopy(true);
     detail->setAccessoryText(reservation->available()
                                  ? TBXTr("catalogue", "AvailableFromReservation")
                                  : TBXTr("catalogue", "Not available"));

@@ -33,6 +33,10 @@ public:
     // The last lists received; null until the first successful load.
     std::shared_ptr<TBXBorrowedList> borrowedList() const { return m_borrowedList; }
     std::shared_ptr<TBXReservationList> reservationList() const { return m_reservationList; }
+    // The line under the rows when there is nothing to list: "Loading..."
+    // before the first lists, "No loans or reservations", or the error when
+    // nothing could be loaded; empty otherwise.
+    QString itemsNote() const;
 
     // Fetches loans and reservations at once; the pull-to-refresh spinner
     // runs until both have answered.
@@ -93,6 +97,10 @@ protected:
 
 private:
     std::shared_ptr<TBXReservedItem> reservationAt(int row) const;
+    // Fetches into the member's offline copy the items of loans and the
+    // books of reservations it does not hold yet.
+    static void keepOfflineCopies(const QStringList &itemids, const QStringList &bookids);
+    void showItemsNote(const QString &text, bool error);
     std::shared_ptr<TBXBorrowedItem> loanAt(int row) const;
     void openLoan(const std::shared_ptr<TBXBorrowedItem> &loan, bool animated = true);
     void openReservation(const std::shared_ptr<TBXReservedItem> &reservation, bool animated = true);
@@ -102,6 +110,7 @@ private:
 
     std::shared_ptr<TBXBorrowedList> m_borrowedList;
     std::shared_ptr<TBXReservationList> m_reservationList;
+    QPointer<QWidget> m_itemsNote;
     // The elements of the lists that map, in list order: an element that
     // cannot be read shows no row.
     QList<std::shared_ptr<TBXBorrowedItem>> m_loans;

@@ -19,14 +19,8 @@ bool isOverdue(const QDateTime &duedate)
 
 QString dueDateText(const QDateTime &duedate)
 {
-    if (!duedate.isValid())
-        return {};
-    // A due date is a calendar day of the library (the start of that day in
-    // the library's zone). Formatted as a moment in a zone west of the
-    // library's it would read as the day before, so the day itself is
-    // formatted, at midday in the device's zone.
-    const QDate day = duedate.date();
-    return TBXFormatting::dutchDateFormatter().stringFromDate(QDateTime(day, QTime(12, 0)));
+    // A due date is a calendar day of the library.
+    return TBXFormatting::calendarDayText(duedate);
 }
 
 QColor darkGrey()

@@ -387,8 +387,9 @@ void TBXItemViewController::loadDataForBookid(const QString &bookid)
     loadViewIfNeeded();
     QPointer<TBXItemViewController> self(this);
     const quint64 search = ++m_ebookSearch;
-    TBXBook::getForBookid(
-        bookid,
+    m_loadedBook = true;
+    const auto get = m_keepsOfflineCopy ? &TBXBook::getKeptForBookid : &TBXBook::getForBookid;
+    get(bookid,
         [self, search, failure = m_failure](std::shared_ptr<TBXBook> book, const TBXError &error) {
             if (!usable(self,
                         *failure,
@@ -399,6 +400,7 @@ void TBXItemViewController::loadDataForBookid(const QString &bookid)
             if (search != self->m_ebookSearch)
                 return; // a newer load is under way
             self->m_book = book;
+            self->setOfflineSince(book->cachedAt());
             self->setPropertiesOfElement(*book);
             self->removeAvailabilityAndEbookGroups();
             self->setAvailabilityOfBook(*book);
@@ -412,21 +414,32 @@ void TBXItemViewController::loadDataForItemid(const QString &itemid)
 {
     loadViewIfNeeded();
     QPointer<TBXItemViewController> self(this);
-    TBXItem::getForItemid(
-        itemid, [self, failure = m_failure](std::shared_ptr<TBXItem> item, const TBXError &error) {
-            if (!usable(self,
-                        *failure,
-                        bool(item),
-                        QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
-                        error))
-                return;
-            self->m_item = item;
-            self->setPropertiesOfElement(*item);
-            self->loadReviewsForBookid(item->bookid());
-            if (!item->pdf().isEmpty())
-                self->createEbookCellsWithEbooks({item->pdf()});
-            self->reloadTable();
-        });
+    const auto get = m_keepsOfflineCopy ? &TBXItem::getKeptForItemid : &TBXItem::getForItemid;
+    get(itemid, [self, failure = m_failure](std::shared_ptr<TBXItem> item, const TBXError &error) {
+        if (!usable(self,
+                    *failure,
+                    bool(item),
+                    QT_TRANSLATE_NOOP("catalogue", "Error loading item"),
+                    error))
+            return;
+        self->m_item = item;
+        self->setOfflineSince(item->cachedAt());
+        self->setPropertiesOfElement(*item);
+        self->loadReviewsForBookid(item->bookid());
+        if (!item->pdf().isEmpty())
+            self->createEbookCellsWithEbooks({item->pdf()});
+        self->reloadTable();
+    });
+}
+
+void TBXItemViewController::reloadData()
+{
+    if (m_loadedBook && !m_bookid.isEmpty()) {
+        loadDataForBookid(m_bookid);
+        return;
+    }
+    // A copy's details do not change: the line goes once the server answers.
+    setOfflineSince(QDateTime());
 }
 
 void TBXItemViewController::loadDataFromOBSearch(const std::shared_ptr<TBXOBSearchResult> &result)
@@ -454,6 +467,11 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
     TBXReviewList::getForBookid(
         bookid,
         [self, failure = m_failure](std::shared_ptr<TBXReviewList> list, const TBXError &error) {
+            // With the server out of reach a kept loan or reservation still
+            // opens; only its reviews are missing.
+            if (self && !list && self->m_keepsOfflineCopy
+                && error.code() == TBXError::Code::Transport)
+                return;
             if (!usable(self,
                         *failure,
                         bool(list),
@@ -490,7 +508,7 @@ void TBXItemViewController::loadReviewsForBookid(const QString &bookid)
                 rows.prepend(row);
                 if (self->m_reviewsTopCell)
                     self->m_reviewsTopCell->setActionButtonTitle(
-                        TBXTr("catalogue", "Change your Review"));
+                        TBXTr("catalogue", "Change Your Review"));
             }
             // The table may still show the old rows until it reloads.
             for (const auto &old : std::as_const(self->m_reviews)) {
@@ -574,7 +592,7 @@ void TBXItemViewController::didUpdateReview(const std::shared_ptr<TBXReview> &re
     }
     m_userReview = review;
     if (m_reviewsTopCell)
-        m_reviewsTopCell->setActionButtonTitle(TBXTr("catalogue", "Change your Review"));
+        m_reviewsTopCell->setActionButtonTitle(TBXTr("catalogue", "Change Your Review"));
     if (!m_reviews.isEmpty() && !isShowingDetails())
         tableView()->reloadRowsAtIndexPaths({TBXIndexPath(0, 1)},
                                             TBXTableView::RowAnimation::Automatic);
@@ -727,7 +745,7 @@ void TBXItemViewController::createEbookCellsWithEbooks(const QList<QUrl> &ebooks
         return;
     auto *title = new TBXDetailTitleCell;
     // Shown as it stands.
-    title->setTitle(QStringLiteral("E-books"));
+    title->setTitle(TBXTr("catalogue", "E-books"));
     title->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
     appendDetailRow(title);
     m_ebooksHeaderCellRow = int(m_details.size()) - 1;
@@ -800,8 +818,7 @@ void TBXItemViewController::openCopiesAtRow(int row)
         return;
     const QString place = cell->key();
     auto *copies = new TBXAvailabilityViewController(m_perResidenceItems.value(place));
-    // Shown as it stands.
-    copies->setTitle(QStringLiteral("Items at %1").arg(place));
+    copies->setTitle(TBXTr("catalogue", "Items at %1").arg(place));
     // In its own navigation container on a tablet.
     TBXViewController::pushViewController(this, copies, true, true);
 }

@@ -38,8 +38,8 @@ class TBXReview;
 // The screen does not know why it was opened. Its opener hands it the row
 // record that was tapped, configures the action button (title, colour, what
 // it runs) and the status line, and then starts one of the three loads. The
-// action flows that run from the button (catalogue/TBXRenewalFlow.h and
-// friends) change the button and the status line later through the same
+// action flows that run from the button (catalogue/TBXActionFlow.h)
+// change the button and the status line later through the same
 // setters.
 class TBXItemViewController : public TBXTableViewController, public TBXWriteReviewDelegate
 {
@@ -87,6 +87,15 @@ public:
     // no Reviews segment).
     void loadDataForBookid(const QString &bookid);
     void loadDataForItemid(const QString &itemid);
+    // Set by the Items tab before a load: the book or item of the member's
+    // own reservation or loan is kept in the offline copy, so the screen
+    // opens with the server out of reach, under the "Offline" line; a
+    // failed reviews request then leaves the Reviews segment empty.
+    void setKeepsOfflineCopy(bool keeps) { m_keepsOfflineCopy = keeps; }
+    bool keepsOfflineCopy() const { return m_keepsOfflineCopy; }
+    // A book screen fetches its book again (once the server answers again
+    // after an offline copy showed).
+    void reloadData() override;
     void loadDataFromOBSearch(const std::shared_ptr<TBXOBSearchResult> &result);
 
     // --- Reviews ------------------------------------------------------------
@@ -210,6 +219,8 @@ private:
     std::shared_ptr<TBXBook> m_book;
     std::shared_ptr<TBXItem> m_item;
     std::shared_ptr<TBXOBSearchResult> m_obSearch;
+    bool m_keepsOfflineCopy = false;
+    bool m_loadedBook = false;
 
     // Shared with the completions, which may outlive the screen.
     std::shared_ptr<FailureState> m_failure;

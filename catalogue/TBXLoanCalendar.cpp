@@ -1,14 +1,13 @@
 #include "TBXLoanCalendar.h"
 
-#include "TBXAppContext.h"
 #include "TBXBorrowedItem.h"
 #include "TBXCirculation.h"
 #include "TBXDocumentInteractionController.h"
 #include "TBXLocalization.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
-#include "TBXSettings.h"
 #include "TBXStorage.h"
+#include "TBXTransform.h"
 #include "TBXUser.h"
 
 #include <QDir>
@@ -18,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -110,27 +110,31 @@ QByteArray TBXLoanCalendar::calendar(const QList<std::shared_ptr<TBXBorrowedItem
     add(QStringLiteral("CALSCALE:GREGORIAN"));
     add(QStringLiteral("METHOD:PUBLISH"));
     const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString sequence = QString::number(
+        std::clamp<qint64>(stamp.toSecsSinceEpoch() / 60, 0, std::numeric_limits<int>::max()));
     for (const auto &loan : loans) {
         if (!loan || !loan->duedate().isValid())
             continue;
         // The library's calendar day, whatever the device's zone.
         const QDate due = loan->duedate().date();
         const QString title = loan->title();
-        const QString author = loan->author();
+        // "A.M. de Jong", as the rows show it, not "Jong, A.M. de".
+        const QString author = TBXTransform::stringByReformattingAuthorString(loan->author());
         const QString what
             = author.isEmpty() ? title : TBXTr("catalogue", "%1 by %2").arg(title, author);
         add(QStringLiteral("BEGIN:VEVENT"));
         add(QStringLiteral("UID:loan-%1-%2-%3@tbx")
                 .arg(uidPart(owner.schoolid), uidPart(owner.userid), uidPart(loan->itemid())));
         add(QStringLiteral("DTSTAMP:") + dtstamp);
+        add(QStringLiteral("SEQUENCE:") + sequence);
         add(QStringLiteral("DTSTART;VALUE=DATE:") + QString::fromLatin1(dateValue(due)));
         add(QStringLiteral("DTEND;VALUE=DATE:") + QString::fromLatin1(dateValue(due.addDays(1))));
         add(QStringLiteral("SUMMARY:") + escapeText(TBXTr("catalogue", "Return %1").arg(what)));
         QString description = TBXTr("catalogue", "%1 is due back today.").arg(what);
-        if (!owner.libraryName.isEmpty()) {
+        if (!owner.schoolName.isEmpty()) {
             description
-                = TBXTr("catalogue", "%1 is due back at %2 today.").arg(what, owner.libraryName);
-            add(QStringLiteral("LOCATION:") + escapeText(owner.libraryName));
+                = TBXTr("catalogue", "%1 is due back at %2 today.").arg(what, owner.schoolName);
+            add(QStringLiteral("LOCATION:") + escapeText(owner.schoolName));
         }
         add(QStringLiteral("DESCRIPTION:") + escapeText(description));
         add(QStringLiteral("TRANSP:TRANSPARENT"));
@@ -235,9 +239,7 @@ TBXLoanCalendar::Owner TBXLoanCalendar::currentOwner()
         owner.schoolid = session->school()->schoolid();
     if (session->user())
         owner.userid = session->user()->userid();
-    if (const auto settings = TBXAppContext::shared().settings())
-        owner.libraryName = settings->libraryname();
-    if (owner.libraryName.isEmpty() && session->school())
-        owner.libraryName = session->school()->name();
+    if (session->school())
+        owner.schoolName = session->school()->name();
     return owner;
 }

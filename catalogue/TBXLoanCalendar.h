@@ -21,12 +21,16 @@ public:
     {
         QString schoolid;
         QString userid;
-        QString libraryName; // the school's library, shown as the place
+        // The school's name: the place a school loan goes back to (the
+        // public library of the settings is another place).
+        QString schoolName;
     };
 
     // The calendar text: CRLF line ends, lines folded at 75 octets, texts
     // escaped. Loans without a due date are left out. `stamp` is the moment
-    // the file is made (DTSTAMP).
+    // the file is made (DTSTAMP); it also gives the SEQUENCE (minutes since
+    // 1970), so that a later export of the same loan (same UID) updates the
+    // event in a calendar program instead of being ignored as old.
     static QByteArray calendar(const QList<std::shared_ptr<TBXBorrowedItem>> &loans,
                                const Owner &owner,
                                const QDateTime &stamp = QDateTime::currentDateTimeUtc());

@@ -1,5 +1,6 @@
 #include "TBXLoanReminders.h"
 
+#include "TBXActionFlow.h"
 #include "TBXActionResponse.h"
 #include "TBXAppContext.h"
 #include "TBXBorrowedItem.h"
@@ -8,7 +9,6 @@
 #include "TBXDate.h"
 #include "TBXDeviceNotices.h"
 #include "TBXLocalization.h"
-#include "TBXRenewalFlow.h"
 #include "TBXSession.h"
 #include "TBXStorage.h"
 
@@ -203,8 +203,8 @@ void TBXLoanReminders::renew(const std::shared_ptr<TBXBorrowedItem> &loan)
 {
     if (!loan)
         return;
-    auto flow
-        = std::make_shared<TBXRenewalFlow>(nullptr, loan, m_itemsTab ? m_itemsTab() : nullptr);
+    auto flow = std::make_shared<TBXActionFlow>(
+        TBXActionFlow::Kind::Renewal, nullptr, loan, m_itemsTab ? m_itemsTab() : nullptr);
     QPointer<TBXLoanReminders> guard(this);
     flow->setFinished([guard, loan](const std::shared_ptr<TBXActionResponse> &response) {
         if (!guard)

@@ -1,5 +1,6 @@
 #include "TBXFeaturedRootViewController.h"
 
+#include "TBXActionFlow.h"
 #include "TBXBookListViewController.h"
 #include "TBXCollectionTableView.h"
 #include "TBXFeaturedItem.h"
@@ -11,7 +12,6 @@
 #include "TBXNavigationController.h"
 #include "TBXOfflineLine.h"
 #include "TBXPalette.h"
-#include "TBXReservationFlow.h"
 #include "TBXStackedPagesController.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
@@ -73,27 +73,33 @@ void TBXFeaturedRootViewController::viewDidLoad()
 void TBXFeaturedRootViewController::reloadData()
 {
     QPointer<TBXFeaturedRootViewController> self(this);
-    TBXFeaturedLists::getWithCompletion([self](std::shared_ptr<TBXFeaturedLists> lists,
-                                               const TBXError &error) {
-        if (!self)
-            return;
-        if (!lists) {
-            // The shelves shown stay; the message shows only without any.
-            if (self->m_messageView) {
-                self->m_messageView->setText(error.description());
-                self->m_messageView->setError(true);
+    TBXFeaturedLists::getWithCompletion(
+        [self](std::shared_ptr<TBXFeaturedLists> lists, const TBXError &error) {
+            if (!self)
+                return;
+            if (!lists) {
+                // The shelves shown stay; the message shows only without any.
+                if (self->m_messageView) {
+                    self->m_messageView->setText(error.description());
+                    self->m_messageView->setError(true);
+                }
+                return;
             }
-            return;
-        }
-        if (self->m_messageView) {
-            self->m_messageView->setText(TBXTr("discovery", "No Lists"));
-            self->m_messageView->setError(false);
-        }
-        TBXOfflineLine::place(self, qobject_cast<QBoxLayout *>(self->layout()), lists->cachedAt());
-        self->m_lists = std::move(lists);
-        if (self->m_collectionTableView)
-            self->m_collectionTableView->reloadData();
-    });
+            if (self->m_messageView) {
+                self->m_messageView->setText(TBXTr("discovery", "No Lists"));
+                self->m_messageView->setError(false);
+            }
+            if (TBXOfflineLine *line = TBXOfflineLine::place(
+                    self, qobject_cast<QBoxLayout *>(self->layout()), lists->cachedAt()))
+                connect(line,
+                        &TBXOfflineLine::serverAnsweredAgain,
+                        self,
+                        &TBXFeaturedRootViewController::reloadData,
+                        Qt::UniqueConnection);
+            self->m_lists = std::move(lists);
+            if (self->m_collectionTableView)
+                self->m_collectionTableView->reloadData();
+        });
 }
 
 int TBXFeaturedRootViewController::numberOfSectionsInCollectionTableView(TBXCollectionTableView *)
@@ -189,7 +195,7 @@ void TBXFeaturedRootViewController::didSelectSection(TBXCollectionTableView *, i
 bool TBXFeaturedRootViewController::restoreScreenWithIdentifier(const QString &identifier)
 {
     if (identifier.startsWith(kBookPrefix)) {
-        TBXReservationFlow::reopen(this, identifier.mid(kBookPrefix.size()), identifier);
+        TBXActionFlow::reopenReservable(this, identifier.mid(kBookPrefix.size()), identifier);
         return true;
     }
     // A title of a shelf list: it opens on the list, when the list was
@@ -206,7 +212,8 @@ bool TBXFeaturedRootViewController::restoreScreenWithIdentifier(const QString &i
     if (const auto *wrapper = qobject_cast<const TBXNavigationController *>(top))
         top = wrapper->topViewController();
     if (top && top->restorationIdentifier() == listIdentifier)
-        TBXReservationFlow::reopen(top, identifier.mid(part + kListBookPart.size()), identifier);
+        TBXActionFlow::reopenReservable(
+            top, identifier.mid(part + kListBookPart.size()), identifier);
     return true;
 }
 
@@ -263,9 +270,8 @@ void TBXFeaturedRootViewController::didSelectItemAtIndexPath(TBXCollectionTableV
     auto *detail = new TBXItemViewController;
     detail->setRestorationIdentifier(QStringLiteral("featured-book:") + item->bookid());
     detail->setGenericListItem(item);
-    detail->setActionButtonColor(TBXPalette::tbx_magenta());
-    detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
-    TBXReservationFlow::installOn(detail, item);
+    TBXActionFlow::installOn(
+        detail, TBXActionFlow::Kind::Reservation, item, TBXActionFlow::itemsTabOfApplication());
     detail->loadDataForBookid(item->bookid());
     TBXViewController::pushViewController(this, detail, true);
 }

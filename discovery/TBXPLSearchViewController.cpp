@@ -1,6 +1,7 @@
 #include "TBXPLSearchViewController.h"
 
 #include "TBXAlertController.h"
+#include "TBXDefaultCell.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
 #include "TBXLocalization.h"
@@ -23,6 +24,7 @@
 
 namespace {
 const QString kPLResultCell = QStringLiteral("SearchResultCell");
+const QString kPLRetryCell = QStringLiteral("PLRetryCell");
 } // namespace
 
 TBXPLSearchViewController::TBXPLSearchViewController(QWidget *parent)
@@ -62,9 +64,18 @@ void TBXPLSearchViewController::viewDidLoad()
     bar->setPlaceholder(TBXTr("discovery", "Search Library"));
     m_searchController = bar;
     connect(bar, &TBXSearchBar::editingEnded, this, [this] {
+        // Leaving the field (a hit pressed, say) with the text searched
+        // already must not start the list again from the first page.
+        if (m_searchController && !m_searchController->editingEndedByReturn() && m_generation != 0
+            && m_searchController->text() == m_latestTerms)
+            return;
         searchBarMustUpdateResults(m_searchController);
     });
     table->setTableHeaderView(bar);
+    auto *emptyView = new TBXTitledEmptyView;
+    emptyView->setObjectName(QStringLiteral("plSearchOutcome"));
+    m_plEmptyView = emptyView;
+    table->setEmptyView(emptyView);
 
     const auto settings = TBXSettings::sharedSettings();
     setTitle(settings ? settings->libraryname() : QString());
@@ -72,6 +83,7 @@ void TBXPLSearchViewController::viewDidLoad()
     table->setEstimatedRowHeight(TBXListItemCell::rowHeight);
     m_numResults = 0;
     table->registerClass<TBXListItemCell>(kPLResultCell);
+    table->registerClass<TBXDefaultCell>(kPLRetryCell);
     table->installEventFilter(this);
 
     if (m_initialTerms)
@@ -116,9 +128,15 @@ void TBXPLSearchViewController::searchBarMustUpdateResults(TBXSearchBar *searchB
 void TBXPLSearchViewController::searchForText(const QString &text)
 {
     ++m_generation;
-    m_pendingOffsets.clear();
+    m_askedOffsets.clear();
+    m_moreFailed = false;
     m_searchResults.clear();
     m_numResults = 0;
+    if (m_plEmptyView) {
+        m_plEmptyView->setText(TBXTr("ui", "Loading..."));
+        m_plEmptyView->setError(false);
+        m_plEmptyView->setAccessibleName(m_plEmptyView->text());
+    }
     // The hits of the previous text go at once.
     tableView()->setSeparatorStyle(TBXTableView::SeparatorStyle::None);
     tableView()->reloadData();
@@ -131,20 +149,33 @@ void TBXPLSearchViewController::getMoreResultsForText(const QString &text)
         m_loadSize = loadSizeForHeight(tableView()->height());
     m_latestTerms = text;
     const int offset = int(m_searchResults.size());
-    // A row shown again while its page is on the way asks for nothing more.
-    if (m_pendingOffsets.contains(offset))
+    // A row shown again while its page is on the way, or after it came back
+    // empty or failed, asks for nothing more: each page once per text.
+    if (m_moreFailed || m_askedOffsets.contains(offset))
         return;
-    m_pendingOffsets.insert(offset);
+    m_askedOffsets.insert(offset);
     const quint64 generation = m_generation;
     QPointer<TBXPLSearchViewController> self(this);
     TBXOBSearchResults::getWithParameters(
         {{QStringLiteral("searchterm"), text},
          {QStringLiteral("maxrecords"), m_loadSize},
          {QStringLiteral("offset"), offset}},
-        [self, generation, offset](std::shared_ptr<TBXOBSearchResults> page, const TBXError &) {
+        [self, generation, offset, text](std::shared_ptr<TBXOBSearchResults> page,
+                                         const TBXError &error) {
             if (!self || generation != self->m_generation)
                 return; // a page of an earlier search text
-            self->m_pendingOffsets.remove(offset);
+            if (!page && offset > 0)
+                self->m_moreFailed = true;
+            if (self->m_plEmptyView) {
+                TBXTitledEmptyView *note = self->m_plEmptyView;
+                note->setError(!page);
+                note->setText(
+                    page ? TBXTr("discovery", "Nothing found for \u201C%1\u201D").arg(text)
+                         : (error.description().isEmpty() ? TBXTr(
+                                "discovery", "The search could not be done. Please try again.")
+                                                          : error.description()));
+                note->setAccessibleName(note->text());
+            }
             if (page) {
                 const auto &items = page->items();
                 for (qsizetype i = 0; i < items.size(); ++i) {
@@ -163,14 +194,29 @@ void TBXPLSearchViewController::getMoreResultsForText(const QString &text)
         });
 }
 
+QString TBXPLSearchViewController::emptyText() const
+{
+    return m_plEmptyView ? m_plEmptyView->text() : QString();
+}
+
 int TBXPLSearchViewController::numberOfRowsInSection(TBXTableView *, int)
 {
-    return int(m_searchResults.size());
+    return int(m_searchResults.size()) + (m_moreFailed ? 1 : 0);
 }
 
 TBXTableViewCell *TBXPLSearchViewController::cellForRowAtIndexPath(TBXTableView *tableView,
                                                                    const TBXIndexPath &indexPath)
 {
+    if (m_moreFailed && indexPath.row() == int(m_searchResults.size())) {
+        TBXTableViewCell *retry
+            = tableView->dequeueReusableCellWithIdentifier(kPLRetryCell, indexPath);
+        retry->textLabel()->setText(
+            TBXTr("discovery", "Could not load more results. Tap to try again."));
+        retry->textLabel()->setAlignment(Qt::AlignCenter);
+        retry->textLabel()->setWordWrap(true);
+        retry->setAccessibleName(retry->textLabel()->text());
+        return retry;
+    }
     auto *cell = static_cast<TBXListItemCell *>(
         tableView->dequeueReusableCellWithIdentifier(kPLResultCell, indexPath));
     cell->resetCoverConstraint();
@@ -201,6 +247,14 @@ void TBXPLSearchViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
 {
     if (m_searchController)
         m_searchController->resignFirstResponder();
+    if (m_moreFailed && indexPath.row() == int(m_searchResults.size())) {
+        // Asked again: the failed page once more, the row goes meanwhile.
+        m_moreFailed = false;
+        m_askedOffsets.remove(int(m_searchResults.size()));
+        tableView->reloadData();
+        getMoreResultsForText(m_latestTerms);
+        return;
+    }
     if (const std::shared_ptr<TBXOBSearchResult> hit = m_searchResults.value(indexPath.row()))
         openHit(hit);
     tableView->deselectRowAtIndexPath(indexPath, true);

@@ -11,11 +11,14 @@
 #include <optional>
 
 class TBXOBSearchResult;
+class TBXTitledEmptyView;
 
 // The public library's catalogue, searched page by page: a page holds as
 // many hits as fit on the screen and a fifth more, and the next page is
-// asked for when one of the last two rows is about to show. A hit opens the
-// item detail screen with "Open", which hands its link to the desktop.
+// asked for when one of the last two rows is about to show; each page of a
+// text is asked for once. A page that fails ends the paging with a row that
+// asks again when chosen. A hit opens the item detail screen with "Open",
+// which hands its link to the desktop.
 class TBXPLSearchViewController : public TBXTableViewController
 {
     Q_OBJECT
@@ -30,6 +33,11 @@ public:
     unsigned loadSize() const { return m_loadSize; }
     QString latestTerms() const { return m_latestTerms; }
     int numResults() const { return m_numResults; }
+    // Whether the last row is "Could not load more results. Tap to try again."
+    bool isShowingRetryRow() const { return m_moreFailed; }
+    // What the screen says while it has no hits to show (loading, nothing
+    // found, the error); empty before the first search.
+    QString emptyText() const;
 
     // The text searched as soon as the screen shows; set before that.
     void setSearchTerms(const QString &text);
@@ -69,7 +77,10 @@ private:
     int m_numResults = 0;
     // The search the list belongs to; replies of earlier ones are dropped.
     quint64 m_generation = 0;
-    // Offsets asked for in the current search whose reply has not come.
-    QSet<int> m_pendingOffsets;
+    // Offsets asked for in the current search: each is asked for once.
+    QSet<int> m_askedOffsets;
+    // A next page failed: no more paging until the retry row is chosen.
+    bool m_moreFailed = false;
+    QPointer<TBXTitledEmptyView> m_plEmptyView;
     bool m_initialSearchDone = false;
 };

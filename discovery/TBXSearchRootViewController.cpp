@@ -1,6 +1,7 @@
 #include "TBXSearchRootViewController.h"
 
 #include "TBXAccessibility.h"
+#include "TBXActionFlow.h"
 #include "TBXAppearance.h"
 #include "TBXDefaultCell.h"
 #include "TBXItemViewController.h"
@@ -9,7 +10,6 @@
 #include "TBXNotificationCenter.h"
 #include "TBXPLSearchViewController.h"
 #include "TBXPalette.h"
-#include "TBXReservationFlow.h"
 #include "TBXSearchBar.h"
 #include "TBXSearchResult.h"
 #include "TBXSearchResults.h"
@@ -203,7 +203,7 @@ bool TBXSearchRootViewController::restoreScreenWithIdentifier(const QString &ide
         updateOBText(text);
         searchBarMustUpdateResults(m_searchController);
     }
-    TBXReservationFlow::reopen(this, bookid, identifier);
+    TBXActionFlow::reopenReservable(this, bookid, identifier);
     return true;
 }
 
@@ -304,9 +304,11 @@ TBXTableViewCell *TBXSearchRootViewController::cellForRowAtIndexPath(TBXTableVie
     cell->setStarRating(float(hit->stars()));
     // Read out as title, author and rating.
     const QString rating = hit->num_ratings() == 0 ? cell->noRatingsLabel()->text()
-                                                   : TBXTr("discovery", "%1 of 5 stars, %2 ratings")
-                                                         .arg(hit->stars())
-                                                         .arg(hit->num_ratings());
+                           : hit->num_ratings() == 1
+                               ? TBXTr("discovery", "%1 of 5 stars, 1 rating").arg(hit->stars())
+                               : TBXTr("discovery", "%1 of 5 stars, %2 ratings")
+                                     .arg(hit->stars())
+                                     .arg(hit->num_ratings());
     QStringList parts{cell->title()};
     if (!cell->author().isEmpty())
         parts.append(cell->author());
@@ -350,10 +352,9 @@ void TBXSearchRootViewController::openHit(const std::shared_ptr<TBXSearchResult>
     detail->setRestorationIdentifier(QStringLiteral("search-book:%1?%2")
                                          .arg(hit->bookid(), search.toString(QUrl::FullyEncoded)));
     detail->setGenericListItem(hit);
-    detail->setActionButtonTitle(TBXTr("catalogue", "Reserve"));
-    detail->setActionButtonColor(TBXPalette::tbx_magenta());
     // The shared reservation flow; it refers to the screen weakly and keeps the hit.
-    TBXReservationFlow::installOn(detail, hit);
+    TBXActionFlow::installOn(
+        detail, TBXActionFlow::Kind::Reservation, hit, TBXActionFlow::itemsTabOfApplication());
     detail->loadDataForBookid(hit->bookid());
     TBXViewController::pushViewController(this, detail, true);
 }

@@ -82,6 +82,7 @@ void TBXInboxRootViewController::reloadData()
             if (error || !list) {
                 self->m_pendingRestoration.clear();
                 self->listLoadDidFail(error.description());
+                self->settleRefusedDeletions(false);
                 return;
             }
             self->listLoadDidSucceed(TBXTr("inbox", "No Messages"));
@@ -93,6 +94,7 @@ void TBXInboxRootViewController::reloadData()
             if (TBXViewController::isOnPad())
                 self->updateDetailController();
             self->restorePendingScreen();
+            self->settleRefusedDeletions(true);
         });
 }
 
@@ -106,6 +108,33 @@ bool TBXInboxRootViewController::restoreScreenWithIdentifier(const QString &iden
     else
         loadViewIfNeeded();
     return true;
+}
+
+void TBXInboxRootViewController::countUnreadMessages()
+{
+    if (isViewLoaded()) {
+        if (!m_loading)
+            reloadData();
+        return;
+    }
+    QPointer<TBXInboxRootViewController> self(this);
+    TBXMessageList::getWithCompletion(
+        [self](std::shared_ptr<TBXMessageList> list, const TBXError &) {
+            // A view made meanwhile has fetched (and counted) for itself.
+            if (!self || !list || self->isViewLoaded())
+                return;
+            self->m_originalMessageList = list;
+            self->updateBadges();
+        });
+}
+
+void TBXInboxRootViewController::openMessageWithId(qint64 msgid)
+{
+    m_pendingRestoration = QStringLiteral("message:%1").arg(msgid);
+    if (!isViewLoaded())
+        loadViewIfNeeded(); // its first fetch opens it
+    else if (!m_loading)
+        reloadData();
 }
 
 void TBXInboxRootViewController::restorePendingScreen()
@@ -229,7 +258,15 @@ void TBXInboxRootViewController::commitDeleteForRowAtIndexPath(TBXTableView *tab
                 emit self->deletionFinished();
                 return;
             }
-            // Refused or failed: the message was not deleted, so it goes back
+            if (!error && response) {
+                // Refused: a message the server no longer has ("does not
+                // exist any more") is gone from the list the server sends
+                // now; one it still has comes back with the refusal shown.
+                self->m_refusedDeletions.append({message, response->localizedMessage()});
+                self->reloadData();
+                return;
+            }
+            // Failed: the message was not deleted, so it goes back
             // where it was (unless a fetch meanwhile brought a new list).
             if (!self->m_messageList.contains(message)) {
                 const bool stillFetchedList
@@ -247,6 +284,45 @@ void TBXInboxRootViewController::commitDeleteForRowAtIndexPath(TBXTableView *tab
             self->tableView()->reloadSections({0}, TBXTableView::RowAnimation::None);
             emit self->deletionFinished();
         });
+}
+
+void TBXInboxRootViewController::settleRefusedDeletions(bool fetched)
+{
+    const auto refused = std::exchange(m_refusedDeletions, {});
+    if (refused.isEmpty())
+        return;
+    QStringList reasons;
+    for (const auto &[message, reason] : refused) {
+        bool kept = false;
+        if (fetched) {
+            for (const auto &shown : std::as_const(m_messageList))
+                kept = kept || shown->msgid() == message->msgid();
+        } else if (!m_messageList.contains(message) && m_originalMessageList) {
+            // Not known either way: it goes back where it was in the list.
+            const auto original = m_originalMessageList->messages();
+            qsizetype at = 0;
+            for (const auto &candidate : original) {
+                if (candidate == message)
+                    break;
+                if (m_messageList.contains(candidate))
+                    ++at;
+            }
+            if (original.contains(message)) {
+                m_messageList.insert(at, message);
+                kept = true;
+            }
+        }
+        if (kept && !reason.isEmpty() && !reasons.contains(reason))
+            reasons.append(reason);
+    }
+    if (!fetched)
+        tableView()->reloadSections({0}, TBXTableView::RowAnimation::None);
+    if (!reasons.isEmpty())
+        TBXAlertController::showMessage(this,
+                                        TBXTr("inbox", "Failed to remove message"),
+                                        reasons.join(QLatin1Char('\n')),
+                                        TBXTr("inbox", "OK"));
+    emit deletionFinished();
 }
 
 void TBXInboxRootViewController::removedCurrentSelection()
@@ -276,17 +352,24 @@ void TBXInboxRootViewController::updateDetailController()
         return;
     TBXTableView *table = tableView();
     const TBXIndexPath selected = table->indexPathForSelectedRow();
-    if (selected.isValid() && m_selectedMessage) {
-        const qsizetype index = m_messageList.indexOf(m_selectedMessage);
+    if (m_selectedMessage) {
+        // A fetch brings new message records: the open message is found by
+        // its id, so a refresh keeps it open.
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < m_messageList.size() && index < 0; ++i)
+            if (m_messageList.at(i)->msgid() == m_selectedMessage->msgid())
+                index = i;
         if (index >= 0) {
             const TBXIndexPath path(0, int(index));
+            m_selectedMessage = m_messageList.at(index);
             table->selectRowAtIndexPath(path, false, TBXTableView::ScrollPosition::Top);
             TBXStackedPagesController *pages = stackedPagesController();
             auto *current
                 = pages
                       ? qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1))
                       : nullptr;
-            if (!current || current->message() != m_selectedMessage)
+            if (!current || !current->message()
+                || current->message()->msgid() != m_selectedMessage->msgid())
                 showBesideList(new TBXMessageViewController(m_selectedMessage));
             return;
         }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -53,6 +54,13 @@ public:
 
     // Whether a fetch or a badge count is under way.
     bool isLoading() const { return m_loading; }
+    // Fetches the list and opens the message with that id once it is in
+    // (a pushed message is not in the list held yet).
+    void openMessageWithId(qint64 msgid);
+    // Counts the unread messages for the tab's badge: a loaded screen
+    // fetches its list again; one never shown fetches the list for the
+    // count alone, leaving its view unmade.
+    void countUnreadMessages();
     int pendingBadgeCounts() const { return m_pendingCounts; }
 
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;
@@ -79,6 +87,9 @@ protected:
 private:
     void showBesideList(TBXScreen *page);
     void restorePendingScreen();
+    // After a fetch: each refused deletion whose message the server still
+    // has gets its refusal shown; one it no longer has stays removed.
+    void settleRefusedDeletions(bool fetched);
 
     QList<std::shared_ptr<TBXMessage>> m_messageList;
     std::shared_ptr<TBXMessageList> m_originalMessageList;
@@ -87,6 +98,9 @@ private:
     bool m_loading = false;
     bool m_animatedOpen = true;
     QString m_pendingRestoration;
+    // Swiped messages whose deletion the server refused, by msgid, with its
+    // message; settled by the fetch that follows the refusal.
+    QList<std::pair<std::shared_ptr<TBXMessage>, QString>> m_refusedDeletions;
     int m_pendingCounts = 0;
     quint64 m_countGeneration = 0;
 };

@@ -1,5 +1,6 @@
 #include "TBXRecord.h"
 
+#include "TBXNotificationCenter.h"
 #include "TBXSession.h"
 #include "TBXURLEncoding.h"
 #include "TBXUser.h"
@@ -86,6 +87,22 @@ void TBXRecord::deliverLater(std::function<void()> f)
 void TBXRecord::storeReply(const QString &member, const QString &command, const QJsonObject &reply)
 {
     TBXReplyCache::store(member, command, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+bool TBXRecord::isKept(const QString &key)
+{
+    const QString member = TBXReplyCache::currentMember();
+    return !member.isEmpty() && TBXReplyCache::load(member, key).has_value();
+}
+
+QString TBXRecord::serverAnsweredNotice()
+{
+    return QStringLiteral("MemberServerAnswered");
+}
+
+void TBXRecord::serverAnswered()
+{
+    TBXNotificationCenter::defaultCenter().post(serverAnsweredNotice());
 }
 
 QJsonObject TBXRecord::cachedReply(const QString &member, const QString &command, QDateTime &when)

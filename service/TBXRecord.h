@@ -107,6 +107,7 @@ public:
                 }
                 if (record) {
                     storeReply(member, command, reply);
+                    serverAnswered();
                     completion(std::move(record), TBXError());
                     return;
                 }
@@ -119,6 +120,50 @@ public:
                 completion(nullptr, error);
             });
     }
+
+    // A record of the signed-in member's own loans or reservations (a loan's
+    // item, a reservation's book), sent like getModelFromURLWithCommand
+    // without credentials, whose last good reply is kept in the member's
+    // offline copy under `key`: when the server cannot be reached the copy
+    // is delivered without an error, marked with when it was received. The
+    // reply is kept only while its member is still the signed-in one.
+    template<class T>
+    static void getKeptModelWithCommand(const QString &command,
+                                        const Parameters &parameters,
+                                        const QString &key,
+                                        typename T::Completion completion)
+    {
+        static_assert(std::is_base_of_v<TBXCachedReply, T>);
+        const QString member = TBXReplyCache::currentMember();
+        const quint64 presence = memberPresence();
+        getMapped<T>(
+            getUrlWithHost(sessionURL(), command, parameters),
+            [completion = std::move(completion), member, key, presence](
+                std::shared_ptr<T> record, const TBXError &error, const QJsonObject &reply) {
+                const bool present = !member.isEmpty() && isMemberPresent(presence);
+                if (record) {
+                    if (present) {
+                        storeReply(member, key, reply);
+                        serverAnswered();
+                    }
+                    completion(std::move(record), TBXError());
+                    return;
+                }
+                if (present && error.code() == TBXError::Code::Transport) {
+                    if (auto copy = cachedModel<T>(member, key)) {
+                        completion(std::move(copy), TBXError());
+                        return;
+                    }
+                }
+                completion(nullptr, error);
+            });
+    }
+    // Whether the member's offline copy holds a reply under `key`.
+    static bool isKept(const QString &key);
+    // The name of the notice (TBXNotificationCenter) posted when a member's
+    // kept list or record came fresh from the server: screens that show an
+    // offline copy fetch again.
+    static QString serverAnsweredNotice();
 
     // Adds "id" and "auth" of the current member; false when no member is
     // signed in.
@@ -165,6 +210,7 @@ private:
     }
 
     static void storeReply(const QString &member, const QString &command, const QJsonObject &reply);
+    static void serverAnswered();
     // The kept copy as JSON; empty when there is none.
     static QJsonObject cachedReply(const QString &member, const QString &command, QDateTime &when);
 

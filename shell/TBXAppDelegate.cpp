@@ -322,6 +322,7 @@ void TBXAppDelegate::setRoot(TBXScreen *root)
     if (root && root->objectName() == QLatin1String("mainArea")) {
         m_reminders->setNotifications(m_push->desktopNotifications());
         m_reminders->start();
+        countUnreadMessages();
     } else
         m_reminders->stop();
 }
@@ -349,6 +350,36 @@ void TBXAppDelegate::openLoan(const QString &itemid)
     else if (auto *pages = items->stackedPagesController())
         pages->popToViewController(items, false);
     items->restoreScreenWithIdentifier(QStringLiteral("loan:") + itemid);
+}
+
+TBXInboxRootViewController *TBXAppDelegate::inboxTab() const
+{
+    return qobject_cast<TBXInboxRootViewController *>(rootViewControllerForTabAtIndex(3));
+}
+
+void TBXAppDelegate::countUnreadMessages()
+{
+    if (TBXInboxRootViewController *inbox = inboxTab())
+        inbox->countUnreadMessages();
+}
+
+void TBXAppDelegate::openMessage(qint64 msgid)
+{
+    auto *tabs = qobject_cast<TBXTabBarController *>(root());
+    TBXInboxRootViewController *inbox = inboxTab();
+    if (!tabs || !inbox)
+        return;
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    tabs->setSelectedIndex(3);
+    if (auto *navigation = inbox->navigationController())
+        navigation->popToRootViewController(false);
+    else if (auto *pages = inbox->stackedPagesController())
+        pages->popToViewController(inbox, false);
+    inbox->openMessageWithId(msgid);
 }
 
 TBXScreen *TBXAppDelegate::createLoginMainViewController()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TBXBooksRootViewController;
+class TBXInboxRootViewController;
 class TBXLoanReminders;
 class TBXPushController;
 class TBXSession;
@@ -120,6 +121,14 @@ public:
     // Brings the window forward with the Items tab at the loan's detail
     // screen (or at its list when the loan is gone).
     void openLoan(const QString &itemid);
+    // The Inbox tab of the main area, when it shows.
+    TBXInboxRootViewController *inboxTab() const;
+    // Fetches the member's messages so that the Inbox tab's badge counts the
+    // unread ones, also while that tab was never opened (at start, after
+    // sign-in and on each push).
+    void countUnreadMessages();
+    // Brings the window forward with the Inbox tab at the message.
+    void openMessage(qint64 msgid);
 
 private:
     void setRoot(TBXScreen *root);

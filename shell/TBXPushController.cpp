@@ -193,9 +193,20 @@ void TBXPushController::handlePush(const QVariantMap &payload)
         TBXAppDelegate *app = TBXAppDelegate::shared();
         QWidget *context = app && app->window() ? static_cast<QWidget *>(app->window())
                                                 : QApplication::activeWindow();
-        if (context)
-            m_lastAlert = TBXAlertController::showMessage(
-                context, QGuiApplication::applicationDisplayName(), text, TBXTr("shell", "OK"));
+        if (context) {
+            // "Show" opens the pushed message; "OK" only closes the alert.
+            auto *alert = new TBXAlertController(QGuiApplication::applicationDisplayName(), text);
+            alert->addAction(TBXTr("shell", "OK"), TBXAlertAction::Cancel);
+            bool ok = false;
+            const qint64 msgid = payload.value(QStringLiteral("msgid")).toLongLong(&ok);
+            if (ok && msgid > 0)
+                alert->addAction(TBXTr("shell", "Show"), TBXAlertAction::Default, [msgid] {
+                    if (TBXAppDelegate *shown = TBXAppDelegate::shared())
+                        shown->openMessage(msgid);
+                });
+            alert->showIn(context);
+            m_lastAlert = alert;
+        }
     }
     if (aps.contains(QStringLiteral("badge")) && installation())
         installation()->setBadge(aps.value(QStringLiteral("badge")).toInt());
@@ -207,6 +218,9 @@ void TBXPushController::handlePush(const QVariantMap &payload)
 
 void TBXPushController::notificationArrived(const QVariantMap &payload)
 {
+    // A push brings a message: the Inbox tab's badge counts it.
+    if (TBXAppDelegate *app = TBXAppDelegate::shared())
+        app->countUnreadMessages();
     if (isApplicationActive()) {
         TBXAppDelegate::shared()->didReceiveRemoteNotification(payload);
         return;

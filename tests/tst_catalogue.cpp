@@ -3,6 +3,7 @@
 // (exact replies, failures, dates around midnight).
 #include "TBXAccessibilityEvents.h"
 #include "TBXActionButton.h"
+#include "TBXActionFlow.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXApplicationHooks.h"
@@ -35,12 +36,11 @@
 #include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXRenewalBatch.h"
-#include "TBXRenewalFlow.h"
-#include "TBXReservationFlow.h"
 #include "TBXReservationList.h"
 #include "TBXReservedItem.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
+#include "TBXSettings.h"
 #include "TBXStorage.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUser.h"
@@ -50,10 +50,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -161,11 +163,16 @@ private slots:
     void overdueAroundMidnight_data();
     void overdueAroundMidnight();
     void failedListKeepsItsSection();
+    void itemsTabSaysWhatIsHappening_data();
+    void itemsTabSaysWhatIsHappening();
     void deviceNoticesReloadWhileVisible();
     void rowsOpenTheDetailScreenConfigured();
     void flowButtonStates_data();
     void flowButtonStates();
     void renewedReturnsToRenewAndRenewsAgain();
+    void aDoubleTapActsOnce_data();
+    void aDoubleTapActsOnce();
+    void renewedTimerLeavesASecondRenewalRunning();
     void flowOutlivesItsScreen();
     void historyList_data();
     void historyList();
@@ -176,6 +183,7 @@ private slots:
     void renewalBatch_data();
     void renewalBatch();
     void renewSelectedLoansByTicking();
+    void reusedRowsCarryNoTick();
     void renewAllAgainstTheDemoMember();
     void renewAllWhenTheServerFails();
     void calendarTextEscaping_data();
@@ -546,7 +554,8 @@ void TestCatalogue::flowButtonStates()
         auto book
             = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
         detail->setGenericListItem(book);
-        TBXReservationFlow::installOn(detail, book);
+        TBXActionFlow::installOn(
+            detail, TBXActionFlow::Kind::Reservation, book, TBXActionFlow::itemsTabOfApplication());
         m_navigation->pushViewController(detail, false);
     }
     QVERIFY(detail);
@@ -617,6 +626,53 @@ void TestCatalogue::flowButtonStates()
     }
 }
 
+void TestCatalogue::itemsTabSaysWhatIsHappening_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("loans");
+    QTest::addColumn<QByteArray>("reservations");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("loans and reservations") << 200 << kOneLoan << kTwoReservations << "" << false;
+    QTest::newRow("an empty account") << 200 << QByteArray("[]") << QByteArray(R"({"items":[]})")
+                                      << "No loans or reservations" << false;
+    // Not "no loans": the error says why nothing shows.
+    QTest::newRow("nothing could be loaded")
+        << 500 << QByteArray("{}") << QByteArray("{}") << "*" << true;
+}
+
+void TestCatalogue::itemsTabSaysWhatIsHappening()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, loans);
+    QFETCH(QByteArray, reservations);
+    QFETCH(QString, note);
+    QFETCH(bool, error);
+    m_fixture->setReply("getBorrowed", status, loans, 300);
+    m_fixture->setReply("getReservations", status, reservations, 300);
+    auto *root = new TBXBooksRootViewController(TBXBooksRootViewController::defaultAttributes());
+    QSignalSpy loaded(root, &TBXBooksRootViewController::reloadFinished);
+    m_navigation = new TBXNavigationController(root);
+    m_window->setRootViewController(m_navigation);
+    m_window->show();
+    QCOMPARE(root->itemsNote(), QStringLiteral("Loading..."));
+    QVERIFY(loaded.wait(10000));
+    auto *shown = root->findChild<TBXTitledEmptyView *>(QStringLiteral("itemsNote"));
+    if (note.isEmpty()) {
+        QCOMPARE(root->itemsNote(), QString());
+        QVERIFY(!shown || !shown->isVisible());
+        return;
+    }
+    QVERIFY(shown);
+    QCOMPARE(shown->isError(), error);
+    if (note == "*")
+        QVERIFY(!root->itemsNote().isEmpty() && root->itemsNote() != QStringLiteral("Loading..."));
+    else
+        QCOMPARE(root->itemsNote(), note);
+    QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name),
+             root->itemsNote());
+}
+
 void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
 {
     TBX::setNowForTesting(QDateTime(QDate(2026, 3, 12), QTime(9, 0), QTimeZone("CET")));
@@ -635,7 +691,7 @@ void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
     QCOMPARE(detail->accessoryText(), TBXCirculation::dueDateText(newDue));
     QCOMPARE(detail->accessoryColor(), TBXCirculation::grey());
     QTRY_COMPARE_WITH_TIMEOUT(
-        title(), QStringLiteral("Renew"), TBXRenewalFlow::renewedResetMilliseconds() + 3000);
+        title(), QStringLiteral("Renew"), TBXActionFlow::renewedResetMilliseconds() + 3000);
     QCOMPARE(detail->actionButtonColor(), TBXPalette::tbx_green());
 
     // Renewed with no date: the status line empties, in grey.
@@ -647,6 +703,97 @@ void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
     QCOMPARE(m_fixture->requestsFor("extend").size(), 2);
     const auto request = m_fixture->requestsFor("extend").last();
     QCOMPARE(request.value("itemid"), QStringLiteral("I7"));
+}
+
+void TestCatalogue::aDoubleTapActsOnce_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("finalTitle");
+    QTest::addColumn<bool>("actionKept");
+    QTest::newRow("renew") << "extend"
+                           << "Renewed" << true;
+    QTest::newRow("cancel") << "cancelReservation"
+                            << "Cancelled" << false;
+    QTest::newRow("reserve") << "addReservation"
+                             << "Reserved" << false;
+}
+
+// A second press while the request runs sends nothing: one renewal, not
+// two; no refused second reply that puts back a dead button with an alert.
+void TestCatalogue::aDoubleTapActsOnce()
+{
+    QFETCH(QString, flow);
+    QFETCH(QString, finalTitle);
+    QFETCH(bool, actionKept);
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXItemViewController *detail = nullptr;
+    if (flow == "extend") {
+        detail = openRow({1, 0});
+    } else if (flow == "cancelReservation") {
+        detail = openRow({0, 0});
+    } else {
+        detail = new TBXItemViewController;
+        auto book
+            = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
+        detail->setGenericListItem(book);
+        TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Reservation, book, root);
+        m_navigation->pushViewController(detail, false);
+    }
+    QVERIFY(detail);
+    const QPointer<TBXItemViewController> open(detail);
+    // The first is accepted; a second would be refused.
+    int asked = 0;
+    connect(
+        m_fixture.get(),
+        &TBXFixtureServer::requestReceived,
+        this,
+        [this, flow, &asked](const TBXFixtureServer::Request &request) {
+            if (request.command == flow && ++asked == 1)
+                m_fixture->setReply(flow, 200, kAccepted, 300);
+            else if (request.command == flow)
+                m_fixture->setReply(flow, 200, kRefused);
+        },
+        Qt::DirectConnection);
+    QSignalSpy reloads(root, &TBXBooksRootViewController::reloadFinished);
+    press(detail);
+    press(detail);
+    press(detail);
+    QTRY_COMPARE(open ? open->actionButtonTitle() : QString(), finalTitle);
+    QTRY_COMPARE(reloads.size(), 1);
+    // Sentinel: a reload of our own, after any second request would have come.
+    root->reloadData();
+    QVERIFY(reloads.wait(5000));
+    QCOMPARE(m_fixture->requestsFor(flow).size(), 1);
+    QVERIFY(!TBXAlertController::currentAlert());
+    QCOMPARE(detail->actionButtonTitle(), finalTitle);
+    QCOMPARE(bool(detail->actionBlock()), actionKept);
+}
+
+// "Renewed" turns back into "Renew" after two seconds, but not over a
+// second renewal that is still running.
+void TestCatalogue::renewedTimerLeavesASecondRenewalRunning()
+{
+    showItemsTab();
+    TBXItemViewController *detail = openRow({1, 0});
+    const QPointer<TBXItemViewController> open(detail);
+    const auto title = [&open] {
+        return open ? open->actionButtonTitle() : QStringLiteral("(screen closed)");
+    };
+    m_fixture->setReply("extend", 200, kAccepted);
+    press(detail);
+    QTRY_COMPARE(title(), QStringLiteral("Renewed"));
+    // Fires after the flow's reset timer.
+    QTimer after;
+    after.setSingleShot(true);
+    QSignalSpy passed(&after, &QTimer::timeout);
+    after.start(TBXActionFlow::renewedResetMilliseconds() + 200);
+    m_fixture->setReply("extend", 200, kAccepted, TBXActionFlow::renewedResetMilliseconds() + 1500);
+    press(detail);
+    QCOMPARE(title(), QStringLiteral("Renewing..."));
+    QVERIFY(passed.wait(5000));
+    QCOMPARE(title(), QStringLiteral("Renewing..."));
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("Renewed"), 5000);
+    QCOMPARE(m_fixture->requestsFor("extend").size(), 2);
 }
 
 // The flow holds its record, not the screen: closing the screen while the
@@ -752,7 +899,8 @@ void TestCatalogue::reservationElsewhereReloadsItemsTab()
     book->setBookid("B5");
     TBXItemViewController elsewhere;
     elsewhere.setGenericListItem(book);
-    TBXReservationFlow::installOn(&elsewhere, book);
+    TBXActionFlow::installOn(
+        &elsewhere, TBXActionFlow::Kind::Reservation, book, TBXActionFlow::itemsTabOfApplication());
     press(&elsewhere);
     QTRY_COMPARE(reloads.size(), 1);
     QCOMPARE(root->tableView()->numberOfRowsInSection(0), 3);
@@ -835,6 +983,22 @@ void TestCatalogue::pickUpTextInBothTables()
         QCOMPARE(TBXTr("catalogue", "AvailableFromReservation"), QString::fromUtf8(expected));
         QCoreApplication::removeTranslator(&translator);
     }
+    // Texts of the detail screens that a Dutch pupil reads in Dutch too.
+    QTranslator dutch;
+    QVERIFY(dutch.load(QStringLiteral(":/i18n/tbx_nl.qm")));
+    QCoreApplication::installTranslator(&dutch);
+    const QStringList texts{TBXTr("catalogue", "Items at %1"),
+                            TBXTr("catalogue", "E-books"),
+                            TBXTr("catalogue", "Available online"),
+                            TBXTr("catalogue", "Lent out until %1"),
+                            TBXTr("catalogue", "No loans or reservations")};
+    QCoreApplication::removeTranslator(&dutch);
+    QCOMPARE(texts,
+             (QStringList{"Exemplaren in %1",
+                          "E-books",
+                          "Online beschikbaar",
+                          "Uitgeleend tot %1",
+                          "Geen leningen of reserveringen"}));
 }
 
 int main(int argc, char *argv[])
@@ -930,6 +1094,57 @@ void TestCatalogue::renewalBatch()
 
 // Select, tick two of three loans (reservations cannot be ticked), renew:
 // exactly those two are sent, one alert sums up, the lists load once more.
+// Rows handed from a ticked loan to a reservation (scrolling) or kept
+// after "Select" ends carry no tick and do not read as checkable.
+void TestCatalogue::reusedRowsCarryNoTick()
+{
+    QAccessible::setActive(true);
+    QByteArray loans("[");
+    for (int i = 0; i < 12; ++i)
+        loans
+            += QStringLiteral(
+                   R"(%1{"title":"Boek %2","author":"A","cover_url":"","itemid":"L%2","duedate":"2026-03-10"})")
+                   .arg(i ? "," : "")
+                   .arg(i)
+                   .toUtf8();
+    loans += "]";
+    m_fixture->setReply("getBorrowed", 200, loans);
+    m_window->resize(375, 400);
+    TBXBooksRootViewController *root = showItemsTab();
+    TBXTableView *table = root->tableView();
+    QCOMPARE(table->numberOfRowsInSection(1), 13);
+    root->setSelectingLoans(true);
+    for (int i = 0; i < 12; ++i)
+        root->setLoanSelected(QStringLiteral("L%1").arg(i), true);
+    for (int round = 0; round < 3; ++round) {
+        table->scrollToRowAtIndexPath({1, 11}, TBXTableView::ScrollPosition::Bottom);
+        QVERIFY(table->cellForRowAtIndexPath({1, 11})->isChecked());
+        table->scrollToRowAtIndexPath({0, 0}, TBXTableView::ScrollPosition::Top);
+        for (const TBXIndexPath &path : table->indexPathsForVisibleRows()) {
+            if (path.section() != 0)
+                continue;
+            TBXTableViewCell *cell = table->cellForRowAtIndexPath(path);
+            QVERIFY(cell);
+            QCOMPARE(cell->accessoryType(), TBXTableViewCell::AccessoryType::None);
+            QVERIFY(!cell->isCheckable());
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(cell);
+            QVERIFY(!node->state().checked);
+            QVERIFY(!node->state().checkable);
+        }
+    }
+    QVERIFY(!root->selectedItemids().isEmpty());
+    // After "Select" no row reads as ticked, wherever it shows.
+    root->setSelectingLoans(false);
+    for (const TBXIndexPath &to : {TBXIndexPath(1, 11), TBXIndexPath(0, 0), TBXIndexPath(1, 6)}) {
+        table->scrollToRowAtIndexPath(to, TBXTableView::ScrollPosition::Middle);
+        for (const TBXIndexPath &path : table->indexPathsForVisibleRows()) {
+            TBXTableViewCell *cell = table->cellForRowAtIndexPath(path);
+            QVERIFY(!cell->isChecked());
+            QVERIFY(!QAccessible::queryAccessibleInterface(cell)->state().checked);
+        }
+    }
+}
+
 void TestCatalogue::renewSelectedLoansByTicking()
 {
     QAccessible::setActive(true);
@@ -1113,7 +1328,7 @@ void TestCatalogue::calendarFileIsValidICalendar()
         loanNamed("Geen datum", "I3", "soon", author)};
     for (const auto &loan : loans)
         QVERIFY(loan);
-    const TBXLoanCalendar::Owner owner{"demo", "jan", "Bibliotheek Het Baken"};
+    const TBXLoanCalendar::Owner owner{"demo", "jan", "Het Baken"};
     const QDateTime stamp(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
     const QByteArray ics = TBXLoanCalendar::calendar(loans, owner, stamp);
     QCOMPARE(TBXLoanCalendar::calendar(loans, owner, stamp), ics);
@@ -1147,7 +1362,8 @@ void TestCatalogue::calendarFileIsValidICalendar()
                       "    assert len(alarms) == 1 and alarms[0]['ACTION'] == 'DISPLAY'\n"
                       "    print('|'.join([str(e['UID']), e['DTSTART'].dt.isoformat(),\n"
                       "        e['DTEND'].dt.isoformat(), str(e['SUMMARY']), str(e['LOCATION']),\n"
-                      "        str(alarms[0]['TRIGGER'].dt), e['DTSTAMP'].dt.isoformat()]))\n")});
+                      "        str(alarms[0]['TRIGGER'].dt), e['DTSTAMP'].dt.isoformat(),\n"
+                      "        str(e['SEQUENCE']), str(e['DESCRIPTION'])]))\n")});
     QVERIFY(reader.waitForStarted());
     reader.write(ics);
     reader.closeWriteChannel();
@@ -1163,10 +1379,25 @@ void TestCatalogue::calendarFileIsValidICalendar()
     QCOMPARE(first.at(1), QStringLiteral("2026-03-10"));
     QCOMPARE(first.at(2), QStringLiteral("2026-03-11"));
     QVERIFY2(first.at(3).contains(longTitle), qPrintable(first.at(3)));
-    QVERIFY(first.at(3).contains(QStringLiteral("Elsschot, Willem")));
-    QCOMPARE(first.at(4), QStringLiteral("Bibliotheek Het Baken"));
+    // The author in reading order, as the rows show it.
+    QVERIFY2(first.at(3).contains(QStringLiteral("Willem Elsschot")), qPrintable(first.at(3)));
+    QVERIFY(!first.at(3).contains(QStringLiteral("Elsschot, Willem")));
+    // The school is the place a school loan goes back to.
+    QCOMPARE(first.at(4), QStringLiteral("Het Baken"));
+    QVERIFY(first.at(8).contains(QStringLiteral("Het Baken")));
     QCOMPARE(first.at(5), QStringLiteral("-2 days, 0:00:00"));
     QCOMPARE(first.at(6), QStringLiteral("2026-03-01T08:30:00+00:00"));
+    // A later export of the same loan has a higher SEQUENCE, so calendar
+    // programs update the event.
+    const qint64 sequence = first.at(7).toLongLong();
+    QVERIFY(sequence > 0);
+    const QByteArray later = TBXLoanCalendar::calendar(loans, owner, stamp.addSecs(3600));
+    QVERIFY(later.contains("SEQUENCE:" + QByteArray::number(sequence + 60) + "\r\n"));
+    // The session's owner: the school's name, not the public library's.
+    TBXError error;
+    TBXAppContext::shared().setSettings(TBXJSONMapper::modelOfClass<TBXSettings>(
+        QJsonObject{{"libraryname", "Bibliotheek Utrecht"}}, error));
+    QCOMPARE(TBXLoanCalendar::currentOwner().schoolName, QStringLiteral("Demo school"));
     const QStringList second = events.at(1).split('|');
     QCOMPARE(second.at(0), QStringLiteral("loan-demo-jan-I2@tbx"));
     QCOMPARE(second.at(1), QStringLiteral("2026-12-31"));

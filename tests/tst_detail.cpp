@@ -19,6 +19,7 @@
 #include "TBXEbookFile.h"
 #include "TBXFeaturedItem.h"
 #include "TBXFileDownload.h"
+#include "TBXFormatting.h"
 #include "TBXGenericListBook.h"
 #include "TBXHTTPClient.h"
 #include "TBXHttpListener.h"
@@ -649,7 +650,7 @@ void TestDetail::ownReviewFirst()
     QTRY_COMPARE(screen->reviews().size(), 3);
     screen->segmentedView()->segmentControl()->segmentButton(1)->click();
     QTRY_VERIFY(!screen->isShowingDetails() && screen->tableView()->numberOfRowsInSection(0) == 4);
-    QCOMPARE(screen->reviewsTopCell()->actionButton()->title(), QString("Change your Review"));
+    QCOMPARE(screen->reviewsTopCell()->actionButton()->title(), QString("Change Your Review"));
     QStringList authors;
     for (int row = 1; row < 4; ++row) {
         auto *cell = qobject_cast<TBXReviewCell *>(
@@ -709,7 +710,7 @@ void TestDetail::reviewChangeAndDeleteKeepOneGroupEach()
     auto saved = std::make_shared<TBXReview>(*screen->userReview());
     saved->setStars(5);
     screen->didUpdateReview(saved);
-    QCOMPARE(screen->reviewsTopCell()->actionButton()->title(), QString("Change your Review"));
+    QCOMPARE(screen->reviewsTopCell()->actionButton()->title(), QString("Change Your Review"));
     QTRY_COMPARE(searched.count(), 2);
     QCOMPARE(titleRows(screen), (QStringList{"Availability", "E-books"}));
     QCOMPARE(screen->numAvailCells(), 1);
@@ -919,8 +920,10 @@ void TestDetail::copyTexts_data()
     QTest::newRow("available with location")
         << copy("a", "M", true, 1, "Shelf B") << "Available in Shelf B";
     QTest::newRow("available") << copy("a", "M", true, 1) << "Available";
+    // An e-book's copy is not in a place called "Online".
+    QTest::newRow("available online") << copy("a", "M", true, 1, "Online") << "Available online";
     QTest::newRow("lent out with due date")
-        << copy("a", "M", false, 1, "", "2026-12-24") << "Lend out until ";
+        << copy("a", "M", false, 1, "", "2026-12-24") << "Lent out until ";
     QTest::newRow("not for loan") << copy("a", "M", false, 1) << "Will not be loaned";
 }
 
@@ -934,6 +937,8 @@ void TestDetail::copyTexts()
     if (text.endsWith(' ')) {
         QVERIFY2(shown.startsWith(text) && shown.size() > text.size() + 4, qPrintable(shown));
         QVERIFY(shown.contains("2026"));
+        // The library's calendar day, whatever the device's zone.
+        QCOMPARE(shown, text + TBXFormatting::calendarDayText(record->duedate()));
     } else {
         QCOMPARE(shown, text);
     }
@@ -1414,7 +1419,7 @@ void TestDetail::accessibility()
     names.clear();
     for (const Element &e : elements(m_window.get()))
         names << e.name;
-    QVERIFY2(names.contains("Change your Review"), qPrintable(dump(m_window.get())));
+    QVERIFY2(names.contains("Change Your Review"), qPrintable(dump(m_window.get())));
     const QString own = screen->reviews().value(0)->accessibilityText();
     QVERIFY2(own.startsWith("1., 5 of 5 stars, by Jan Lezer"), qPrintable(own));
     QVERIFY2(names.contains(own), qPrintable(dump(m_window.get())));

@@ -136,6 +136,10 @@ private slots:
     void fewerThanTwoHitsAskNoFurtherPage();
     void aPageOnTheWayIsNotAskedAgain();
     void pagesOfAnEarlierTextAreDropped();
+    void aFailedOrEmptyPageIsAskedOnceAndOffersRetry_data();
+    void aFailedOrEmptyPageIsAskedOnceAndOffersRetry();
+    void aHitPressedWhileTheFieldHasFocusOpens();
+    void publicLibrarySaysLoadingNothingFoundAndFailure();
     void openHandsTheLinkToTheDesktop();
 
     // Featured.
@@ -713,6 +717,143 @@ void TestDiscover::pagesOfAnEarlierTextAreDropped()
         QVERIFY(hit->title().startsWith(QStringLiteral("Nieuw")));
 }
 
+void TestDiscover::aFailedOrEmptyPageIsAskedOnceAndOffersRetry_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("failed page") << true;
+    QTest::newRow("empty page") << false;
+}
+
+void TestDiscover::aFailedOrEmptyPageIsAskedOnceAndOffersRetry()
+{
+    QFETCH(bool, fails);
+    // The first page comes, the second fails (or comes back empty) while
+    // the server claims twenty hits.
+    bool secondAnswers = false;
+    connect(
+        m_server.get(),
+        &TBXFixtureServer::requestReceived,
+        this,
+        [this, fails, &secondAnswers](const TBXFixtureServer::Request &request) {
+            if (request.command != QLatin1String("searchOB"))
+                return;
+            const int offset = request.value("offset").toInt();
+            const int max = request.value("maxrecords").toInt();
+            if (offset == 0 || secondAnswers)
+                m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", offset, max, 20));
+            else if (fails)
+                m_server->setReply(QStringLiteral("searchOB"), 500, QByteArray());
+            else
+                m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 0, 20));
+        },
+        Qt::DirectConnection);
+    auto *pl = new TBXPLSearchViewController;
+    std::unique_ptr<TBXPLSearchViewController> owner(pl);
+    pl->setSearchTerms(QStringLiteral("kat"));
+    pl->resize(375, 548);
+    pl->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pl));
+    QTRY_COMPARE(pl->searchResults().size(), 7);
+    const auto askedFor = [this](const QString &offset) {
+        int asked = 0;
+        for (const auto &request : m_server->requestsFor(QStringLiteral("searchOB")))
+            asked += request.value("offset") == offset ? 1 : 0;
+        return asked;
+    };
+    QTRY_COMPARE(askedFor(QStringLiteral("7")), 1);
+    // The last rows show again and again: nothing more is asked.
+    for (int i = 0; i < 5; ++i) {
+        waitForSentinel();
+        pl->tableView()->scrollToRowAtIndexPath(TBXIndexPath(0, 0),
+                                                TBXTableView::ScrollPosition::Top);
+        pl->tableView()->scrollToRowAtIndexPath(TBXIndexPath(0, 6),
+                                                TBXTableView::ScrollPosition::Bottom);
+        pl->tableView()->reloadData();
+    }
+    waitForSentinel();
+    QCOMPARE(askedFor(QStringLiteral("7")), 1);
+    TBXTableView *table = pl->tableView();
+    if (!fails) {
+        QVERIFY(!pl->isShowingRetryRow());
+        QCOMPARE(table->numberOfRowsInSection(0), 7);
+        return;
+    }
+    // A failure ends the list with a row that asks again when chosen.
+    QVERIFY(pl->isShowingRetryRow());
+    QCOMPARE(table->numberOfRowsInSection(0), 8);
+    TBXTableViewCell *retry = table->cellForRowAtIndexPath(TBXIndexPath(0, 7));
+    QVERIFY(retry);
+    QCOMPARE(retry->textLabel()->text(),
+             QStringLiteral("Could not load more results. Tap to try again."));
+    secondAnswers = true;
+    table->activateRowAtIndexPath(TBXIndexPath(0, 7));
+    QTRY_COMPARE(pl->searchResults().size(), 14);
+    QCOMPARE(askedFor(QStringLiteral("7")), 2);
+    QVERIFY(!pl->isShowingRetryRow());
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(pl->searchResults().at(i)->bookid(), QStringLiteral("b%1").arg(i));
+}
+
+void TestDiscover::aHitPressedWhileTheFieldHasFocusOpens()
+{
+    m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 7, 3));
+    auto *pl = new TBXPLSearchViewController;
+    pl->setSearchTerms(QStringLiteral("kat"));
+    showInNavigation(pl);
+    QApplication::setActiveWindow(m_navigation.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_navigation.get()));
+    QTRY_COMPARE(pl->searchResults().size(), 3);
+    QLineEdit *field = pl->searchController()->searchField();
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    // The press on a hit takes the keyboard from the field (editing ends
+    // with the text searched already) and then opens the hit.
+    TBXTableViewCell *row = pl->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 1));
+    QVERIFY(row);
+    row->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!pl->searchController()->isEditing());
+    QCOMPARE(pl->searchResults().size(), 3);
+    pl->tableView()->activateRowAtIndexPath(TBXIndexPath(0, 1));
+    auto *detail = qobject_cast<TBXItemViewController *>(m_navigation->topViewController());
+    QVERIFY(detail);
+    QCOMPARE(detail->genericListItem().get(), pl->searchResults().at(1).get());
+    waitForSentinel();
+    QCOMPARE(m_server->requestsFor(QStringLiteral("searchOB")).size(), 1);
+    // A changed text is searched when the field loses the keyboard.
+    m_navigation->popViewController(false);
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("s"));
+    pl->tableView()->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(m_server->requestsFor(QStringLiteral("searchOB")).size(), 2);
+    QCOMPARE(m_server->requestsFor(QStringLiteral("searchOB")).last().value("searchterm"),
+             QStringLiteral("kats"));
+}
+
+void TestDiscover::publicLibrarySaysLoadingNothingFoundAndFailure()
+{
+    m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 7, 0), 300);
+    auto *pl = new TBXPLSearchViewController;
+    std::unique_ptr<TBXPLSearchViewController> owner(pl);
+    pl->setSearchTerms(QStringLiteral("zzz"));
+    pl->resize(375, 548);
+    pl->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pl));
+    QTRY_COMPARE(pl->emptyText(), QStringLiteral("Loading..."));
+    QVERIFY(pl->tableView()->isEmptyViewVisible());
+    QTRY_COMPARE(pl->emptyText(), QStringLiteral("Nothing found for \u201Czzz\u201D"));
+    QVERIFY(pl->tableView()->isEmptyViewVisible());
+    auto *note = pl->findChild<TBXTitledEmptyView *>(QStringLiteral("plSearchOutcome"));
+    QVERIFY(note);
+    QVERIFY(!note->isError());
+    m_server->setReply(QStringLiteral("searchOB"), 500, QByteArray());
+    QTest::keyClick(pl->searchController()->searchField(), Qt::Key_Return);
+    QTRY_VERIFY(note->isError());
+    QVERIFY(!pl->emptyText().isEmpty());
+    QVERIFY(pl->emptyText() != QStringLiteral("Loading..."));
+    QVERIFY(!pl->isShowingRetryRow());
+}
+
 void TestDiscover::openHandsTheLinkToTheDesktop()
 {
     setSettings(true);
@@ -788,6 +929,15 @@ void TestDiscover::featuredShowsEveryListIncludingAnEmptyOne()
     QVERIFY(empty);
     QCOMPARE(empty->title(), QStringLiteral("Leeg"));
     QVERIFY(empty->seeAllButton()->isVisible());
+    // The empty shelf says so instead of leaving a blank strip.
+    QCOMPARE(empty->emptyText(), QStringLiteral("This list is empty"));
+    QVERIFY(empty->emptyLabel()->isVisible());
+    QVERIFY(empty->emptyLabel()->geometry().intersects(empty->collectionView()->geometry()));
+    auto *fullShelf = qobject_cast<TBXCollectionTableViewRow *>(
+        shelves->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 1)));
+    QVERIFY(fullShelf);
+    QVERIFY(fullShelf->emptyText().isEmpty());
+    QVERIFY(!fullShelf->emptyLabel()->isVisible());
     QCOMPARE(shelves->numberOfItemsInSection(0), 0);
     QCOMPARE(shelves->numberOfItemsInSection(1), 12);
     auto *item

@@ -46,6 +46,8 @@ private slots:
     void isoDateTimeWriting();
     void dutchDateFormatter_data();
     void dutchDateFormatter();
+    void calendarDayOfADateOnlyValue_data();
+    void calendarDayOfADateOnlyValue();
     void shortTimestamp_data();
     void shortTimestamp();
     void longTimestamp_data();
@@ -532,6 +534,34 @@ void TestFormatting::dutchDateFormatter()
     const QString text = TBXFormatting::dutchDateFormatter().stringFromDate(yesterday);
     QVERIFY2(text.contains(QString::number(yesterday.toTimeZone(QTimeZone(zone)).date().year())),
              qPrintable(text));
+}
+
+void TestFormatting::calendarDayOfADateOnlyValue_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("expected");
+    // West of the library's zone its midnight falls on the day before.
+    QTest::newRow("UTC") << "en_US" << QByteArray("UTC") << "March 10, 2026";
+    QTest::newRow("New York") << "en_US" << QByteArray("America/New_York") << "March 10, 2026";
+    QTest::newRow("Amsterdam") << "nl_NL" << QByteArray("Europe/Amsterdam") << "10 maart 2026";
+    QTest::newRow("Auckland") << "en_US" << QByteArray("Pacific/Auckland") << "March 10, 2026";
+}
+
+void TestFormatting::calendarDayOfADateOnlyValue()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, expected);
+    setDeviceLocale(locale);
+    setDeviceZone(zone);
+    // As record mapping reads a date-only value.
+    const QDateTime day = TBXFormatting::isoDateFormatter().dateFromString("2026-03-10");
+    QVERIFY(day.isValid());
+    QCOMPARE(TBXFormatting::calendarDayText(day), expected);
+    // The same day read in the device's zone (a value turned local on the way).
+    QCOMPARE(TBXFormatting::calendarDayText(day.toLocalTime()), expected);
+    QCOMPARE(TBXFormatting::calendarDayText(QDateTime()), QString());
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include "TBXStackedPagesController.h"
 #include "TBXStorage.h"
 #include "TBXTabBarButton.h"
+#include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUser.h"
@@ -88,6 +89,9 @@ private slots:
     void refusedOrFailedDeletionPutsTheMessageBack_data();
     void refusedOrFailedDeletionPutsTheMessageBack();
     void tabletDeleteFromTheMessageScreen();
+    void tabletRefreshKeepsTheOpenMessage();
+    void listLoadedWhileHiddenDrawsEveryRow_data();
+    void listLoadedWhileHiddenDrawsEveryRow();
     void phoneMessageScreen();
     void refreshAfterAFailedFetch();
     void bodyLinks_data();
@@ -255,9 +259,13 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("alert");
-    QTest::newRow("refused by the server") << 200 << kRefused << false;
-    QTest::newRow("server error") << 500 << QByteArray("oops") << true;
-    QTest::newRow("reply that does not map") << 200 << QByteArray("{}") << true;
+    QTest::addColumn<bool>("gone");
+    // Refused: the server's message says why.
+    QTest::newRow("refused by the server") << 200 << kRefused << true << false;
+    // Refused because the server no longer has it: the row stays removed.
+    QTest::newRow("refused, message gone") << 200 << kRefused << false << true;
+    QTest::newRow("server error") << 500 << QByteArray("oops") << true << false;
+    QTest::newRow("reply that does not map") << 200 << QByteArray("{}") << true << false;
 }
 
 void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
@@ -265,14 +273,25 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, alert);
+    QFETCH(bool, gone);
     m_server->setReply("getMessages", 200, messagesJson(3));
     m_server->setReply("deleteMessage", status, body);
     TBXInboxRootViewController *inbox = showInbox(false);
     QTRY_COMPARE(inbox->messageList().size(), 3);
+    if (gone) // deleted meanwhile elsewhere: the server no longer lists 101
+        m_server->setReply("getMessages",
+                           200,
+                           QByteArray(messagesJson(3)).replace("\"msgid\":101", "\"msgid\":199"));
     QSignalSpy finished(inbox, &TBXInboxRootViewController::deletionFinished);
     inbox->commitDeleteForRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 1));
     QCOMPARE(inbox->messageList().size(), 2);
     QVERIFY(finished.wait(5000));
+    if (gone) {
+        for (const auto &message : inbox->messageList())
+            QVERIFY(message->msgid() != 101);
+        QVERIFY(TBXAlertController::visibleAlerts().isEmpty());
+        return;
+    }
     QCOMPARE(inbox->messageList().size(), 3);
     QCOMPARE(inbox->messageList().at(1)->msgid(), 101);
     QCOMPARE(inbox->tableView()->numberOfRowsInSection(0), 3);
@@ -284,6 +303,68 @@ void TestInbox::refusedOrFailedDeletionPutsTheMessageBack()
         QCOMPARE(TBXAlertController::currentAlert()->title(),
                  QStringLiteral("Failed to remove message"));
         QCOMPARE(TBXAlertController::currentAlert()->actionTitles(), QStringList{"OK"});
+        if (status == 200 && body == kRefused)
+            QVERIFY(TBXAlertController::currentAlert()->message() == "Does not exist"
+                    || TBXAlertController::currentAlert()->message() == "Bestaat niet");
+    }
+}
+
+void TestInbox::listLoadedWhileHiddenDrawsEveryRow_data()
+{
+    QTest::addColumn<bool>("pad");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+// The Inbox loads while another tab shows (a restored message, a count in
+// the background); opened, it draws all its rows.
+void TestInbox::listLoadedWhileHiddenDrawsEveryRow()
+{
+    QFETCH(bool, pad);
+    m_server->setReply("getMessages", 200, messagesJson(6));
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    m_inbox = new TBXInboxRootViewController(TBXInboxRootViewController::defaultAttributes());
+    auto *other = new TBXInboxRootViewController(TBXInboxRootViewController::defaultAttributes());
+    TBXScreen *stack = pad ? static_cast<TBXScreen *>(new TBXStackedPagesController(m_inbox))
+                           : static_cast<TBXScreen *>(new TBXNavigationController(m_inbox));
+    auto *tabs = new TBXTabBarController;
+    tabs->setViewControllers({new TBXNavigationController(other), stack});
+    tabs->setSelectedIndex(0);
+    m_window->resize(pad ? QSize(1024, 768) : QSize(375, 667));
+    // Loaded at once, before the window has laid out the new area.
+    m_window->setRootViewController(tabs);
+    m_inbox->loadViewIfNeeded();
+    QTRY_COMPARE(m_inbox->messageList().size(), 6);
+    QTRY_VERIFY(!m_inbox->isLoading());
+    QCoreApplication::processEvents();
+    tabs->setSelectedIndex(1);
+    QTRY_COMPARE(m_inbox->tableView()->visibleCells().size(), 6);
+    for (TBXTableViewCell *row : m_inbox->tableView()->visibleCells()) {
+        QVERIFY(row->isVisible());
+        QCOMPARE(row->width(), m_inbox->tableView()->viewport()->width());
+        QVERIFY(row->height() > 40);
+    }
+}
+
+// A refresh brings new message records; the open message stays open.
+void TestInbox::tabletRefreshKeepsTheOpenMessage()
+{
+    m_server->setReply("getMessages", 200, messagesJson(3));
+    TBXInboxRootViewController *inbox = showInbox(true);
+    auto *pages = inbox->stackedPagesController();
+    QTRY_COMPARE(inbox->messageList().size(), 3);
+    inbox->tableView()->selectRowAtIndexPath(TBXIndexPath(0, 2), false);
+    inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 2));
+    QTRY_VERIFY(qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1)));
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype fetches = m_server->requestsFor("getMessages").size();
+        inbox->reloadData();
+        QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
+        QTRY_VERIFY(!inbox->isLoading());
+        auto *open = qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1));
+        QVERIFY2(open, "the placeholder replaced the open message");
+        QCOMPARE(open->message()->msgid(), 102);
+        QCOMPARE(inbox->tableView()->indexPathForSelectedRow(), TBXIndexPath(0, 2));
     }
 }
 

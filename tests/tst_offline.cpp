@@ -5,8 +5,10 @@
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
 #include "TBXBarcodeViewController.h"
+#include "TBXBook.h"
 #include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
+#include "TBXBorrowedItem.h"
 #include "TBXBorrowedList.h"
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
@@ -21,6 +23,8 @@
 #include "TBXInboxRootViewController.h"
 #include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
+#include "TBXItem.h"
+#include "TBXItemViewController.h"
 #include "TBXLoginAction.h"
 #include "TBXMemberImage.h"
 #include "TBXMessageList.h"
@@ -29,6 +33,7 @@
 #include "TBXOfflineLine.h"
 #include "TBXReplyCache.h"
 #include "TBXReservationList.h"
+#include "TBXReservedItem.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStorage.h"
@@ -38,6 +43,8 @@
 #include "TBXUserRootViewController.h"
 #include "TBXWindow.h"
 
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +145,7 @@ private slots:
     void theCacheIsTheMembersOwn();
     void startWithTheServerDownShowsEveryTabOffline();
     void logOutLeavesNoCacheFile();
+    void loansOpenOfflineAndTheLineGoesWhenTheServerAnswers();
     void theMembersPicturesAreKeptWithTheirCopies_data();
     void theMembersPicturesAreKeptWithTheirCopies();
 
@@ -339,6 +347,82 @@ void TestOffline::startWithTheServerDownShowsEveryTabOffline()
     QVERIFY(history);
     QTRY_VERIFY_WITH_TIMEOUT(offlineLine(history), 10000);
     QVERIFY(history->tableView()->numberOfRowsInSection(0) > 0);
+    window.reset();
+}
+
+// The Items tab keeps its loans' items and reservations' books: with the
+// server out of reach their detail screens open from the copy, under the
+// line. F5 tries again; once the server answers the line goes on every
+// screen that showed it.
+void TestOffline::loansOpenOfflineAndTheLineGoesWhenTheServerAnswers()
+{
+    for (const Fetcher &get : fetchers())
+        QVERIFY(!get().failed);
+    TBXSession::currentSession()->store();
+    const QUrl live = TBXSession::currentSession()->school()->url();
+    QUrl dead = live;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        dead.setPort(probe.serverPort());
+    }
+    auto window = std::make_unique<TBXWindow>();
+    window->resize(375, 667);
+    TBXScreen *area = TBXAppDelegate::shared()->rootViewController();
+    window->setRootViewController(area);
+    window->show();
+    auto *tabs = qobject_cast<TBXTabBarController *>(area);
+    QVERIFY(tabs);
+    tabs->setSelectedIndex(3);
+    auto *inbox = qobject_cast<TBXInboxRootViewController *>(tabRoot(tabs, 3));
+    tabs->setSelectedIndex(1);
+    auto *items = qobject_cast<TBXBooksRootViewController *>(tabRoot(tabs, 1));
+    QVERIFY(items && inbox);
+    QTRY_VERIFY_WITH_TIMEOUT(items->borrowedList() && items->reservationList(), 10000);
+    QVERIFY(!items->borrowedList()->items().isEmpty());
+    QVERIFY(!items->reservationList()->items().isEmpty());
+    for (const auto &loan : items->borrowedList()->items().records())
+        QTRY_VERIFY_WITH_TIMEOUT(TBXRecord::isKept(TBXItem::keptKey(loan->itemid())), 10000);
+    for (const auto &reservation : items->reservationList()->items().records())
+        QTRY_VERIFY_WITH_TIMEOUT(TBXRecord::isKept(TBXBook::keptKey(reservation->bookid())), 10000);
+    QVERIFY(!offlineLine(items));
+
+    // Out of reach: both tabs show their copies under the line.
+    TBXSession::currentSession()->school()->setUrl(dead);
+    QSignalSpy reloaded(items, &TBXBooksRootViewController::reloadFinished);
+    items->reloadData();
+    QVERIFY(reloaded.wait(10000));
+    QVERIFY(offlineLine(items));
+    inbox->reloadData();
+    QTRY_VERIFY_WITH_TIMEOUT(offlineLine(inbox), 10000);
+
+    // A loan and a reservation open, without "Error loading ...".
+    TBXNavigationController *stack = items->navigationController();
+    for (const TBXIndexPath &row : {TBXIndexPath(1, 0), TBXIndexPath(0, 0)}) {
+        items->tableView()->activateRowAtIndexPath(row);
+        auto *detail = qobject_cast<TBXItemViewController *>(stack->topViewController());
+        QVERIFY(detail);
+        QPointer<TBXItemViewController> open(detail);
+        QTRY_VERIFY_WITH_TIMEOUT(open && offlineLine(detail), 10000);
+        QVERIFY(open->book() || open->item());
+        QVERIFY2(TBXAlertController::visibleAlerts().isEmpty(),
+                 TBXAlertController::currentAlert()
+                     ? qPrintable(TBXAlertController::currentAlert()->title())
+                     : "");
+        QCOMPARE(stack->topViewController(), detail);
+        stack->popViewController(false);
+    }
+
+    // The server answers again: F5 on the list, and the line goes there and
+    // on the Inbox tab.
+    TBXSession::currentSession()->school()->setUrl(live);
+    items->tableView()->setFocus();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    items->tableView()->setFocus();
+    QTest::keyClick(items->tableView(), Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(!offlineLine(items), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!offlineLine(inbox), 10000);
     window.reset();
 }
 

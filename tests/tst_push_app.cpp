@@ -12,9 +12,12 @@
 #include "TBXDemoServer.h"
 #include "TBXDesktopNotifications.h"
 #include "TBXDeviceNotices.h"
+#include "TBXInboxRootViewController.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXLoanReminders.h"
 #include "TBXLoginAction.h"
+#include "TBXMessage.h"
+#include "TBXMessageViewController.h"
 #include "TBXNavigationController.h"
 #include "TBXPushClient.h"
 #include "TBXPushController.h"
@@ -27,6 +30,9 @@
 #include "TBXStorage.h"
 #include "TBXSwitch.h"
 #include "TBXTabBarController.h"
+#include "TBXTabBarItem.h"
+#include "TBXTableView.h"
+#include "TBXTableViewCell.h"
 #include "TBXUser.h"
 
 #include <QDBusConnection>
@@ -91,6 +97,8 @@ private slots:
     void logOutRemovesIdentityAndCancelKeepsTheMember();
     void pushWhileActiveShowsOneAlertAndLeavesTheInbox();
     void pushWhileInactiveGoesToTheDesktop();
+    void pushAlertShowOpensTheMessage();
+    void unreadBadgeWithoutOpeningTheInbox();
     void logOutWithdrawsTheMembersNotifications();
     void badgeIsResetWhenActive_data();
     void badgeIsResetWhenActive();
@@ -355,7 +363,7 @@ void TestPushApp::pushWhileActiveShowsOneAlertAndLeavesTheInbox()
     TBXAlertController *alert = TBXAppDelegate::shared()->pushController()->lastAlert();
     QCOMPARE(alert->title(), QGuiApplication::applicationDisplayName());
     QCOMPARE(alert->message(), QStringLiteral("Your reservation is ready"));
-    QCOMPARE(alert->actionTitles(), QStringList{"OK"});
+    QCOMPARE(alert->actionTitles(), (QStringList{"OK", "Show"}));
     // The badge of the push went to the installation.
     QVERIFY(installation()->badge() >= 1);
 
@@ -368,6 +376,62 @@ void TestPushApp::pushWhileActiveShowsOneAlertAndLeavesTheInbox()
         messages << shown->message();
     QCOMPARE(messages, QStringList({"Your reservation is ready", "Sentinel"}));
     QVERIFY(m_notifications->shown.isEmpty() || m_notifications->shown.last().body != "Sentinel");
+}
+
+// "Show" in the alert of a push opens the pushed message on the Inbox tab.
+void TestPushApp::pushAlertShowOpensTheMessage()
+{
+    signIn();
+    waitForSentinelSave();
+    auto *tabs = qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root());
+    QVERIFY(tabs);
+    tabs->setSelectedIndex(0);
+    const QString schoolid = m_demo.schools().first()->schoolid();
+    const auto result
+        = m_messenger->sendMessage(schoolid, "demo", "Come and see", "At the desk.", true);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QTRY_VERIFY(TBXAppDelegate::shared()->pushController()->lastAlert());
+    TBXAlertController *alert = TBXAppDelegate::shared()->pushController()->lastAlert();
+    QCOMPARE(alert->message(), QStringLiteral("Come and see"));
+    QVERIFY(alert->triggerAction("Show"));
+    QCOMPARE(tabs->selectedIndex(), 3);
+    TBXInboxRootViewController *inbox = TBXAppDelegate::shared()->inboxTab();
+    QVERIFY(inbox);
+    TBXNavigationController *stack = inbox->navigationController();
+    QVERIFY(stack);
+    QTRY_VERIFY(qobject_cast<TBXMessageViewController *>(stack->topViewController()));
+    auto *shown = qobject_cast<TBXMessageViewController *>(stack->topViewController());
+    QCOMPARE(shown->message()->msgid(), result.msgid);
+    stack->popToRootViewController(false);
+    tabs->setSelectedIndex(0);
+}
+
+// The Inbox tab's badge counts unread messages from the sign-in on, and
+// after each push, without the tab having been opened.
+void TestPushApp::unreadBadgeWithoutOpeningTheInbox()
+{
+    signIn();
+    auto *tabs = qobject_cast<TBXTabBarController *>(TBXAppDelegate::shared()->root());
+    QVERIFY(tabs);
+    QCOMPARE(tabs->selectedIndex(), 0);
+    TBXInboxRootViewController *inbox = TBXAppDelegate::shared()->inboxTab();
+    QVERIFY(inbox);
+    QTRY_VERIFY(!inbox->tabBarItem()->badgeValue().isEmpty());
+    const int before = inbox->tabBarItem()->badgeValue().toInt();
+    QVERIFY(before > 0);
+    waitForSentinelSave();
+    const QString schoolid = m_demo.schools().first()->schoolid();
+    m_messenger->sendMessage(schoolid, "demo", "One more", "", true);
+    QTRY_COMPARE(inbox->tabBarItem()->badgeValue().toInt(), before + 1);
+    QCOMPARE(tabs->selectedIndex(), 0);
+    // Opened afterwards, the tab draws every row that fits, not only the
+    // first (as a list filled while hidden did).
+    tabs->setSelectedIndex(3);
+    QTRY_VERIFY(inbox->messageList().size() >= 3);
+    QTRY_VERIFY(inbox->tableView()->visibleCells().size() >= 3);
+    for (TBXTableViewCell *row : inbox->tableView()->visibleCells())
+        QVERIFY(row->isVisible() && row->height() > 0);
+    tabs->setSelectedIndex(0);
 }
 
 void TestPushApp::pushWhileInactiveGoesToTheDesktop()

@@ -8,12 +8,14 @@
 #include "TBXBarButtonItem.h"
 #include "TBXDefaultCell.h"
 #include "TBXFixtureServer.h"
+#include "TBXFormatting.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
 #include "TBXProgressOverlay.h"
 #include "TBXReview.h"
+#include "TBXReviewCell.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStarRatingControl.h"
@@ -31,8 +33,10 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include "TBXAccessibilityWalk.h"
 
@@ -81,9 +85,12 @@ private slots:
     void init();
     void cleanup();
 
+    void reviewDatesAreTheLibrarysDay();
     void editorLayout_data();
     void editorLayout();
     void reviewRowGrowsWithText();
+    void longReviewsAreNotClipped_data();
+    void longReviewsAreNotClipped();
     void textHasTheKeyboardWhenOpened_data();
     void textHasTheKeyboardWhenOpened();
     void cancel_data();
@@ -201,7 +208,7 @@ void TestReviews::editorLayout()
                                      : QStringList{"rating:Star Rating", "review:Review"};
     QCOMPARE(layout, expected);
     if (existing) {
-        QCOMPARE(editor->removeCell()->textLabel()->text(), QString("Remove my Review"));
+        QCOMPARE(editor->removeCell()->textLabel()->text(), QString("Remove My Review"));
         QCOMPARE(table->rectForRowAtIndexPath(TBXIndexPath(0, 0)).height(),
                  int(table->rowHeight()));
     }
@@ -235,6 +242,47 @@ void TestReviews::reviewRowGrowsWithText()
     // And shrinks again.
     editor->reviewTextView()->setPlainText(QString());
     QCOMPARE(table->rectForRowAtIndexPath(reviewRow).height(), 88);
+}
+
+void TestReviews::longReviewsAreNotClipped_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("length");
+    for (int width : {320, 375, 414, 540, 768})
+        for (int length : {120, 987, 2400})
+            QTest::newRow(qPrintable(QStringLiteral("%1 pt, %2 characters").arg(width).arg(length)))
+                << width << length;
+}
+
+// The review row is measured at the row's width (a grouped table's rows are
+// narrower than the table): every line of a long review shows, none scrolls
+// out of the text's top.
+void TestReviews::longReviewsAreNotClipped()
+{
+    QFETCH(int, width);
+    QFETCH(int, length);
+    m_window->resize(width, 900);
+    TBXWriteReviewViewController *editor = openEditor(nullptr);
+    TBXTableView *table = editor->tableView();
+    QTRY_COMPARE(table->viewport()->width(), width);
+    const QString sentence = QStringLiteral("Een lang verhaal over een boek, met woorden. ");
+    QString text;
+    while (text.size() < length)
+        text += sentence;
+    text.truncate(length);
+    TBXTextView *view = editor->reviewTextView();
+    view->setPlainText(text);
+    view->moveCursor(QTextCursor::End);
+    const TBXIndexPath reviewRow(1, 0);
+    TBXTableViewCell *row = table->cellForRowAtIndexPath(reviewRow);
+    QVERIFY(row);
+    QTRY_COMPARE(row->height(), table->rectForRowAtIndexPath(reviewRow).height());
+    QCOMPARE(row->width(), table->cellWidth());
+    QCoreApplication::processEvents();
+    const int hidden
+        = int(std::ceil(view->document()->size().height())) - view->viewport()->height();
+    QVERIFY2(hidden <= 0, qPrintable(QStringLiteral("%1 px hidden").arg(hidden)));
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
 }
 
 void TestReviews::textHasTheKeyboardWhenOpened_data()
@@ -652,4 +700,32 @@ void TestReviews::myReviewsEditingOnTablet()
 }
 
 QTEST_MAIN(TestReviews)
+// A review written on March 10 reads March 10 on a device west of the
+// library (the day, not the library's midnight in the device's zone).
+void TestReviews::reviewDatesAreTheLibrarysDay()
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QLocale oldLocale;
+    qputenv("TZ", "UTC");
+    tzset();
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const QDateTime day = TBXFormatting::isoDateFormatter().dateFromString("2026-03-10");
+    TBXReviewCell review;
+    review.setAuthor(QStringLiteral("Jan"));
+    review.setDate(day);
+    const QString byLine = review.authorDateLabel()->text();
+    TBXUserReviewTableViewCell mine;
+    mine.setDate(day);
+    const QString mineDate = mine.dateLabel()->text();
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QLocale::setDefault(oldLocale);
+    QVERIFY2(byLine.endsWith(QStringLiteral("March 10, 2026")), qPrintable(byLine));
+    QCOMPARE(mineDate, QStringLiteral("March 10, 2026"));
+}
+
 #include "tst_reviews.moc"

@@ -10,6 +10,19 @@ const TBXJSONSchema &TBXBook::staticSchema()
     return schema;
 }
 
+void TBXBook::getKeptForBookid(const QString &bookid, Completion completion)
+{
+    getKeptModelWithCommand<TBXBook>(QStringLiteral("getBook"),
+                                     {{QStringLiteral("bookid"), bookid}},
+                                     keptKey(bookid),
+                                     std::move(completion));
+}
+
+QString TBXBook::keptKey(const QString &bookid)
+{
+    return QStringLiteral("getBook:") + bookid;
+}
+
 void TBXBook::getForBookid(const QString &bookid, Completion completion)
 {
     getModelFromURLWithCommand<TBXBook>(

@@ -5,7 +5,7 @@
 #include "TBXLazyList.h"
 
 // A title with the availability of all its copies ("getBook").
-class TBXBook : public TBXElement
+class TBXBook : public TBXElement, public TBXCachedReply
 {
     TBX_RECORD(TBXBook)
 public:
@@ -14,6 +14,10 @@ public:
     // "getBook" with the single parameter "bookid"; sent without member
     // credentials.
     static void getForBookid(const QString &bookid, Completion completion);
+    // The same for a book of the member's reservations or loans: its reply
+    // is kept in the member's offline copy (TBXRecord::getKeptModelWithCommand).
+    static void getKeptForBookid(const QString &bookid, Completion completion);
+    static QString keptKey(const QString &bookid);
 
     QString bookid() const { return m_bookid; }
     QString country() const { return m_country; }

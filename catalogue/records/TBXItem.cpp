@@ -20,6 +20,19 @@ const TBXJSONSchema &TBXItem::staticSchema()
     return schema;
 }
 
+void TBXItem::getKeptForItemid(const QString &itemid, Completion completion)
+{
+    getKeptModelWithCommand<TBXItem>(QStringLiteral("getItem"),
+                                     {{QStringLiteral("itemid"), itemid}},
+                                     keptKey(itemid),
+                                     std::move(completion));
+}
+
+QString TBXItem::keptKey(const QString &itemid)
+{
+    return QStringLiteral("getItem:") + itemid;
+}
+
 void TBXItem::getForItemid(const QString &itemid, Completion completion)
 {
     getModelFromURLWithCommand<TBXItem>(

@@ -3,7 +3,7 @@
 #include "TBXElement.h"
 
 // One physical or electronic copy of a title ("getItem").
-class TBXItem : public TBXElement
+class TBXItem : public TBXElement, public TBXCachedReply
 {
     TBX_RECORD(TBXItem)
 public:
@@ -12,6 +12,10 @@ public:
     // "getItem" with the single parameter "itemid"; sent without member
     // credentials.
     static void getForItemid(const QString &itemid, Completion completion);
+    // The same for the item of a loan: its reply is kept in the member's
+    // offline copy (TBXRecord::getKeptModelWithCommand).
+    static void getKeptForItemid(const QString &itemid, Completion completion);
+    static QString keptKey(const QString &itemid);
 
     QString itemid() const { return m_itemid; }
     QString bookid() const { return m_bookid; }

@@ -86,8 +86,7 @@ void TBXReviewCell::setText(const QString &text)
 
 void TBXReviewCell::updateAuthorDateLabel()
 {
-    const QString date
-        = m_date.isValid() ? TBXFormatting::dutchDateFormatter().stringFromDate(m_date) : QString();
+    const QString date = TBXFormatting::calendarDayText(m_date);
     m_authorDateLabel->setText(TBXTr("reviews", "by %1 — %2").arg(m_author, date));
     updateGeometry();
     layoutContent();

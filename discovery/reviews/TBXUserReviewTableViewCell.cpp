@@ -107,8 +107,7 @@ void TBXUserReviewTableViewCell::setStarRating(float starRating)
 void TBXUserReviewTableViewCell::setDate(const QDateTime &date)
 {
     m_date = date;
-    m_dateLabel->setText(date.isValid() ? TBXFormatting::dutchDateFormatter().stringFromDate(date)
-                                        : QString());
+    m_dateLabel->setText(TBXFormatting::calendarDayText(date));
     layoutContent();
 }
 

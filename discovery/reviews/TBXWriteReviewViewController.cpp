@@ -134,7 +134,7 @@ void TBXWriteReviewViewController::buildRows()
 
     if (!m_isNew) {
         m_removeCell = new TBXDefaultCell(QString());
-        m_removeCell->textLabel()->setText(TBXTr("reviews", "Remove my Review"));
+        m_removeCell->textLabel()->setText(TBXTr("reviews", "Remove My Review"));
         m_removeCell->textLabel()->setAlignment(Qt::AlignCenter);
         TBXTextColor::setTextColor(m_removeCell->textLabel(), TBXPalette::tbx_lipstickRed());
     }
@@ -249,7 +249,9 @@ qreal TBXWriteReviewViewController::heightForRowAtIndexPath(TBXTableView *tableV
     case Row::Rating:
         return kRatingRowHeight;
     case Row::Review:
-        layoutReviewRow(tableView->viewport()->width());
+        // Measured at the row's own width (a grouped table's rows are
+        // narrower than the table): at the table's the text would not fit.
+        layoutReviewRow(tableView->cellWidth());
         return std::max(kMinimumReviewRowHeight, heightForTextView(m_reviewTextView) + 8);
     case Row::None:
         break;

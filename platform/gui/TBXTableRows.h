@@ -71,11 +71,13 @@ public:
     // delegate being replaced may be half destroyed).
     void detachAll();
 
+    // The width of a row: the viewport's less the grouped margins.
+    int cellWidth() const;
+
 private:
     void configure(TBXTableViewCell *cell, const TBXIndexPath &path) const;
     void recycle(const TBXIndexPath &path, TBXTableViewCell *cell);
     int groupMargin() const;
-    int cellWidth() const;
 
     TBXTableView *m_table = nullptr;
     TBXTableLayout &m_layout;

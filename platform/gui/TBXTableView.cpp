@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -663,9 +664,30 @@ bool TBXTableView::isRefreshEnabled() const
     return d->refresh.isEnabled();
 }
 
+int TBXTableView::cellWidth() const
+{
+    return d->rows.cellWidth();
+}
+
 void TBXTableView::setRefreshEnabled(bool enabled)
 {
     d->refresh.setEnabled(enabled);
+    // Keyboard users refresh with F5 or Ctrl+R, as in a browser, while the
+    // list (or a row of it) has the keyboard.
+    if (enabled && !findChild<QShortcut *>(QStringLiteral("tableRefreshKey"))) {
+        for (const QKeySequence &key :
+             {QKeySequence(Qt::Key_F5), QKeySequence(QStringLiteral("Ctrl+R"))}) {
+            auto *shortcut = new QShortcut(key, this);
+            shortcut->setObjectName(QStringLiteral("tableRefreshKey"));
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (!d->refresh.isEnabled() || isRefreshing())
+                    return;
+                beginRefreshing();
+                emit refreshRequested();
+            });
+        }
+    }
 }
 
 bool TBXTableView::isRefreshing() const

@@ -87,6 +87,9 @@ public:
     qreal sectionFooterHeight() const;
     void setSectionFooterHeight(qreal height);
     QRect rectForRowAtIndexPath(const TBXIndexPath &indexPath) const;
+    // The width a row gets: the viewport's, less a grouped table's margins
+    // on both sides. Rows that measure their own height measure at this one.
+    int cellWidth() const;
     QRect rectForSection(int section) const;
     TBXIndexPath indexPathForRowAtPoint(const QPoint &viewportPoint) const;
     int contentHeight() const;
@@ -148,8 +151,9 @@ public:
     bool isEmptyViewVisible() const;
 
     // Pull-to-refresh: pulling the list down past the threshold starts the
-    // spinner and emits refreshRequested(); the screen calls endRefreshing()
-    // when its request has answered.
+    // spinner and emits refreshRequested() (so do F5 and Ctrl+R while the
+    // list has the keyboard); the screen calls endRefreshing() when its
+    // request has answered.
     bool isRefreshEnabled() const;
     void setRefreshEnabled(bool enabled);
     bool isRefreshing() const;

@@ -515,6 +515,10 @@ void TBXTableViewCell::prepareForReuse()
 {
     m_selected = false;
     m_highlighted = false;
+    // A row handed to another row must not carry its tick or its being
+    // checkable (assistive technology would read it as checked).
+    setAccessoryType(AccessoryType::None);
+    setCheckable(false);
     setEditing(false);
     setShowingDeleteConfirmation(false);
     update();

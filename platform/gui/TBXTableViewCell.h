@@ -86,7 +86,8 @@ public:
     QWidget *editingControl() const;
 
     // Called by the table before a pooled row is handed out again: clears
-    // selection, highlight, editing and the delete button. Rows that keep
+    // selection, highlight, editing, the delete button, the accessory and
+    // the checkable state. Rows that keep
     // state of their own override it and call this one.
     virtual void prepareForReuse();
 

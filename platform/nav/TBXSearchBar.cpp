@@ -73,7 +73,9 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         // Return always ends editing, also for a text searched before.
         m_editing = true;
+        m_endedByReturn = true;
         endEditing();
+        m_endedByReturn = false;
     });
 
     m_scopeRow = new QWidget(this);

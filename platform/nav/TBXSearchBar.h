@@ -37,6 +37,9 @@ public:
     // Gives up the keyboard (editing ends if it was going on).
     void resignFirstResponder();
     bool isEditing() const { return m_editing; }
+    // While editingEnded is reported: whether Return ended it (rather than
+    // the field losing the keyboard).
+    bool editingEndedByReturn() const { return m_endedByReturn; }
 
     QSize sizeHint() const override;
 
@@ -61,6 +64,7 @@ private:
     QButtonGroup *m_scopeGroup = nullptr;
     QStringList m_scopeTitles;
     bool m_editing = false;
+    bool m_endedByReturn = false;
     int m_selectedScope = -1;
     bool m_selectingFromCode = false;
 };

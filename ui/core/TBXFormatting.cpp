@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimeZone>
 
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
@@ -142,6 +143,16 @@ TBXDateFormatter &dutchDateFormatter()
     static TBXDateFormatter *const f
         = TBXDateFormatter::withStyles(Style::Long, Style::None, false).release();
     return *f;
+}
+
+QString calendarDayText(const QDateTime &day)
+{
+    if (!day.isValid())
+        return {};
+    const QTimeZone library(isoDateFormatter().timeZoneId().toUtf8());
+    const QDate date = library.isValid() ? day.toTimeZone(library).date() : day.date();
+    // The day itself, at midday in the device's zone.
+    return dutchDateFormatter().stringFromDate(QDateTime(date, QTime(12, 0)));
 }
 
 QString tbx_shortStringForTimeDate(const QDateTime &date)

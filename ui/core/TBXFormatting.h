@@ -24,6 +24,12 @@ TBXDateFormatter &isoDateTimeFormatter();
 // for its first users; it is not tied to Dutch).
 TBXDateFormatter &dutchDateFormatter();
 
+// A date-only value (a due date, a review's or a copy's date: the start of
+// that day in the library's zone) as the library's calendar day, in the
+// device locale's long form. Formatted as a moment in a zone west of the
+// library's it would read as the day before. Empty for an invalid date.
+QString calendarDayText(const QDateTime &day);
+
 // The compact timestamp of an inbox row: the short time for a moment of today
 // (TBX::isToday), otherwise the long date, or the locale's relative day name
 // ("yesterday", "gisteren") where it has one. Empty for an invalid date.

@@ -272,6 +272,8 @@ TBXTableViewCell *TBXCollectionTableView::cellForRowAtIndexPath(TBXTableView *ta
     strip->reloadData();
     strip->setContentOffset(m_offsets.value(section, 0));
     m_binding = false;
+    // A shelf without titles says so instead of leaving a blank strip.
+    row->setEmptyText(strip->numberOfItems() == 0 ? TBXTr("ui", "This list is empty") : QString());
     return row;
 }
 

@@ -75,6 +75,15 @@ TBXCollectionTableViewRow::TBXCollectionTableViewRow(QWidget *parent)
     m_collectionView = new TBXCollectionView(content);
     m_collectionView->setItemSize(QSize(85, 0));
     m_collectionView->setContentInsets(0, 10);
+    m_emptyLabel = new QLabel(content);
+    m_emptyLabel->setObjectName(QStringLiteral("emptyShelf"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setWordWrap(true);
+    m_emptyLabel->setFont(TBXFonts::systemFont(15));
+    m_emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    TBXAppearance::setTextColor(m_emptyLabel,
+                                TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    m_emptyLabel->hide();
     setTabOrder(m_collectionView, m_seeAllButton);
 }
 
@@ -93,6 +102,15 @@ void TBXCollectionTableViewRow::setSeeAllText(const QString &text)
     m_seeAllText = text;
     m_seeAllButton->setText(text);
     updateAccessibleNames();
+    layoutParts();
+}
+
+void TBXCollectionTableViewRow::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    m_emptyLabel->setText(text);
+    m_emptyLabel->setAccessibleName(text);
+    m_emptyLabel->setVisible(!text.isEmpty());
     layoutParts();
 }
 
@@ -126,6 +144,8 @@ void TBXCollectionTableViewRow::layoutParts()
     m_titleLabel->setText(
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));
     m_collectionView->setGeometry(0, headerHeight, w, std::max(0, height() - headerHeight - 4));
+    m_emptyLabel->setGeometry(m_collectionView->geometry().adjusted(
+        TBXAppearance::kRowInset, 0, -TBXAppearance::kRowInset, 0));
 }
 
 void TBXCollectionTableViewRow::updateAccessibleNames()

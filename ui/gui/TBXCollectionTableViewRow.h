@@ -27,6 +27,11 @@ public:
     TBXCollectionView *collectionView() const { return m_collectionView; }
     QLabel *titleLabel() const { return m_titleLabel; }
     QPushButton *seeAllButton() const { return m_seeAllButton; }
+    // The line shown in place of the covers of a shelf without any ("This
+    // list is empty"); empty hides it.
+    QString emptyText() const { return m_emptyText; }
+    void setEmptyText(const QString &text);
+    QLabel *emptyLabel() const { return m_emptyLabel; }
 
     void prepareForReuse() override;
 
@@ -46,4 +51,6 @@ private:
     std::function<void()> m_actionBlock;
     QLabel *m_titleLabel = nullptr;
     QPushButton *m_seeAllButton = nullptr;
+    QString m_emptyText;
+    QLabel *m_emptyLabel = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "TBXAppearance.h"
 #include "TBXFormatting.h"
 #include "TBXLocalization.h"
+#include "TBXNotificationCenter.h"
+#include "TBXRecord.h"
 
 #include <QBoxLayout>
 
@@ -22,11 +24,21 @@ TBXOfflineLine::TBXOfflineLine(QWidget *parent)
     colours.setColor(QPalette::WindowText, QColor(0x5c, 0x45, 0x00));
     setPalette(colours);
     hide();
+    connect(&TBXNotificationCenter::defaultCenter(),
+            &TBXNotificationCenter::posted,
+            this,
+            [this](const QString &name) {
+                if (isHidden() || m_askedAgain || name != TBXRecord::serverAnsweredNotice())
+                    return;
+                m_askedAgain = true;
+                emit serverAnsweredAgain();
+            });
 }
 
 void TBXOfflineLine::setUpdated(const QDateTime &updated)
 {
     m_updated = updated;
+    m_askedAgain = false;
     if (!updated.isValid()) {
         hide();
         return;

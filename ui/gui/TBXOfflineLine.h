@@ -24,6 +24,13 @@ public:
     // when `updated` is invalid and there is none yet), then set.
     static TBXOfflineLine *place(QWidget *screen, QBoxLayout *layout, const QDateTime &updated);
 
+signals:
+    // The server answered a request of the member's while the line shows:
+    // the screen fetches again (which hides the line when it answers).
+    void serverAnsweredAgain();
+
 private:
     QDateTime m_updated;
+    // Asked once per showing: further answers while the fetch runs add none.
+    bool m_askedAgain = false;
 };

@@ -53,7 +53,13 @@ TBXTableView *TBXTableViewController::tableView()
 
 void TBXTableViewController::setOfflineSince(const QDateTime &updated)
 {
-    TBXOfflineLine::place(this, qobject_cast<QBoxLayout *>(layout()), updated);
+    if (TBXOfflineLine *line
+        = TBXOfflineLine::place(this, qobject_cast<QBoxLayout *>(layout()), updated))
+        connect(line,
+                &TBXOfflineLine::serverAnsweredAgain,
+                this,
+                &TBXTableViewController::reloadData,
+                Qt::UniqueConnection);
 }
 
 bool TBXTableViewController::isShowingOfflineLine() const

@@ -221,10 +221,6 @@
         <translation>Available in %1</translation>
     </message>
     <message>
-        <source>Lend out until %1</source>
-        <translation>Lend out until %1</translation>
-    </message>
-    <message>
         <source>Will not be loaned</source>
         <translation>Will not be loaned</translation>
     </message>
@@ -323,10 +319,6 @@
     <message>
         <source>Error loading reviews</source>
         <translation>Error loading reviews</translation>
-    </message>
-    <message>
-        <source>Change your Review</source>
-        <translation>Change your Review</translation>
     </message>
     <message>
         <source>End of group</source>
@@ -468,6 +460,34 @@
         <source>Choose the loans to renew</source>
         <translation>Choose the loans to renew</translation>
     </message>
+    <message>
+        <source>Available online</source>
+        <translation>Available online</translation>
+    </message>
+    <message>
+        <source>Lent out until %1</source>
+        <translation>Lent out until %1</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 of 5 stars, 1 rating</translation>
+    </message>
+    <message>
+        <source>No loans or reservations</source>
+        <translation>No loans or reservations</translation>
+    </message>
+    <message>
+        <source>Change Your Review</source>
+        <translation>Change Your Review</translation>
+    </message>
+    <message>
+        <source>E-books</source>
+        <translation>E-books</translation>
+    </message>
+    <message>
+        <source>Items at %1</source>
+        <translation>Items at %1</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -546,6 +566,14 @@
     <message>
         <source>%1 results</source>
         <translation>%1 results</translation>
+    </message>
+    <message>
+        <source>Could not load more results. Tap to try again.</source>
+        <translation>Could not load more results. Tap to try again.</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 of 5 stars, 1 rating</translation>
     </message>
 </context>
 <context>
@@ -666,10 +694,6 @@
         <translation>Review</translation>
     </message>
     <message>
-        <source>Remove my Review</source>
-        <translation>Remove my Review</translation>
-    </message>
-    <message>
         <source>Delete Draft</source>
         <translation>Delete Draft</translation>
     </message>
@@ -688,6 +712,10 @@
     <message>
         <source>Review removed</source>
         <translation>Review removed</translation>
+    </message>
+    <message>
+        <source>Remove My Review</source>
+        <translation>Remove My Review</translation>
     </message>
 </context>
 <context>
@@ -864,6 +892,10 @@
         <source>Back</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
@@ -926,6 +958,10 @@
     <message>
         <source>Offline — last updated %1</source>
         <translation>Offline — last updated %1</translation>
+    </message>
+    <message>
+        <source>This list is empty</source>
+        <translation>This list is empty</translation>
     </message>
 </context>
 </TS>

@@ -221,10 +221,6 @@
         <translation>Beschikbaar in %1</translation>
     </message>
     <message>
-        <source>Lend out until %1</source>
-        <translation>Uitgeleend tot %1</translation>
-    </message>
-    <message>
         <source>Will not be loaned</source>
         <translation>Wordt niet uitgeleend</translation>
     </message>
@@ -323,10 +319,6 @@
     <message>
         <source>Error loading reviews</source>
         <translation>Fout bij het laden van de recensies</translation>
-    </message>
-    <message>
-        <source>Change your Review</source>
-        <translation>Wijzig je recensie</translation>
     </message>
     <message>
         <source>End of group</source>
@@ -468,6 +460,34 @@
         <source>Choose the loans to renew</source>
         <translation>Kies de boeken om te verlengen</translation>
     </message>
+    <message>
+        <source>Available online</source>
+        <translation>Online beschikbaar</translation>
+    </message>
+    <message>
+        <source>Lent out until %1</source>
+        <translation>Uitgeleend tot %1</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 van 5 sterren, 1 beoordeling</translation>
+    </message>
+    <message>
+        <source>No loans or reservations</source>
+        <translation>Geen leningen of reserveringen</translation>
+    </message>
+    <message>
+        <source>Change Your Review</source>
+        <translation>Wijzig je recensie</translation>
+    </message>
+    <message>
+        <source>E-books</source>
+        <translation>E-books</translation>
+    </message>
+    <message>
+        <source>Items at %1</source>
+        <translation>Exemplaren in %1</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
@@ -546,6 +566,14 @@
     <message>
         <source>%1 results</source>
         <translation>%1 resultaten</translation>
+    </message>
+    <message>
+        <source>Could not load more results. Tap to try again.</source>
+        <translation>Kon niet meer resultaten laden. Tik om het opnieuw te proberen.</translation>
+    </message>
+    <message>
+        <source>%1 of 5 stars, 1 rating</source>
+        <translation>%1 van 5 sterren, 1 beoordeling</translation>
     </message>
 </context>
 <context>
@@ -666,10 +694,6 @@
         <translation>Recensie</translation>
     </message>
     <message>
-        <source>Remove my Review</source>
-        <translation>Verwijder mijn recensie</translation>
-    </message>
-    <message>
         <source>Delete Draft</source>
         <translation>Concept verwijderen</translation>
     </message>
@@ -688,6 +712,10 @@
     <message>
         <source>Review removed</source>
         <translation>Recensie verwijderd</translation>
+    </message>
+    <message>
+        <source>Remove My Review</source>
+        <translation>Verwijder mijn recensie</translation>
     </message>
 </context>
 <context>
@@ -864,6 +892,10 @@
         <source>Back</source>
         <translation>Terug</translation>
     </message>
+    <message>
+        <source>Show</source>
+        <translation>Tonen</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
@@ -926,6 +958,10 @@
     <message>
         <source>Offline — last updated %1</source>
         <translation>Offline — laatst bijgewerkt %1</translation>
+    </message>
+    <message>
+        <source>This list is empty</source>
+        <translation>Deze lijst is leeg</translation>
     </message>
 </context>
 </TS>
