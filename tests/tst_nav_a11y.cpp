@@ -93,6 +93,27 @@ public:
     }
 };
 
+// A form of a user name and a password field on a screen of its own, as
+// the sign-in screen has.
+struct SignInForm
+{
+    TBXScreen *screen = new TBXScreen;
+    TBXFormTableView *form = new TBXFormTableView(screen);
+    TBXTextFieldCell *user
+        = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
+    TBXTextFieldCell *password
+        = new TBXTextFieldCell(QStringLiteral("Password"), QStringLiteral("•••••"));
+
+    SignInForm()
+    {
+        auto *layout = new QVBoxLayout(screen);
+        layout->addWidget(form);
+        password->setSecureTextEntry(true);
+        form->addCell(user, 0);
+        form->addCell(password, 0);
+    }
+};
+
 } // namespace
 
 class TestNavA11y : public QObject
@@ -463,15 +484,11 @@ void TestNavA11y::wheelPickerReadsAsListWithValue()
 
 void TestNavA11y::formFieldsNamedByLabelsAndReturnSubmits()
 {
-    auto *screen = new TBXScreen;
-    auto *layout = new QVBoxLayout(screen);
-    auto *form = new TBXFormTableView(screen);
-    layout->addWidget(form);
-    auto *user = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
-    auto *password = new TBXTextFieldCell(QStringLiteral("Password"), QStringLiteral("•••••"));
-    password->setSecureTextEntry(true);
-    form->addCell(user, 0);
-    form->addCell(password, 0);
+    const SignInForm signIn;
+    TBXScreen *screen = signIn.screen;
+    TBXFormTableView *form = signIn.form;
+    TBXTextFieldCell *user = signIn.user;
+    TBXTextFieldCell *password = signIn.password;
     auto *logIn = new TBXFormButtonRow(QStringLiteral("Log In"));
     form->addRow(logIn, 1);
     form->setDefaultButton(logIn);
@@ -513,16 +530,10 @@ void TestNavA11y::formFieldsNamedByLabelsAndReturnSubmits()
 // or as its value), and the field says it is a password field.
 void TestNavA11y::passwordFieldTellsNothingOfItsText()
 {
-    auto *screen = new TBXScreen;
-    auto *layout = new QVBoxLayout(screen);
-    auto *form = new TBXFormTableView(screen);
-    layout->addWidget(form);
-    auto *user = new TBXTextFieldCell(QStringLiteral("Username"), QStringLiteral("Required"));
-    auto *password = new TBXTextFieldCell(QStringLiteral("Password"), QStringLiteral("•••••"));
-    password->setSecureTextEntry(true);
-    form->addCell(user, 0);
-    form->addCell(password, 0);
-    m_window->setRootViewController(screen);
+    const SignInForm signIn;
+    TBXTextFieldCell *user = signIn.user;
+    TBXTextFieldCell *password = signIn.password;
+    m_window->setRootViewController(signIn.screen);
     activate();
     QLineEdit *field = password->textField();
 
