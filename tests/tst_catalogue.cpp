@@ -199,6 +199,11 @@ private:
     // Logs the stand-in school's demo member in and makes it the session's.
     void signInAsDemoMember(const TBXDemoServer &server);
     TBXItemViewController *openRow(const TBXIndexPath &indexPath);
+    // The detail screen of the flow's action: a loan (extend), a
+    // reservation (cancelReservation) or a title from a book list
+    // (reservation), its flow handed itemsTab.
+    TBXItemViewController *openFlowDetail(const QString &flow,
+                                          TBXBooksRootViewController *itemsTab);
 
     QTemporaryDir m_data;
     std::unique_ptr<TBXDemoServer> m_demo;
@@ -288,6 +293,23 @@ TBXItemViewController *TestCatalogue::openRow(const TBXIndexPath &indexPath)
     auto *root = qobject_cast<TBXBooksRootViewController *>(m_navigation->rootViewController());
     root->tableView()->activateRowAtIndexPath(indexPath);
     return qobject_cast<TBXItemViewController *>(m_navigation->topViewController());
+}
+
+TBXItemViewController *TestCatalogue::openFlowDetail(const QString &flow,
+                                                     TBXBooksRootViewController *itemsTab)
+{
+    if (flow == "extend")
+        return openRow({1, 0});
+    if (flow == "cancelReservation")
+        return openRow({0, 0});
+    auto *root = qobject_cast<TBXBooksRootViewController *>(m_navigation->rootViewController());
+    auto *detail = new TBXItemViewController;
+    auto book
+        = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
+    detail->setGenericListItem(book);
+    TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Reservation, book, itemsTab);
+    m_navigation->pushViewController(detail, false);
+    return detail;
 }
 
 // 5,000 loans, the first with a 10 MB title: the tab shows the first 1,000
@@ -543,21 +565,7 @@ void TestCatalogue::flowButtonStates()
     QFETCH(bool, itemsTabReloads);
 
     TBXBooksRootViewController *root = showItemsTab();
-    TBXItemViewController *detail = nullptr;
-    if (flow == "extend") {
-        detail = openRow({1, 0});
-    } else if (flow == "cancelReservation") {
-        detail = openRow({0, 0});
-    } else {
-        // A title opened from a book list: the reservation flow.
-        detail = new TBXItemViewController;
-        auto book
-            = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
-        detail->setGenericListItem(book);
-        TBXActionFlow::installOn(
-            detail, TBXActionFlow::Kind::Reservation, book, TBXActionFlow::itemsTabOfApplication());
-        m_navigation->pushViewController(detail, false);
-    }
+    TBXItemViewController *detail = openFlowDetail(flow, TBXActionFlow::itemsTabOfApplication());
     QVERIFY(detail);
     // The screen stays open through the flow: read through a guard, so that
     // a screen that closed fails here instead of being read after it is gone.
@@ -726,19 +734,7 @@ void TestCatalogue::aDoubleTapActsOnce()
     QFETCH(QString, finalTitle);
     QFETCH(bool, actionKept);
     TBXBooksRootViewController *root = showItemsTab();
-    TBXItemViewController *detail = nullptr;
-    if (flow == "extend") {
-        detail = openRow({1, 0});
-    } else if (flow == "cancelReservation") {
-        detail = openRow({0, 0});
-    } else {
-        detail = new TBXItemViewController;
-        auto book
-            = std::dynamic_pointer_cast<TBXGenericListBook>(root->reservationList()->items().at(0));
-        detail->setGenericListItem(book);
-        TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Reservation, book, root);
-        m_navigation->pushViewController(detail, false);
-    }
+    TBXItemViewController *detail = openFlowDetail(flow, root);
     QVERIFY(detail);
     const QPointer<TBXItemViewController> open(detail);
     // The first is accepted; a second would be refused.
