@@ -3,6 +3,7 @@
 #include "TBXActionButton.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXAppearance.h"
 #include "TBXAvailabilityItem.h"
 #include "TBXAvailabilityViewController.h"
 #include "TBXBackground.h"
@@ -55,7 +56,7 @@ constexpr qreal kReviewsTopHeight = 105;
 
 QColor detailBackground()
 {
-    return QColor::fromRgbF(0.973f, 0.973f, 0.973f);
+    return TBXAppearance::color(TBXAppearance::ColorRole::BarBackground);
 }
 
 // The copies' item identifiers, read off the main thread: reading the list

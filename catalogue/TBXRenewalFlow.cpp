@@ -86,7 +86,7 @@ void TBXRenewalFlow::handle(const std::shared_ptr<TBXActionResponse> &response,
         return;
     m_screen->setActionButtonColor(
         TBXCirculation::lightGrey(), TBXTr("catalogue", "Renewed"), true);
-    const QString due = TBXCirculation::dueDateText(response->duedate());
+    const QString due = TBXCirculation::dueStatusText(response->duedate());
     m_screen->setAccessoryText(due);
     TBXAccessibility::announce(m_screen,
                                due.isEmpty()

@@ -2,6 +2,7 @@
 
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXAppearance.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
 #include "TBXDesktopNotifications.h"
@@ -378,7 +379,8 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         sideTabBar->setObjectName(QStringLiteral("mainArea"));
         sideTabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
         sideTabBar->setReservesStatusBarRoom(false);
-        sideTabBar->setTabBarBackgroundColor(QColor::fromRgbF(0.973f, 0.973f, 0.973f, 1.0f));
+        sideTabBar->setTabBarBackgroundColor(
+            TBXAppearance::color(TBXAppearance::ColorRole::BarBackground));
         auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
         delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));
         delegate->attachTo(sideTabBar);

@@ -2,6 +2,7 @@
 // view.
 
 #include "TBXActionButton.h"
+#include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXDefaultCell.h"
 #include "TBXDetailKeyValueCell.h"
@@ -24,9 +25,12 @@
 #include "TBXTitledTextCell.h"
 #include "TBXTransform.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +89,11 @@ private slots:
     // Palette.
     void palette_data();
     void palette();
+    void roleContrast_data();
+    void roleContrast();
+    void legibleBrandColours_data();
+    void legibleBrandColours();
+    void noLiteralColours();
 
     // Table screen.
     void tableStyle();
@@ -115,6 +124,150 @@ private slots:
     // Empty view.
     void emptyViewError();
 };
+
+using Role = TBXAppearance::ColorRole;
+
+void TestToolkit::roleContrast_data()
+{
+    QTest::addColumn<Role>("foreground");
+    QTest::addColumn<Role>("background");
+    QTest::addColumn<double>("minimum");
+    // Text 4.5:1; large text, control edges and states 3:1 (WCAG 1.4.3, 1.4.11).
+    const double text = 4.5;
+    const double state = 3.0;
+    struct Pair
+    {
+        const char *name;
+        Role fg, bg;
+        double minimum;
+    };
+    const Pair pairs[] = {
+        {"row title", Role::PrimaryText, Role::PlainBackground, text},
+        {"title on grouped", Role::PrimaryText, Role::GroupedBackground, text},
+        {"title under the finger", Role::PrimaryText, Role::Highlight, text},
+        {"author, preview, label", Role::DetailText, Role::PlainBackground, text},
+        {"detail on a plain header", Role::DetailText, Role::PlainHeaderBackground, text},
+        {"detail on a bar", Role::DetailText, Role::BarBackground, text},
+        {"grouped header", Role::SecondaryText, Role::GroupedBackground, text},
+        {"caption on white", Role::SecondaryText, Role::PlainBackground, text},
+        {"status line", Role::StatusText, Role::PlainBackground, text},
+        {"Renewed, Reserved", Role::CompletedAction, Role::PlainBackground, text},
+        {"empty state", Role::EmptyStateText, Role::PlainBackground, text},
+        {"10-pt tab label", Role::Inactive, Role::BarBackground, text},
+        {"selected tab label", Role::Tint, Role::BarBackground, text},
+        {"tint on white", Role::Tint, Role::PlainBackground, text},
+        {"white on the tint", Role::PlainBackground, Role::Tint, text},
+        {"white on a badge", Role::PlainBackground, Role::Destructive, text},
+        {"white on Delete", Role::PlainBackground, Role::DeleteAction, text},
+        {"copy number", Role::PlainBackground, Role::CountBadge, text},
+        {"offline line", Role::NoticeText, Role::NoticeBackground, text},
+        {"search field text", Role::PrimaryText, Role::SearchBarBackground, text},
+        {"white on the progress square", Role::PlainBackground, Role::HUDBackground, text},
+        {"alert text", Role::PrimaryText, Role::AlertBackground, text},
+        {"action sheet title", Role::DetailText, Role::AlertBackground, text},
+        {"stars", Role::StarRating, Role::PlainBackground, state},
+        {"check mark, chevron", Role::Accessory, Role::PlainBackground, state},
+        {"switch on", Role::SwitchOn, Role::PlainBackground, state},
+        {"switch off", Role::SwitchOff, Role::PlainBackground, state},
+        {"knob on a switch that is off", Role::PlainBackground, Role::SwitchOff, state},
+    };
+    for (const Pair &p : pairs)
+        QTest::newRow(p.name) << p.fg << p.bg << p.minimum;
+}
+
+void TestToolkit::roleContrast()
+{
+    QFETCH(Role, foreground);
+    QFETCH(Role, background);
+    QFETCH(double, minimum);
+    const double ratio = TBXAppearance::contrastRatio(TBXAppearance::color(foreground),
+                                                      TBXAppearance::color(background));
+    QVERIFY2(ratio >= minimum, qPrintable(QString::number(ratio, 'f', 2)));
+}
+
+void TestToolkit::legibleBrandColours_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<double>("before"); // the ratio on white, for the record
+    // Known values of the WCAG formula first.
+    QTest::newRow("black") << QColor(Qt::black) << 21.0;
+    QTest::newRow("old grey 0x8E8E93") << QColor(0x8E, 0x8E, 0x93) << 3.26;
+    QTest::newRow("green") << TBXPalette::tbx_green() << 2.85;
+    QTest::newRow("kellyGreen") << TBXPalette::tbx_kellyGreen() << 2.86;
+    QTest::newRow("babyPoo") << TBXPalette::tbx_babyPoo() << 3.19;
+    QTest::newRow("magenta") << TBXPalette::tbx_magenta() << 6.6;
+}
+
+void TestToolkit::legibleBrandColours()
+{
+    QFETCH(QColor, colour);
+    QFETCH(double, before);
+    const QColor white(Qt::white);
+    QCOMPARE(std::round(TBXAppearance::contrastRatio(colour, white) * 100) / 100, before);
+    QCOMPARE(TBXAppearance::contrastRatio(white, colour),
+             TBXAppearance::contrastRatio(colour, white));
+    const QColor legible = TBXAppearance::legibleOn(colour, white);
+    QVERIFY(TBXAppearance::contrastRatio(legible, white) >= 4.5);
+    if (before >= 4.5) {
+        QCOMPARE(legible, colour);
+    } else {
+        // Darkened only as far as needed: a step lighter falls short.
+        const QColor lighter = QColor::fromRgbF(std::min(1.0f, float(legible.redF() * 1.01)),
+                                                std::min(1.0f, float(legible.greenF() * 1.01)),
+                                                std::min(1.0f, float(legible.blueF() * 1.01)));
+        QVERIFY(TBXAppearance::contrastRatio(lighter, white) < 4.6);
+    }
+}
+
+// Every colour comes from the appearance's roles: no source outside the
+// appearance, the palette and the generated covers' palette writes one.
+void TestToolkit::noLiteralColours()
+{
+    const QString root = QStringLiteral(TBX_TEST_DATA_DIR "/../..");
+    const QStringList folders{"platform",
+                              "service",
+                              "ui",
+                              "catalogue",
+                              "discovery",
+                              "inbox",
+                              "account",
+                              "shell",
+                              "app",
+                              "gallery"};
+    const QStringList allowed{
+        "platform/gui/TBXAppearance.cpp", "ui/gui/TBXPalette.cpp", "ui/gui/TBXCoverDrawing.cpp"};
+    // QColor(0x.., QColor(12, QColor("#.., QColor::fromRgb(F), qRgb(a), "#rrggbb(aa)",
+    // and three hex bytes given to a colour member: name(0x.., 0x.., 0x..).
+    const QRegularExpression literal(QStringLiteral(
+        "QColor\\s*\\(\\s*(0x[0-9a-fA-F]+|\\d+)\\s*,|QColor\\s*\\(\\s*\"#|"
+        "QColor::fromRgbF?\\s*\\(|qRgba?\\s*\\(|\"#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?\"|"
+        "\\(\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}"));
+    QStringList found;
+    int files = 0;
+    for (const QString &folder : folders) {
+        QDirIterator it(root + "/" + folder,
+                        {"*.cpp", "*.h", "*.qml"},
+                        QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(root).relativeFilePath(path);
+            ++files;
+            if (allowed.contains(relative))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            int line = 0;
+            for (const QByteArray &text : file.readAll().split('\n')) {
+                ++line;
+                if (literal.match(QString::fromUtf8(text)).hasMatch())
+                    found << QStringLiteral("%1:%2").arg(relative).arg(line);
+            }
+        }
+    }
+    QVERIFY(files > 100);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+}
 
 void TestToolkit::palette_data()
 {
@@ -348,7 +501,8 @@ void TestToolkit::rowColoursInsideTable()
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     QTRY_COMPARE(table.visibleCells().size(), 1);
     auto *cell = static_cast<TBXListItemCell *>(table.visibleCells().first());
-    QCOMPARE(textColor(cell->starView()), TBXPalette::tbx_starYellow());
+    QCOMPARE(textColor(cell->starView()),
+             TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
     QCOMPARE(textColor(cell->authorLabel()), textColor(cell->numRatingsLabel()));
     QVERIFY(textColor(cell->authorLabel()) != textColor(cell->titleLabel()));
 

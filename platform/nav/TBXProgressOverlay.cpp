@@ -1,6 +1,7 @@
 #include "TBXProgressOverlay.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 
 #include <QApplication>
@@ -180,7 +181,7 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 40));
+    p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::LightDimming));
     QFont font = TBXNavAppearance::font(15, true);
     const QFontMetrics fm(font);
     const int textWidth = m_text.isEmpty() ? 0 : fm.horizontalAdvance(m_text);
@@ -188,7 +189,7 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
     const int h = m_text.isEmpty() ? 100 : 120;
     const QRectF box((width() - w) / 2.0, (height() - h) / 2.0, w, h);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 190));
+    p.setBrush(TBXAppearance::color(TBXAppearance::ColorRole::HUDBackground));
     p.drawRoundedRect(box, 10, 10);
 
     const QPointF centre(box.center().x(), box.top() + (m_text.isEmpty() ? h / 2.0 : 46));

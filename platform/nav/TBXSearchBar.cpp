@@ -1,6 +1,7 @@
 #include "TBXSearchBar.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 #include "TBXTextField.h"
 
@@ -229,7 +230,7 @@ bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
 void TBXSearchBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xC9, 0xC9, 0xCE));
+    painter.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::SearchBarBackground));
 }
 
 void TBXSearchBar::endEditing()

@@ -1,5 +1,6 @@
 #include "TBXStackedPagesController.h"
 
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 
 #include <QPainter>
@@ -257,7 +258,7 @@ void TBXStackedPagesController::relayout()
         edge->setAttribute(Qt::WA_TransparentForMouseEvents);
         edge->setAutoFillBackground(true);
         QPalette pal = edge->palette();
-        pal.setColor(QPalette::Window, QColor(200, 199, 204));
+        pal.setColor(QPalette::Window, TBXAppearance::color(TBXAppearance::ColorRole::Separator));
         edge->setPalette(pal);
         m_edges.append(edge);
     }

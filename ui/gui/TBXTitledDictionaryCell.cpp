@@ -47,7 +47,8 @@ void TBXTitledDictionaryCell::build()
 {
     m_titleLabel = makeLabel(contentView(), TBXFonts::boldSystemFont(15));
     m_keyLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
-    TBXTextColor::setTextColor(m_keyLabel, QColor(0x8E, 0x8E, 0x93));
+    TBXTextColor::setTextColor(m_keyLabel,
+                               TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
     m_valueLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
     setSelectionStyle(SelectionStyle::None);
     contentView()->installEventFilter(this);
