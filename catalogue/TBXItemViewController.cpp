@@ -896,6 +896,12 @@ qreal TBXItemViewController::heightForRowAtIndexPath(TBXTableView *, const TBXIn
         return measuredHeight(m_details.value(row));
     if (m_availabilityFooterCellRow > 0 && row == m_availabilityFooterCellRow)
         return kAvailabilityFooterHeight;
+    // A row that opens something (a library's copies, an e-book) is a full
+    // touch target, and grows with its text.
+    const bool availability = row >= 3 && row < m_availabilityFooterCellRow;
+    const bool ebook = row > m_ebooksHeaderCellRow && row < m_ebooksFooterCellRow;
+    if (availability || ebook)
+        return std::max<qreal>(TBXAppearance::kMinimumTarget, measuredHeight(m_details.value(row)));
     return kPlainRowHeight;
 }
 

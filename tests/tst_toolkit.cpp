@@ -15,6 +15,7 @@
 #include "TBXNotificationCenter.h"
 #include "TBXPalette.h"
 #include "TBXRightValueCell.h"
+#include "TBXSegmentedControl.h"
 #include "TBXStarRatingView.h"
 #include "TBXSubtitleCell.h"
 #include "TBXTableView.h"
@@ -94,6 +95,7 @@ private slots:
     void legibleBrandColours_data();
     void legibleBrandColours();
     void noLiteralColours();
+    void touchTargets();
 
     // Table screen.
     void tableStyle();
@@ -267,6 +269,46 @@ void TestToolkit::noLiteralColours()
     }
     QVERIFY(files > 100);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+}
+
+// Every pressable part is at least 44 x 44 points; where the drawn shape is
+// smaller, the touch area grows around it and a press there counts.
+void TestToolkit::touchTargets()
+{
+    QWidget screen;
+    screen.resize(320, 200);
+    auto *button = new TBXActionButton(&screen);
+    button->setColor(TBXPalette::tbx_green(), QStringLiteral("Renew"), false);
+    const QRect shape(QPoint(15, 60), button->sizeHint());
+    QVERIFY(shape.height() < 44);
+    button->setShapeGeometry(shape);
+    QCOMPARE(button->shapeGeometry(), shape);
+    QVERIFY(button->width() >= 44 && button->height() >= 44);
+    QCOMPARE(button->geometry().center().y(), shape.center().y());
+    int runs = 0;
+    button->setActionBlock([&](TBXActionButton *) { ++runs; });
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    // Just below the drawn shape, inside the touch area.
+    const QPoint below = button->mapFrom(&screen, QPoint(shape.center().x(), shape.bottom() + 8));
+    QVERIFY(button->rect().contains(below));
+    QTest::mouseClick(button, Qt::LeftButton, {}, below);
+    QCOMPARE(runs, 1);
+
+    TBXSegmentedControl segments({QStringLiteral("Details"), QStringLiteral("Reviews")});
+    segments.resize(segments.sizeHint());
+    segments.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&segments));
+    QVERIFY(segments.height() >= 44);
+    for (int i = 0; i < 2; ++i) {
+        QAbstractButton *segment = segments.segmentButton(i);
+        QVERIFY(segment->width() >= 44 && segment->height() >= 44);
+    }
+    // A press near the bottom edge of the touch area picks the segment.
+    QAbstractButton *reviews = segments.segmentButton(1);
+    QTest::mouseClick(
+        reviews, Qt::LeftButton, {}, QPoint(reviews->width() / 2, reviews->height() - 2));
+    QCOMPARE(segments.selectedSegmentIndex(), 1);
 }
 
 void TestToolkit::palette_data()
