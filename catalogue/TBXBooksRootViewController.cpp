@@ -134,6 +134,7 @@ void TBXBooksRootViewController::viewDidLoad()
         updateSelectionButtons();
     }
     table->setAccessibleName(title());
+    table->setEstimatedRowHeight(TBXListItemCell::rowHeight);
     table->setRefreshEnabled(true);
     connect(table, &TBXTableView::refreshRequested, this, [this] { refresh(tableView()); });
     refreshWhenNotificationsFired(
@@ -372,7 +373,8 @@ QString TBXBooksRootViewController::titleForFooterInSection(TBXTableView *, int 
 qreal TBXBooksRootViewController::heightForRowAtIndexPath(TBXTableView *,
                                                           const TBXIndexPath &indexPath)
 {
-    return isHistoryRow(indexPath) ? kHistoryRowHeight : TBXListItemCell::rowHeight;
+    // Book rows are measured: they grow with larger text.
+    return isHistoryRow(indexPath) ? kHistoryRowHeight : TBXTableView::automaticDimension;
 }
 
 TBXTableViewCell *TBXBooksRootViewController::cellForRowAtIndexPath(TBXTableView *tableView,

@@ -80,6 +80,8 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     setApplicationVersion(QString::fromLatin1(TBXBuildConfig::version));
     moveDataOfEarlierBuilds();
     TBXLocalization::installTranslator();
+    // Text at the size the member set on the desktop (or TBX_TEXT_SCALE).
+    TBXAppearance::followDesktopTextSize();
     setApplicationDisplayName(TBXTr("shell", "School Library"));
     TBXApplicationHooks::setInstance(this);
     m_reminders->setOpenLoan([this](const QString &itemid) { openLoan(itemid); });

@@ -723,7 +723,9 @@ void TestCatalogue::historyList()
     QSignalSpy loaded(history, &TBXBookListViewController::loadFinished);
     QVERIFY(loaded.wait(5000));
     QCOMPARE(history->tableView()->numberOfRowsInSection(0), rows);
-    QCOMPARE(history->tableView()->rowHeight(), 98.0);
+    // Measured rows (they grow with larger text), estimated at the designed height.
+    QCOMPARE(history->tableView()->rowHeight(), TBXTableView::automaticDimension);
+    QCOMPARE(history->tableView()->estimatedRowHeight(), 98.0);
     QVERIFY(!history->tableView()->isRefreshing());
     QCOMPARE(history->messageView()->isError(), error);
     if (!error)

@@ -81,6 +81,7 @@ private slots:
     void backButtonTitle();
     void backButtonPops();
     void barButtonsShowAndTrigger();
+    void largeTextKeepsBarsApart();
     void leftButtonsReplaceBackButton();
     void poppedScreenGoesBackToItsOwner();
     void popToRootAndSetViewControllers();
@@ -286,6 +287,42 @@ void TestNav::backButtonPops()
     // The title follows changes of the top screen.
     nav->topViewController()->setTitle("Renamed");
     QCOMPARE(nav->navigationBar()->titleText(), QString("Renamed"));
+}
+
+// At 200 % text the bar buttons of the two sides never overlap (they end
+// in an ellipsis), and a tab's icon and label both fit in the tab bar.
+void TestNav::largeTextKeepsBarsApart()
+{
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(2);
+    auto *a = new Probe("Items");
+    a->navigationItem()->setLeftBarButtonItem(new TBXBarButtonItem("Add to calendar"));
+    a->navigationItem()->setRightBarButtonItem(new TBXBarButtonItem("Select"));
+    auto *nav = new TBXNavigationController(a);
+    m_window->setRootViewController(nav);
+    m_window->resize(375, 667);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    TBXNavigationBar *bar = nav->navigationBar();
+    QTRY_VERIFY(!bar->leftButtons().isEmpty() && !bar->rightButtons().isEmpty());
+    const QRect left = bar->leftButtons().first()->geometry();
+    const QRect right = bar->rightButtons().first()->geometry();
+    QVERIFY2(left.right() < right.left(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(left.right()).arg(right.left())));
+    QVERIFY(right.right() <= bar->width());
+
+    TBXTabBarItem item(QStringLiteral("Featured"), QIcon(), QIcon());
+    TBXTabBarButton tab(&item);
+    tab.resize(75, 49);
+    const QRect icon = tab.iconRect();
+    QVERIFY(icon.top() >= 0 && icon.width() >= 12);
+    QFont label = TBXNavAppearance::font(10);
+    label.setPixelSize(15); // the label stops growing at 150 %
+    QVERIFY(icon.bottom() + 2 + QFontMetrics(label).height() <= tab.height());
+    QVERIFY(QFontMetrics(label).horizontalAdvance(QStringLiteral("Featured")) <= tab.width() - 4);
 }
 
 void TestNav::barButtonsShowAndTrigger()

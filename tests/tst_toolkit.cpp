@@ -96,6 +96,7 @@ private slots:
     void legibleBrandColours();
     void noLiteralColours();
     void touchTargets();
+    void largeTextRowsGrow();
 
     // Table screen.
     void tableStyle();
@@ -309,6 +310,37 @@ void TestToolkit::touchTargets()
     QTest::mouseClick(
         reviews, Qt::LeftButton, {}, QPoint(reviews->width() / 2, reviews->height() - 2));
     QCOMPARE(segments.selectedSegmentIndex(), 1);
+}
+
+// At 200 % text a book row grows to hold its larger lines: every label
+// inside the row, none over the next, the status line kept.
+void TestToolkit::largeTextRowsGrow()
+{
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(2);
+    TBXListItemCell cell;
+    cell.setTitle(QStringLiteral("Het recht van de sterkste"));
+    cell.setAuthor(QStringLiteral("Buysse, Cyriel"));
+    cell.accessoryLabel()->setText(QStringLiteral("Overdue since December 31, 2026"));
+    cell.accessoryLabel()->show();
+    QVERIFY(cell.titleLabel()->font().pixelSize() == 30);
+    const int height = cell.heightForWidth(375);
+    QVERIFY2(height > TBXListItemCell::rowHeight, qPrintable(QString::number(height)));
+    cell.resize(375, height);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    const QRect inside = cell.contentView()->rect();
+    QList<QLabel *> lines{cell.titleLabel(), cell.authorLabel(), cell.accessoryLabel()};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRect r = lines.at(i)->geometry();
+        QVERIFY2(inside.contains(r), qPrintable(lines.at(i)->text()));
+        QVERIFY(r.height() >= QFontMetrics(lines.at(i)->font()).height());
+        if (i > 0)
+            QVERIFY(r.top() >= lines.at(i - 1)->geometry().bottom());
+    }
 }
 
 void TestToolkit::palette_data()

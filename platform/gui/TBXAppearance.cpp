@@ -1,5 +1,6 @@
 #include "TBXAppearance.h"
 
+#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -130,10 +131,42 @@ QRect touchArea(const QRect &shape)
     return shape.adjusted(-growX / 2, -growY / 2, growX - growX / 2, growY - growY / 2);
 }
 
+static qreal &tbxAppearanceTextScale()
+{
+    static qreal scale = 1.0;
+    return scale;
+}
+
+qreal textScale()
+{
+    return tbxAppearanceTextScale();
+}
+
+void setTextScale(qreal scale)
+{
+    tbxAppearanceTextScale() = std::clamp(scale, 1.0, 3.0);
+}
+
+void followDesktopTextSize()
+{
+    bool ok = false;
+    const qreal asked = qEnvironmentVariable("TBX_TEXT_SCALE").toDouble(&ok);
+    if (ok) {
+        setTextScale(asked);
+        return;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    const qreal points = QGuiApplication::font().pointSizeF();
+    if (points > 0)
+        setTextScale(points / 11.0);
+}
+
 QFont font(int pixelSize, bool bold)
 {
     QFont f;
-    f.setPixelSize(pixelSize);
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize * textScale()))));
     f.setBold(bold);
     return f;
 }

@@ -82,9 +82,19 @@ constexpr int kMinimumTarget = 44;
 // `shape` grown evenly on each side to at least kMinimumTarget each way.
 QRect touchArea(const QRect &shape);
 
-// The system font at a size in points (device-independent pixels), set in
-// pixels so that widgets match their layouts exactly.
+// The system font at a size in points (device-independent pixels) times
+// the text scale, set in pixels so that widgets match their layouts exactly.
 QFont font(int pixelSize, bool bold = false);
+
+// How much larger than designed the member wants text (1 to 3; 2 is 200 %).
+// Rows measure their text and grow with it. Takes effect for fonts made
+// afterwards: set it before the first screen is built.
+qreal textScale();
+void setTextScale(qreal scale);
+// Sets the text scale from TBX_TEXT_SCALE when given, else from the
+// desktop's font size (11 points is 100 %; never below 100 %). A desktop
+// without a font setting (offscreen, tests) leaves 100 %.
+void followDesktopTextSize();
 
 // Sets the colour a label's text is drawn in. Both text roles are set: a
 // label inside a table draws with the Text role (it inherits the table's

@@ -94,11 +94,14 @@ void TBXDetailKeyValueCell::layoutContent()
 {
     const QWidget *content = contentView();
     const int keyWidth = int(std::ceil(m_keyWidth));
-    const int available = std::max(0, content->height() - 2 * kKeyValueMarginVertical);
-    m_keyLabel->setGeometry(TBXAppearance::kRowInset, kKeyValueMarginVertical, keyWidth, available);
+    // The text is centred in a row taller than it (a 44-point touch row).
+    const int text = heightForWidth(width()) - 2 * kKeyValueMarginVertical;
+    const int top = std::max(kKeyValueMarginVertical, (content->height() - text) / 2);
+    const int available = std::max(0, content->height() - top - kKeyValueMarginVertical);
+    m_keyLabel->setGeometry(TBXAppearance::kRowInset, top, keyWidth, available);
     const int valueLeft = TBXAppearance::kRowInset + keyWidth + kKeyValueColumnGap;
     m_valueLabel->setGeometry(valueLeft,
-                              kKeyValueMarginVertical,
+                              top,
                               std::max(0, content->width() - valueLeft - TBXAppearance::kRowInset),
                               available);
 }
