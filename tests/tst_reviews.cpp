@@ -306,7 +306,9 @@ void TestReviews::cancel()
         }
     }
     QSignalSpy closed(editor, &TBXWriteReviewViewController::closed);
-    editor->cancel();
+    // Escape from where the member types is Cancel.
+    editor->reviewTextView()->setFocus();
+    QTest::keyClick(editor->reviewTextView(), Qt::Key_Escape);
     if (!asks) {
         QCOMPARE(closed.count(), 1);
         QVERIFY(!TBXAlertController::currentAlert());
