@@ -22,6 +22,10 @@
 #include "TBXTableView.h"
 #include "TBXWindow.h"
 
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +86,7 @@ private slots:
     void backButtonPops();
     void barButtonsShowAndTrigger();
     void largeTextKeepsBarsApart();
+    void screenBehindAModalTakesNothing();
     void leftButtonsReplaceBackButton();
     void poppedScreenGoesBackToItsOwner();
     void popToRootAndSetViewControllers();
@@ -808,6 +813,49 @@ void TestNav::formSheetIsCentredOnTablets()
     auto *small = new Probe("Small");
     root->presentViewController(small, false, TBXScreen::FormSheet, TBXScreen::CoverVertical);
     QCOMPARE(small->size(), QSize(375, 667));
+}
+
+// A form sheet leaves the screen behind it showing, but that screen takes
+// no keys, shortcuts or actions of assistive technology until the sheet
+// goes; then the keyboard is back on the control that had it.
+void TestNav::screenBehindAModalTakesNothing()
+{
+    m_window->resize(1024, 768);
+    auto *root = new Probe("Root");
+    auto *behind = new QPushButton(QStringLiteral("Behind"), root);
+    int pressed = 0;
+    connect(behind, &QPushButton::clicked, root, [&] { ++pressed; });
+    int shortcuts = 0;
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), root);
+    connect(refresh, &QShortcut::activated, root, [&] { ++shortcuts; });
+    m_window->setRootViewController(root);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    behind->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(behind, Qt::Key_F5);
+    QCOMPARE(shortcuts, 1);
+
+    auto *sheetScreen = new Probe("Sheet");
+    auto *field = new QLineEdit(sheetScreen);
+    root->presentViewController(sheetScreen, false, TBXScreen::FormSheet);
+    QVERIFY(sheetScreen->isVisible());
+    QVERIFY(!behind->isEnabled());
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_F5);
+    QCOMPARE(shortcuts, 1);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(behind);
+    QVERIFY(iface && iface->state().disabled);
+    if (QAccessibleActionInterface *actions = iface->actionInterface())
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed, 0);
+    QVERIFY(field->isEnabled());
+
+    root->dismissViewController(false);
+    QVERIFY(behind->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), behind);
+    QTest::keyClick(behind, Qt::Key_F5);
+    QCOMPARE(shortcuts, 2);
 }
 
 void TestNav::presentedScreenOwnership()
