@@ -18,7 +18,9 @@
 
 namespace {
 constexpr int kFieldRowHeight = 44;
-constexpr int kScopeRowHeight = 38;
+// The scope buttons: 30 points drawn inside a 44-point touch area.
+constexpr int kScopeRowHeight = 8 + TBXAppearance::kMinimumTarget;
+constexpr int kScopeTouchMargin = (TBXAppearance::kMinimumTarget - 30) / 2;
 
 // The scope buttons pick one of several: radio buttons, not check boxes.
 class TBXScopeButtonAccessible : public TBXAccessibleButton
@@ -62,11 +64,12 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
     m_field->setFont(TBXNavAppearance::font(15));
     m_field->setMinimumHeight(kFieldRowHeight - 14);
     m_field->setStyleSheet(
-        QStringLiteral(
-            "QLineEdit { background: white; border: 1px solid #d1d1d6; border-radius: 8px;"
-            " padding: 2px 8px; }"
-            "QLineEdit:focus { border-color: %1; }")
-            .arg(TBXNavAppearance::tintColor().name()));
+        QStringLiteral("QLineEdit { background: white; border: 1px solid %2; border-radius: 8px;"
+                       " padding: 2px 8px; }"
+                       "QLineEdit:focus { border-color: %1; }")
+            .arg(TBXNavAppearance::tintColor().name(),
+                 // The field's edge 3:1 against the bar and the field.
+                 TBXAppearance::color(TBXAppearance::ColorRole::Accessory).name()));
     m_field->installEventFilter(this);
     layout->addWidget(m_field);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
@@ -154,10 +157,12 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
                                                         : QStringLiteral("0");
         button->setStyleSheet(
             QStringLiteral("QToolButton { border: 1px solid %1; color: %1; background: white;"
-                           " border-radius: %2; margin-left: %3; }"
+                           " border-radius: %2; margin-left: %3; margin-top: %4px;"
+                           " margin-bottom: %4px; }"
                            "QToolButton:checked { background: %1; color: white; }"
                            "QToolButton:focus { text-decoration: underline; }")
-                .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px")));
+                .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px"))
+                .arg(kScopeTouchMargin));
         m_scopeGroup->addButton(button, i);
         m_scopeLayout->addWidget(button);
     }

@@ -5,9 +5,13 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
+
 namespace {
 constexpr int kWidth = 51;
 constexpr int kHeight = 31;
+// The touch area around the drawn switch.
+constexpr int kTouchHeight = TBXAppearance::kMinimumTarget;
 constexpr int kKnobInset = 2;
 } // namespace
 
@@ -20,7 +24,7 @@ TBXSwitch::TBXSwitch(QWidget *parent)
 
 QSize TBXSwitch::sizeHint() const
 {
-    return QSize(kWidth, kHeight);
+    return QSize(kWidth, kTouchHeight);
 }
 
 bool TBXSwitch::hitButton(const QPoint &pos) const
@@ -32,7 +36,9 @@ void TBXSwitch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal top = std::max(0, (height() - kHeight) / 2);
+    const QRectF track
+        = QRectF(0, top, width(), std::min(height(), kHeight)).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
     // Both tracks 3:1 against the row and the white knob: on and off are told
