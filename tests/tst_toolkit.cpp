@@ -97,6 +97,7 @@ private slots:
     void noLiteralColours();
     void touchTargets();
     void largeTextRowsGrow();
+    void keyValueNeverCutWithoutEllipsis();
 
     // Table screen.
     void tableStyle();
@@ -341,6 +342,31 @@ void TestToolkit::largeTextRowsGrow()
         if (i > 0)
             QVERIFY(r.top() >= lines.at(i - 1)->geometry().bottom());
     }
+}
+
+// A value wraps at its spaces and the row grows; a word too long for the
+// row ends in an ellipsis, never cut off, and is heard whole.
+void TestToolkit::keyValueNeverCutWithoutEllipsis()
+{
+    TBXDetailKeyValueCell row;
+    row.setKey(QStringLiteral("Organization"));
+    row.setKeyWidth(120);
+    row.setValue(QStringLiteral("Christelijk College Sint-Jan te Sint-Michielsgestel"));
+    const int oneLine = row.heightForWidth(10000);
+    QVERIFY(row.heightForWidth(320) > oneLine);
+    row.resize(320, row.heightForWidth(320));
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QCOMPARE(row.valueLabel()->text(), row.value());
+    QVERIFY(row.valueLabel()->geometry().bottom() < row.height());
+
+    row.setValue(QStringLiteral("demi.lindeboom-vandenberg@leerling.example.nl"));
+    row.resize(320, row.heightForWidth(320));
+    const QString shown = row.valueLabel()->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(QFontMetrics(row.valueLabel()->font()).horizontalAdvance(shown)
+            <= row.valueLabel()->width());
+    QCOMPARE(row.valueLabel()->accessibleName(), row.value());
 }
 
 void TestToolkit::palette_data()
