@@ -163,6 +163,10 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
                            "QToolButton:focus { text-decoration: underline; }")
                 .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px"))
                 .arg(kScopeTouchMargin));
+        // Heard whole; shown ending in "…" when the button is too narrow
+        // for it (a Dutch "Samenvatting" on a phone, or at large text).
+        button->setAccessibleName(titles.at(i));
+        button->installEventFilter(this);
         m_scopeGroup->addButton(button, i);
         m_scopeLayout->addWidget(button);
     }
@@ -190,8 +194,8 @@ void TBXSearchBar::setSelectedScopeButtonIndex(int index)
 
 QString TBXSearchBar::selectedScopeButtonTitle() const
 {
-    QAbstractButton *button = m_scopeGroup->checkedButton();
-    return button ? button->text() : QString();
+    const int index = m_scopeGroup->checkedId();
+    return index >= 0 && index < m_scopeTitles.size() ? m_scopeTitles.at(index) : QString();
 }
 
 QList<QWidget *> TBXSearchBar::scopeButtons() const
@@ -217,6 +221,16 @@ QSize TBXSearchBar::sizeHint() const
 
 bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        auto *button = qobject_cast<QToolButton *>(watched);
+        const int index = button ? m_scopeGroup->id(button) : -1;
+        if (index >= 0 && index < m_scopeTitles.size()) {
+            const QString &title = m_scopeTitles.at(index);
+            // The style sheet's border and a little room on each side.
+            const int room = std::max(0, button->width() - 10);
+            button->setText(button->fontMetrics().elidedText(title, Qt::ElideRight, room));
+        }
+    }
     if (watched == m_field) {
         if (event->type() == QEvent::FocusIn) {
             m_editing = true;
