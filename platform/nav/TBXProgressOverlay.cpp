@@ -73,6 +73,9 @@ TBXProgressOverlay *TBXProgressOverlay::showOn(QWidget *view, const QString &tex
         overlay = new TBXProgressOverlay(view);
         view->setProperty(kOverlayProperty, QVariant::fromValue<QObject *>(overlay));
     }
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != overlay && view->isAncestorOf(focus))
+        overlay->m_returnFocus = focus;
     overlay->setText(text);
     overlay->setGeometry(view->rect());
     overlay->show();
@@ -92,9 +95,16 @@ bool TBXProgressOverlay::hideOn(QWidget *view)
         return false;
     view->setProperty(kOverlayProperty, QVariant());
     view->removeEventFilter(overlay);
+    const bool hadFocus = overlay->hasFocus();
     overlay->restoreCovered();
     overlay->m_timer->stop();
     overlay->hide();
+    // The keyboard goes back to what had it (the row that started the
+    // download), unless something else took it meanwhile.
+    QWidget *now = QApplication::focusWidget();
+    if ((hadFocus || !now) && overlay->m_returnFocus && overlay->m_returnFocus->isVisible()
+        && overlay->m_returnFocus->isEnabled())
+        overlay->m_returnFocus->setFocus(Qt::OtherFocusReason);
     overlay->deleteLater();
     return true;
 }
