@@ -12,6 +12,9 @@
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kLeft = 28;
@@ -30,6 +33,31 @@ QPixmap markerPixmap(qreal ratio)
     painter.setBrush(TBXPalette::tbx_cobaltBlue());
     painter.drawRoundedRect(QRectF(0, 0, side, side), side / 2.0, side / 2.0);
     return pixmap;
+}
+
+// The preview's two lines, the second ending in "..." when the message
+// goes on (a QLabel would cut it off mid-line).
+QString messageCellPreview(const QString &text, const QFont &font, int width, int lines)
+{
+    if (width <= 0 || text.isEmpty())
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QString shown;
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (i == lines - 1) {
+            shown
+                += QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        shown += text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return shown;
 }
 
 // Texts from the server are shown as they are, never as markup.
@@ -86,8 +114,6 @@ void TBXMessageCell::setContents(const QString &contents)
 {
     m_contents = contents;
     // Two lines of the body: line breaks of the message become spaces.
-    m_textView->setText(
-        QString(contents).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
     layoutLabels();
 }
 
@@ -165,6 +191,13 @@ void TBXMessageCell::resizeEvent(QResizeEvent *event)
     layoutLabels();
 }
 
+int TBXMessageCell::heightForWidth(int) const
+{
+    const int text = kTop + m_titleLabel->fontMetrics().height() + 2
+                     + 2 * m_textView->fontMetrics().lineSpacing() + 6;
+    return std::max(kRowHeight, text);
+}
+
 void TBXMessageCell::layoutLabels()
 {
     const QRect area = contentView()->rect();
@@ -178,6 +211,13 @@ void TBXMessageCell::layoutLabels()
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, m_titleLabel->width()));
     const int textTop = kTop + titleHeight + 2;
     const int lines = 2;
+    // Two lines of the body: line breaks of the message become spaces.
+    const QString body
+        = QString(m_contents).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    const QString preview
+        = messageCellPreview(body, m_textView->font(), std::max(0, right - kLeft), lines);
+    if (m_textView->text() != preview)
+        m_textView->setText(preview);
     m_textView->setGeometry(kLeft,
                             textTop,
                             std::max(0, right - kLeft),
