@@ -202,10 +202,13 @@ void TBXMessageCell::layoutLabels()
 {
     const QRect area = contentView()->rect();
     const int width = area.width();
-    const int dateWidth = std::min(width / 3, m_dateLabel->sizeHint().width());
+    const int dateWidth
+        = std::min(width / 3, m_dateLabel->fontMetrics().horizontalAdvance(m_date) + 2);
     const int titleHeight = m_titleLabel->fontMetrics().height();
     const int right = width - kRight;
     m_dateLabel->setGeometry(right - dateWidth, kTop, dateWidth, titleHeight);
+    // A date wider than its third of the row (large text) ends in "...".
+    m_dateLabel->setText(m_dateLabel->fontMetrics().elidedText(m_date, Qt::ElideRight, dateWidth));
     m_titleLabel->setGeometry(kLeft, kTop, std::max(0, right - dateWidth - 8 - kLeft), titleHeight);
     m_titleLabel->setText(
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, m_titleLabel->width()));

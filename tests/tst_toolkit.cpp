@@ -342,6 +342,27 @@ void TestToolkit::largeTextRowsGrow()
         if (i > 0)
             QVERIFY(r.top() >= lines.at(i - 1)->geometry().bottom());
     }
+
+    // A titled text row ("Summary") and a titled list ("Information"):
+    // their larger titles are whole and the text starts below them.
+    TBXTitledTextCell summary;
+    summary.setTitle(QStringLiteral("Summary"));
+    summary.setText(QStringLiteral("Mole, Rat, Badger and the boastful Toad."));
+    summary.resize(375, summary.heightForWidth(375));
+    summary.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&summary));
+    QVERIFY(summary.titleLabel()->height() >= QFontMetrics(summary.titleLabel()->font()).height());
+    QVERIFY(summary.textView()->y() >= summary.titleLabel()->geometry().bottom());
+    TBXTitledDictionaryCell information;
+    information.setTitle(QStringLiteral("Information"));
+    information.setKeys({QStringLiteral("Genre")});
+    information.setValues({QStringLiteral("Jeugdroman")});
+    information.resize(375, information.heightForWidth(375));
+    information.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&information));
+    QVERIFY(information.titleLabel()->height()
+            >= QFontMetrics(information.titleLabel()->font()).height());
+    QVERIFY(information.keyLabel()->y() >= information.titleLabel()->geometry().bottom());
 }
 
 // A value wraps at its spaces and the row grows; a word too long for the

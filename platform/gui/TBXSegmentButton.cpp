@@ -56,9 +56,7 @@ TBXSegmentButton::TBXSegmentButton(const QString &title,
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QFont f = font();
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(TBXAppearance::font(13));
 }
 
 TBXSegmentButton::~TBXSegmentButton() = default;
