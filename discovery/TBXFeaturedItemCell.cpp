@@ -70,6 +70,9 @@ void TBXFeaturedItemCell::layoutParts()
     const int titleHeight = int(
         std::ceil(TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title, textWidth, 2)));
     m_titleLabel->setGeometry(kCoverLeft, y, textWidth, titleHeight);
+    // A word too long for the cover's width, or a third line, ends in "...".
+    m_titleLabel->setText(
+        TBXTextMetrics::elidedToLines(m_titleLabel->font(), m_title, textWidth, 2));
     y += titleHeight + 1;
     const int authorHeight = int(std::ceil(TBXTextMetrics::lineHeight(m_authorLabel->font())));
     m_authorLabel->setGeometry(kCoverLeft, y, textWidth, authorHeight);

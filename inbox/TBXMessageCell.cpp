@@ -4,6 +4,7 @@
 
 #include "TBXAppearance.h"
 #include "TBXPalette.h"
+#include "TBXTextMetrics.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -12,7 +13,6 @@
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -33,31 +33,6 @@ QPixmap markerPixmap(qreal ratio)
     painter.setBrush(TBXPalette::tbx_cobaltBlue());
     painter.drawRoundedRect(QRectF(0, 0, side, side), side / 2.0, side / 2.0);
     return pixmap;
-}
-
-// The preview's two lines, the second ending in "..." when the message
-// goes on (a QLabel would cut it off mid-line).
-QString messageCellPreview(const QString &text, const QFont &font, int width, int lines)
-{
-    if (width <= 0 || text.isEmpty())
-        return text;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QString shown;
-    for (int i = 0; i < lines; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (i == lines - 1) {
-            shown
-                += QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        shown += text.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    return shown;
 }
 
 // Texts from the server are shown as they are, never as markup.
@@ -217,8 +192,8 @@ void TBXMessageCell::layoutLabels()
     // Two lines of the body: line breaks of the message become spaces.
     const QString body
         = QString(m_contents).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-    const QString preview
-        = messageCellPreview(body, m_textView->font(), std::max(0, right - kLeft), lines);
+    const QString preview = TBXTextMetrics::elidedToLines(
+        m_textView->font(), body, std::max(0, right - kLeft), lines);
     if (m_textView->text() != preview)
         m_textView->setText(preview);
     m_textView->setGeometry(kLeft,

@@ -21,6 +21,7 @@
 #include "TBXTableView.h"
 #include "TBXTableViewController.h"
 #include "TBXTableViewDataSource.h"
+#include "TBXTextMetrics.h"
 #include "TBXTitledDictionaryCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXTitledTextCell.h"
@@ -98,6 +99,8 @@ private slots:
     void touchTargets();
     void largeTextRowsGrow();
     void keyValueNeverCutWithoutEllipsis();
+    void elidedToLines_data();
+    void elidedToLines();
 
     // Table screen.
     void tableStyle();
@@ -388,6 +391,36 @@ void TestToolkit::keyValueNeverCutWithoutEllipsis()
     QVERIFY(QFontMetrics(row.valueLabel()->font()).horizontalAdvance(shown)
             <= row.valueLabel()->width());
     QCOMPARE(row.valueLabel()->accessibleName(), row.value());
+}
+
+void TestToolkit::elidedToLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("fits") << "Het huisje" << 200 << false;
+    QTest::newRow("two lines fit") << "Het huisje aan de sloot" << 90 << false;
+    QTest::newRow("a third line") << "Een nagelaten bekentenis van Marcellus Emants" << 80 << true;
+    QTest::newRow("a word too long") << "Boerenpsalm" << 40 << true;
+}
+
+// Shelf titles and inbox previews: at most two lines, and what does not fit
+// ends in an ellipsis within the width, never cut off.
+void TestToolkit::elidedToLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, shortened);
+    const QFont font = TBXFonts::boldSystemFont(12);
+    const QString shown = TBXTextMetrics::elidedToLines(font, text, width, 2);
+    QCOMPARE(shown != text, shortened);
+    if (shortened)
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(TBXTextMetrics::wrappedHeight(font, shown, width)
+            <= 2 * TBXTextMetrics::lineHeight(font) + 0.5);
+    const QFontMetrics metrics(font);
+    for (const QString &word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(metrics.horizontalAdvance(word) <= width, qPrintable(word));
 }
 
 void TestToolkit::palette_data()
