@@ -388,8 +388,14 @@ qreal TBXUserRootViewController::heightForRowAtIndexPath(TBXTableView *,
     case PhotoSection:
         return TBXViewController::isOnPad() ? kUserPadPhotoRowHeight : kPhotoRowHeight;
     case InfoSection:
-    case FeeSection:
-        return kKeyValueRowHeight;
+    case FeeSection: {
+        // Grows when the text is larger or a value wraps (a long school name).
+        const auto &cells = indexPath.section() == InfoSection ? m_infoCells : m_feeCells;
+        const TBXDetailKeyValueCell *cell = cells.value(indexPath.row());
+        const int width = tableView() ? tableView()->viewport()->width() : 0;
+        return cell && width > 0 ? std::max<qreal>(kKeyValueRowHeight, cell->heightForWidth(width))
+                                 : kKeyValueRowHeight;
+    }
     case BarcodeSection:
         return TBXViewController::isOnPad() ? kPadBarcodeRowHeight : kButtonRowHeight;
     default:

@@ -186,7 +186,7 @@ void TBXActionFlow::handle(const std::shared_ptr<TBXActionResponse> &response,
         m_screen->setAccessoryText(QString());
         break;
     case AccessoryAfter::NewDueDate: {
-        const QString due = TBXCirculation::dueDateText(response->duedate());
+        const QString due = TBXCirculation::dueStatusText(response->duedate());
         m_screen->setAccessoryText(due);
         m_screen->setAccessoryColor(TBXCirculation::dueDateColor(response->duedate()));
         if (!due.isEmpty())

@@ -1,5 +1,6 @@
 #include "TBXAvailabilityViewController.h"
 
+#include "TBXAppearance.h"
 #include "TBXAvailabilityItem.h"
 #include "TBXDefaultCell.h"
 #include "TBXFonts.h"
@@ -67,8 +68,7 @@ QImage TBXAvailabilityViewController::createImageWithSize(const QSizeF &size,
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor grey(Qt::lightGray);
-    grey.setAlphaF(0.8);
+    const QColor grey = TBXAppearance::color(TBXAppearance::ColorRole::CountBadge);
     painter.setPen(Qt::NoPen);
     painter.setBrush(grey);
     const QRectF bounds(QPointF(0, 0), size);

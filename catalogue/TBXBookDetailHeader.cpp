@@ -257,17 +257,17 @@ void TBXBookDetailHeader::layoutContent()
         countLeft, y, std::max(0, m.textWidth - starWidth - 6), m.rating);
     m_noRatingsLabel->setGeometry(m.textLeft, y, m.textWidth, m.rating);
     y += m.rating + kButtonGap;
-    m_actionButton->setGeometry(m.textLeft, y, m.button.width(), m.button.height());
+    m_actionButton->setShapeGeometry(QRect(m.textLeft, y, m.button.width(), m.button.height()));
     if (m_secondaryButton && !m_secondaryButton->isHidden()) {
         const QSize hint = m_secondaryButton->sizeHint();
         const int left = m.button.width() > 0 && m_actionButton->isVisible()
                              ? m.textLeft + m.button.width() + kHeaderCoverGap
                              : m.textLeft;
-        m_secondaryButton->setGeometry(
-            left,
-            y,
-            std::min(hint.width(), std::max(0, width() - TBXAppearance::kRowInset - left)),
-            hint.height());
+        m_secondaryButton->setShapeGeometry(
+            QRect(left,
+                  y,
+                  std::min(hint.width(), std::max(0, width() - TBXAppearance::kRowInset - left)),
+                  hint.height()));
     }
 }
 

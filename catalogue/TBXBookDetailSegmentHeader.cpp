@@ -14,7 +14,7 @@ constexpr int kMaxControlWidth = 400;
 
 TBXBookDetailSegmentHeader::TBXBookDetailSegmentHeader(QWidget *parent)
     : QWidget(parent)
-    , m_lineColor(QColor::fromRgbF(0.8f, 0.8f, 0.8f))
+    , m_lineColor(TBXAppearance::color(TBXAppearance::ColorRole::Separator))
 {
     setAutoFillBackground(true);
     QPalette pal = palette();

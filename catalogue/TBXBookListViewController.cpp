@@ -27,7 +27,9 @@ void TBXBookListViewController::viewDidLoad()
 {
     TBXTableViewController::viewDidLoad();
     TBXTableView *table = tableView();
-    table->setRowHeight(TBXListItemCell::rowHeight);
+    // Measured: a row grows with larger text.
+    table->setRowHeight(TBXTableView::automaticDimension);
+    table->setEstimatedRowHeight(TBXListItemCell::rowHeight);
     table->setAccessibleName(title());
     table->registerClass<TBXListItemCell>(kItemCell);
     // "Loading...", pull-to-refresh and the first reloadData().

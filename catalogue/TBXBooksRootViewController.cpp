@@ -136,6 +136,7 @@ void TBXBooksRootViewController::viewDidLoad()
         updateSelectionButtons();
     }
     table->setAccessibleName(title());
+    table->setEstimatedRowHeight(TBXListItemCell::rowHeight);
     table->setRefreshEnabled(true);
     connect(table, &TBXTableView::refreshRequested, this, [this] { refresh(tableView()); });
     refreshWhenNotificationsFired(
@@ -458,7 +459,8 @@ QString TBXBooksRootViewController::titleForFooterInSection(TBXTableView *, int 
 qreal TBXBooksRootViewController::heightForRowAtIndexPath(TBXTableView *,
                                                           const TBXIndexPath &indexPath)
 {
-    return isHistoryRow(indexPath) ? kHistoryRowHeight : TBXListItemCell::rowHeight;
+    // Book rows are measured: they grow with larger text.
+    return isHistoryRow(indexPath) ? kHistoryRowHeight : TBXTableView::automaticDimension;
 }
 
 TBXTableViewCell *TBXBooksRootViewController::cellForRowAtIndexPath(TBXTableView *tableView,
@@ -499,16 +501,13 @@ TBXTableViewCell *TBXBooksRootViewController::cellForRowAtIndexPath(TBXTableView
     if (!loan)
         return cell;
     fillBookRow(cell, loan);
-    const QString due = TBXCirculation::dueDateText(loan->duedate());
+    // The state in words as well as in red (overdue and due today).
+    const QString status = TBXCirculation::dueStatusText(loan->duedate());
     const bool overdue = TBXCirculation::isOverdue(loan->duedate());
-    accessory->setText(due);
+    accessory->setText(status);
     TBXAppearance::setTextColor(
         accessory, overdue ? TBXPalette::tbx_lipstickRed() : TBXCirculation::darkGrey());
     accessory->setVisible(true);
-    QString status;
-    if (!due.isEmpty())
-        status = overdue ? TBXTr("catalogue", "Overdue, due %1").arg(due)
-                         : TBXTr("catalogue", "Due %1").arg(due);
     cell->setAccessibleName(rowName(loan, status));
     cell->setCheckable(m_selecting);
     cell->setAccessoryType(m_selecting && m_selectedItemids.contains(loan->itemid())
@@ -567,7 +566,7 @@ void TBXBooksRootViewController::openLoan(const std::shared_ptr<TBXBorrowedItem>
     detail->setGenericListItem(loan);
     TBXActionFlow::installOn(detail, TBXActionFlow::Kind::Renewal, loan, this);
     detail->setKeepsOfflineCopy(true);
-    detail->setAccessoryText(TBXCirculation::dueDateText(loan->duedate()));
+    detail->setAccessoryText(TBXCirculation::dueStatusText(loan->duedate()));
     detail->setAccessoryColor(TBXCirculation::dueDateColor(loan->duedate()));
     QPointer<TBXItemViewController> screen(detail);
     detail->setSecondaryAction(TBXTr("catalogue", "Add to calendar"), [screen, loan] {

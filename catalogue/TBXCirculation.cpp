@@ -2,6 +2,7 @@
 
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXAppearance.h"
 #include "TBXDate.h"
 #include "TBXDateFormatter.h"
 #include "TBXFormatting.h"
@@ -23,19 +24,45 @@ QString dueDateText(const QDateTime &duedate)
     return TBXFormatting::calendarDayText(duedate);
 }
 
+DueState dueState(const QDateTime &duedate)
+{
+    if (!duedate.isValid())
+        return DueState::NoDate;
+    if (!isOverdue(duedate))
+        return DueState::Due;
+    // The library's calendar day, as dueDateText shows it.
+    const QDate today = TBX::now().toTimeZone(duedate.timeZone()).date();
+    return today == duedate.date() ? DueState::DueToday : DueState::Overdue;
+}
+
+QString dueStatusText(const QDateTime &duedate)
+{
+    switch (dueState(duedate)) {
+    case DueState::NoDate:
+        break;
+    case DueState::Due:
+        return TBXTr("catalogue", "Due %1").arg(dueDateText(duedate));
+    case DueState::DueToday:
+        return TBXTr("catalogue", "Due today");
+    case DueState::Overdue:
+        return TBXTr("catalogue", "Overdue since %1").arg(dueDateText(duedate));
+    }
+    return {};
+}
+
 QColor darkGrey()
 {
-    return QColor::fromRgbF(0.2f, 0.2f, 0.2f);
+    return TBXAppearance::color(TBXAppearance::ColorRole::StatusText);
 }
 
 QColor grey()
 {
-    return QColor::fromRgbF(0.4f, 0.4f, 0.4f);
+    return TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText);
 }
 
 QColor lightGrey()
 {
-    return QColor::fromRgbF(2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f);
+    return TBXAppearance::color(TBXAppearance::ColorRole::CompletedAction);
 }
 
 QColor dueDateColor(const QDateTime &duedate)

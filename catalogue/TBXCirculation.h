@@ -17,6 +17,15 @@ bool isOverdue(const QDateTime &duedate);
 // whatever the device's zone); empty for an empty date.
 QString dueDateText(const QDateTime &duedate);
 
+// How a loan stands on the present day (TBX::now()), said in words as well
+// as in colour: overdue from the day after its due day, due today on it.
+enum class DueState { NoDate, Due, DueToday, Overdue };
+DueState dueState(const QDateTime &duedate);
+// The loan's status in words, for the row and for assistive technology:
+// "Overdue since 12 December 2026", "Due today", "Due 22 December 2026";
+// empty for an empty date.
+QString dueStatusText(const QDateTime &duedate);
+
 // Status line of a book row (white level 0.2).
 QColor darkGrey();
 // Status line of the detail screen for a loan that is not overdue (0.4).

@@ -3,6 +3,7 @@
 #include "TBXActionButton.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXAppearance.h"
 #include "TBXAvailabilityItem.h"
 #include "TBXAvailabilityViewController.h"
 #include "TBXBackground.h"
@@ -55,7 +56,7 @@ constexpr qreal kReviewsTopHeight = 105;
 
 QColor detailBackground()
 {
-    return QColor::fromRgbF(0.973f, 0.973f, 0.973f);
+    return TBXAppearance::color(TBXAppearance::ColorRole::BarBackground);
 }
 
 // The copies' item identifiers, read off the main thread: reading the list
@@ -912,6 +913,12 @@ qreal TBXItemViewController::heightForRowAtIndexPath(TBXTableView *, const TBXIn
         return measuredHeight(m_details.value(row));
     if (m_availabilityFooterCellRow > 0 && row == m_availabilityFooterCellRow)
         return kAvailabilityFooterHeight;
+    // A row that opens something (a library's copies, an e-book) is a full
+    // touch target, and grows with its text.
+    const bool availability = row >= 3 && row < m_availabilityFooterCellRow;
+    const bool ebook = row > m_ebooksHeaderCellRow && row < m_ebooksFooterCellRow;
+    if (availability || ebook)
+        return std::max<qreal>(TBXAppearance::kMinimumTarget, measuredHeight(m_details.value(row)));
     return kPlainRowHeight;
 }
 

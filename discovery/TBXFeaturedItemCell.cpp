@@ -1,5 +1,6 @@
 #include "TBXFeaturedItemCell.h"
 
+#include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXFonts.h"
 #include "TBXGenericListItem.h"
@@ -25,7 +26,8 @@ TBXFeaturedItemCell::TBXFeaturedItemCell(QWidget *parent)
     m_coverView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLabel = TBXRowLabel::create(this, TBXFonts::boldSystemFont(12), Qt::black);
     m_titleLabel->setWordWrap(true);
-    m_authorLabel = TBXRowLabel::create(this, TBXFonts::systemFont(11), QColor(0x8E, 0x8E, 0x93));
+    m_authorLabel = TBXRowLabel::create(
+        this, TBXFonts::systemFont(11), TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
     layoutParts();
 }
 
@@ -68,6 +70,9 @@ void TBXFeaturedItemCell::layoutParts()
     const int titleHeight = int(
         std::ceil(TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title, textWidth, 2)));
     m_titleLabel->setGeometry(kCoverLeft, y, textWidth, titleHeight);
+    // A word too long for the cover's width, or a third line, ends in "...".
+    m_titleLabel->setText(
+        TBXTextMetrics::elidedToLines(m_titleLabel->font(), m_title, textWidth, 2));
     y += titleHeight + 1;
     const int authorHeight = int(std::ceil(TBXTextMetrics::lineHeight(m_authorLabel->font())));
     m_authorLabel->setGeometry(kCoverLeft, y, textWidth, authorHeight);

@@ -1,6 +1,7 @@
 #include "TBXPLSearchViewController.h"
 
 #include "TBXAlertController.h"
+#include "TBXAppearance.h"
 #include "TBXDefaultCell.h"
 #include "TBXItemViewController.h"
 #include "TBXListItemCell.h"
@@ -228,7 +229,8 @@ TBXTableViewCell *TBXPLSearchViewController::cellForRowAtIndexPath(TBXTableView 
     cell->setAuthor(hit->author());
     QLabel *accessory = cell->accessoryLabel();
     accessory->setText(TBXTransform::stringByTrimmingWhitespace(hit->collation()));
-    TBXTextColor::setTextColor(accessory, Qt::gray);
+    TBXTextColor::setTextColor(accessory,
+                               TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
     accessory->setVisible(true);
     cell->setCover(hit);
     return cell;

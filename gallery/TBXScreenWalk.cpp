@@ -1,6 +1,7 @@
 #include "TBXScreenWalk.h"
 
 #include "TBXAppDelegate.h"
+#include "TBXAppearance.h"
 #include "TBXAvailabilityViewController.h"
 #include "TBXBookDetailSegmentHeader.h"
 #include "TBXBookListViewController.h"
@@ -29,19 +30,25 @@
 #include "TBXStackedPagesController.h"
 #include "TBXTabBarController.h"
 #include "TBXTableView.h"
+#include "TBXTableViewCell.h"
 #include "TBXTableViewController.h"
 #include "TBXTextFieldCell.h"
 #include "TBXWindow.h"
+#include "TBXWindowOverlay.h"
 #include "TBXWriteReviewViewController.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -116,6 +123,134 @@ TBXTableView *tableOf(TBXScreen *screen)
     return controller ? controller->tableView() : nullptr;
 }
 
+// What the walk checks of every screen it grabs (WCAG 2.1 AA): each label's
+// contrast against the colour it is drawn on (from the palette the
+// appearance's roles set), each pressable control's size (44 x 44 points)
+// and its accessible name and role, and that Tab moves on from every stop.
+bool auditShowing(const QWidget *w)
+{
+    return w->isVisible() && w->width() > 0 && w->height() > 0
+           && w->visibleRegion().boundingRect().isValid();
+}
+
+QColor auditBackgroundOf(const QWidget *w)
+{
+    for (const QWidget *up = w; up; up = up->parentWidget()) {
+        if (auto *cell = qobject_cast<const TBXTableViewCell *>(up))
+            return cell->backgroundColor();
+        if (up->autoFillBackground())
+            return up->palette().color(up->backgroundRole());
+    }
+    return TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground);
+}
+
+QString auditWhat(const QWidget *w)
+{
+    QString text;
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        text = label->text();
+    else if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        text = button->text();
+    if (text.isEmpty())
+        text = w->accessibleName();
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), text.left(40));
+}
+
+QStringList auditContrast(QWidget *window)
+{
+    QStringList problems;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!auditShowing(label) || label->text().trimmed().isEmpty() || !label->isEnabled())
+            continue;
+        if (!label->pixmap().isNull())
+            continue;
+        const QColor text = label->palette().color(label->foregroundRole());
+        const QColor back = auditBackgroundOf(label);
+        const QFont font = label->font();
+        const int px
+            = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
+        // Large text: 18 points (24 px), or 14 points (18.7 px) bold. Stars
+        // are a picture of the rating drawn with a font: 3:1 as graphics.
+        const bool large = px >= 24 || (font.bold() && px >= 19);
+        static const QRegularExpression stars(QStringLiteral("^[\\x{2605}\\x{2606}]+$"));
+        const bool graphic = stars.match(label->text()).hasMatch();
+        const double needed = large || graphic ? 3.0 : 4.5;
+        const double ratio = TBXAppearance::contrastRatio(text, back);
+        if (ratio + 0.005 < needed)
+            problems << QStringLiteral("contrast %1:1 (needs %2) %3 on %4: %5")
+                            .arg(ratio, 0, 'f', 2)
+                            .arg(needed)
+                            .arg(text.name(), back.name(), auditWhat(label));
+    }
+    return problems;
+}
+
+QStringList auditControls(QWidget *window)
+{
+    QStringList problems;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!auditShowing(button) || !button->isEnabled())
+            continue;
+        // The line edit's own clear button is Qt's, inside the field (which
+        // is the target; select-all and Delete do the same by keyboard).
+        const bool fieldsOwn = button->inherits("QLineEditIconButton");
+        if (!fieldsOwn
+            && (button->width() < TBXAppearance::kMinimumTarget
+                || button->height() < TBXAppearance::kMinimumTarget))
+            problems << QStringLiteral("target %1 x %2: %3")
+                            .arg(button->width())
+                            .arg(button->height())
+                            .arg(auditWhat(button));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+            problems << QStringLiteral("no name: %1").arg(auditWhat(button));
+        else if (iface->role() == QAccessible::NoRole || iface->role() == QAccessible::Client
+                 || iface->role() == QAccessible::Pane)
+            problems << QStringLiteral("no role: %1").arg(auditWhat(button));
+    }
+    return problems;
+}
+
+// Tab from the focus the screen has, 40 presses: focus must move on at
+// every press (a trap holds it). Focus goes back where it was.
+QStringList auditTab(QWidget *window)
+{
+    QStringList problems;
+    QPointer<QWidget> start = QApplication::focusWidget();
+    if (!start || start->window() != window)
+        return problems;
+    QPointer<QWidget> last = start;
+    int stuck = 0;
+    for (int i = 0; i < 40; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &release);
+        QWidget *now = QApplication::focusWidget();
+        // A list that moves the keyboard through its rows keeps focus a few
+        // presses; more than 30 in a row is a trap.
+        // A popover or alert keeps the keyboard inside on purpose (Escape
+        // closes it): one control there may hold it.
+        bool layered = false;
+        for (QWidget *up = now; up && !layered; up = up->parentWidget())
+            if (auto *layer = qobject_cast<TBXWindowOverlay *>(up))
+                layered = layer->level() >= TBXWindowOverlay::PopoverLevel;
+        stuck = now == last && !layered ? stuck + 1 : 0;
+        if (stuck > 30) {
+            problems << QStringLiteral("Tab trapped on %1").arg(now ? auditWhat(now) : QString());
+            break;
+        }
+        last = now;
+    }
+    if (start)
+        start->setFocus(Qt::OtherFocusReason);
+    return problems;
+}
+
 } // namespace
 
 TBXScreenWalk::TBXScreenWalk(const QString &directory)
@@ -172,6 +307,10 @@ bool TBXScreenWalk::save(TBXAppDelegate *app, const QString &name)
     if (!app->window()->grab().save(file))
         return fail(QStringLiteral("cannot write %1").arg(file));
     m_saved.append(file);
+    QWidget *window = app->window();
+    const QStringList problems = auditContrast(window) + auditControls(window) + auditTab(window);
+    for (const QString &problem : problems)
+        m_problems << QStringLiteral("%1-%2: %3").arg(m_kind, name, problem);
     return true;
 }
 
@@ -228,7 +367,11 @@ bool TBXScreenWalk::run(TBXAppDelegate *app)
     bool ok = true;
     for (bool pad : {false, true})
         ok = walkLayout(app, pad) && ok;
-    return walkOffline(app) && ok;
+    ok = walkOffline(app) && ok;
+    m_problems.removeDuplicates();
+    for (const QString &problem : std::as_const(m_problems))
+        std::fprintf(stderr, "tbx-gallery: audit: %s\n", qPrintable(problem));
+    return ok && m_problems.isEmpty();
 }
 
 bool TBXScreenWalk::walkOffline(TBXAppDelegate *app)

@@ -28,6 +28,9 @@ public:
     bool run(TBXAppDelegate *app);
 
     QStringList savedFiles() const { return m_saved; }
+    // What the audit of the grabbed screens found (empty: nothing): contrast
+    // of labels, size, name and role of controls, Tab traps.
+    QStringList problems() const { return m_problems; }
 
 private:
     bool startServer();
@@ -53,4 +56,5 @@ private:
     QProcess m_server;
     int m_port = 0;
     QStringList m_saved;
+    QStringList m_problems;
 };

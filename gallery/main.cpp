@@ -77,7 +77,7 @@ const QList<Book> &books()
          3.5f,
          3,
          QStringLiteral("Due 28-12-2026"),
-         QColor(0x8E, 0x8E, 0x93)},
+         TBXAppearance::color(TBXAppearance::ColorRole::DetailText)},
         {QStringLiteral("Kruistocht in spijkerbroek"),
          QStringLiteral("Beckman, Thea"),
          false,
@@ -91,7 +91,7 @@ const QList<Book> &books()
          2.49f,
          7,
          QStringLiteral("Reserved"),
-         QColor(0x8E, 0x8E, 0x93)},
+         TBXAppearance::color(TBXAppearance::ColorRole::DetailText)},
         {QStringLiteral("Het Achterhuis"),
          QStringLiteral("Frank, Anne"),
          true,
@@ -157,7 +157,8 @@ QLabel *caption(const QString &text)
     auto *label = new QLabel(text);
     label->setFont(TBXFonts::boldSystemFont(13));
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x6D, 0x6D, 0x72));
+    pal.setColor(QPalette::WindowText,
+                 TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
     label->setPalette(pal);
     return label;
 }

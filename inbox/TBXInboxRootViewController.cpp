@@ -45,7 +45,9 @@ void TBXInboxRootViewController::viewDidLoad()
     TBXRootTableViewController::viewDidLoad();
     TBXTableView *table = tableView();
     table->registerClass<TBXMessageCell>(kCellIdentifier);
-    table->setRowHeight(TBXMessageCell::kRowHeight);
+    // Measured: a row grows with larger text.
+    table->setRowHeight(TBXTableView::automaticDimension);
+    table->setEstimatedRowHeight(TBXMessageCell::kRowHeight);
     table->setTableFooterView(new QWidget);
     if (TBXViewController::isOnPad()) {
         // A child of the list, so that the page stack gives it back here

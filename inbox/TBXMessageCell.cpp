@@ -4,6 +4,7 @@
 
 #include "TBXAppearance.h"
 #include "TBXPalette.h"
+#include "TBXTextMetrics.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
@@ -12,6 +13,8 @@
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
+
+#include <algorithm>
 
 namespace {
 constexpr int kLeft = 28;
@@ -86,8 +89,6 @@ void TBXMessageCell::setContents(const QString &contents)
 {
     m_contents = contents;
     // Two lines of the body: line breaks of the message become spaces.
-    m_textView->setText(
-        QString(contents).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
     layoutLabels();
 }
 
@@ -165,19 +166,36 @@ void TBXMessageCell::resizeEvent(QResizeEvent *event)
     layoutLabels();
 }
 
+int TBXMessageCell::heightForWidth(int) const
+{
+    const int text = kTop + m_titleLabel->fontMetrics().height() + 2
+                     + 2 * m_textView->fontMetrics().lineSpacing() + 6;
+    return std::max(kRowHeight, text);
+}
+
 void TBXMessageCell::layoutLabels()
 {
     const QRect area = contentView()->rect();
     const int width = area.width();
-    const int dateWidth = std::min(width / 3, m_dateLabel->sizeHint().width());
+    const int dateWidth
+        = std::min(width / 3, m_dateLabel->fontMetrics().horizontalAdvance(m_date) + 2);
     const int titleHeight = m_titleLabel->fontMetrics().height();
     const int right = width - kRight;
     m_dateLabel->setGeometry(right - dateWidth, kTop, dateWidth, titleHeight);
+    // A date wider than its third of the row (large text) ends in "...".
+    m_dateLabel->setText(m_dateLabel->fontMetrics().elidedText(m_date, Qt::ElideRight, dateWidth));
     m_titleLabel->setGeometry(kLeft, kTop, std::max(0, right - dateWidth - 8 - kLeft), titleHeight);
     m_titleLabel->setText(
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, m_titleLabel->width()));
     const int textTop = kTop + titleHeight + 2;
     const int lines = 2;
+    // Two lines of the body: line breaks of the message become spaces.
+    const QString body
+        = QString(m_contents).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    const QString preview = TBXTextMetrics::elidedToLines(
+        m_textView->font(), body, std::max(0, right - kLeft), lines);
+    if (m_textView->text() != preview)
+        m_textView->setText(preview);
     m_textView->setGeometry(kLeft,
                             textTop,
                             std::max(0, right - kLeft),

@@ -43,6 +43,8 @@ public:
 
     void prepareForReuse() override;
     QString accessibilityText() const override;
+    // Two lines of the body under the title; more with larger text.
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

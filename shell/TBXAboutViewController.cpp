@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +120,11 @@ void TBXAboutViewController::showPage(int row)
     }
     auto *cancel = new TBXBarButtonItem(TBXTr("shell", "Cancel"), screen);
     connect(cancel, &TBXBarButtonItem::triggered, this, &TBXAboutViewController::closeModal);
+    // Escape is Cancel, also from inside the page (the web view would keep
+    // the key for itself).
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), screen);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &TBXAboutViewController::closeModal);
     screen->navigationItem()->setLeftBarButtonItem(cancel);
     auto *navigation = new TBXNavigationController(screen);
     presentViewController(navigation,

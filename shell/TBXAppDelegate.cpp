@@ -2,6 +2,7 @@
 
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXAppearance.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
 #include "TBXDesktopNotifications.h"
@@ -82,6 +83,8 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     setApplicationVersion(QString::fromLatin1(TBXBuildConfig::version));
     moveDataOfEarlierBuilds();
     TBXLocalization::installTranslator();
+    // Text at the size the member set on the desktop (or TBX_TEXT_SCALE).
+    TBXAppearance::followDesktopTextSize();
     setApplicationDisplayName(TBXTr("shell", "School Library"));
     TBXApplicationHooks::setInstance(this);
     m_reminders->setOpenLoan([this](const QString &itemid) { openLoan(itemid); });
@@ -412,7 +415,8 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         sideTabBar->setObjectName(QStringLiteral("mainArea"));
         sideTabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
         sideTabBar->setReservesStatusBarRoom(false);
-        sideTabBar->setTabBarBackgroundColor(QColor::fromRgbF(0.973f, 0.973f, 0.973f, 1.0f));
+        sideTabBar->setTabBarBackgroundColor(
+            TBXAppearance::color(TBXAppearance::ColorRole::BarBackground));
         auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
         delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));
         delegate->attachTo(sideTabBar);

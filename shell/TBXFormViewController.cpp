@@ -2,6 +2,7 @@
 
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
+#include "TBXAppearance.h"
 #include "TBXFormButtonRow.h"
 #include "TBXFormTableView.h"
 #include "TBXLocalization.h"
@@ -70,7 +71,8 @@ TBXFormButtonRow *TBXFormViewController::addButtonRow(const char *title, bool fo
 void TBXFormViewController::updateButtonRows(bool valid)
 {
     for (TBXFormButtonRow *row : std::as_const(m_validityRows)) {
-        row->setTextColor(valid ? TBXPalette::tbx_magenta() : QColor(Qt::lightGray));
+        row->setTextColor(valid ? TBXPalette::tbx_magenta()
+                                : TBXAppearance::color(TBXAppearance::ColorRole::Inactive));
         row->setHighlightsOnTouch(valid);
     }
 }

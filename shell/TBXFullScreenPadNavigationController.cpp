@@ -1,5 +1,6 @@
 #include "TBXFullScreenPadNavigationController.h"
 
+#include "TBXAppearance.h"
 #include "TBXImages.h"
 #include "TBXNavigationController.h"
 
@@ -33,7 +34,7 @@ void TBXFullScreenPadNavigationController::viewDidAppear(bool animated)
 void TBXFullScreenPadNavigationController::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x2b, 0x0a, 0x24));
+    painter.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::Backdrop));
     if (m_background.isNull())
         return;
     // Centred and scaled to cover the whole screen.

@@ -12,6 +12,7 @@
 #include "TBXWebView.h"
 #include "TBXWindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -151,6 +152,9 @@ void TestAboutWeb::pages()
     auto *navigation = new TBXNavigationController(new TBXAboutViewController);
     m_window->setRootViewController(navigation);
     auto *about = qobject_cast<TBXAboutViewController *>(navigation->rootViewController());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    about->tableView()->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(about->tableView()->hasFocus());
     about->showPage(row);
     QTRY_VERIFY(about->presentedViewController());
     TBXWebView *web = about->presentedWebView();
@@ -168,8 +172,14 @@ void TestAboutWeb::pages()
         }(),
         15000);
 
-    about->closeModal();
+    // Escape from inside the page closes it, and the keyboard is back on
+    // the About screen's list that opened it.
+    web->setFocus(Qt::OtherFocusReason);
+    QWidget *inside = QApplication::focusWidget();
+    QVERIFY(inside && host->isAncestorOf(inside));
+    QTest::keyClick(inside, Qt::Key_Escape);
     QTRY_VERIFY(!about->presentedViewController());
+    QTRY_VERIFY(QApplication::focusWidget() == about->tableView());
     m_window->setRootViewController(nullptr);
 }
 

@@ -385,15 +385,20 @@ void TestCatalogue::overdueAroundMidnight_data()
     QTest::addColumn<QByteArray>("duedate");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<bool>("overdue");
+    // The state in words (%1 is the due day): red alone does not say it.
+    QTest::addColumn<QString>("words");
     // Due dates are the start of the day in the library's zone.
     const QTimeZone cet("CET");
     const QDateTime dueDay(QDate(2026, 3, 10), QTime(0, 0), cet);
     QTest::newRow("a second before the due day")
-        << QByteArray("2026-03-10") << dueDay.addSecs(-1) << false;
-    QTest::newRow("the first moment of the due day") << QByteArray("2026-03-10") << dueDay << true;
+        << QByteArray("2026-03-10") << dueDay.addSecs(-1) << false << "Due %1";
+    QTest::newRow("the first moment of the due day")
+        << QByteArray("2026-03-10") << dueDay << true << "Due today";
     QTest::newRow("late on the due day")
-        << QByteArray("2026-03-10") << dueDay.addSecs(23 * 3600) << true;
-    QTest::newRow("no date") << QByteArray("soon") << dueDay << false;
+        << QByteArray("2026-03-10") << dueDay.addSecs(23 * 3600) << true << "Due today";
+    QTest::newRow("the day after")
+        << QByteArray("2026-03-10") << dueDay.addSecs(25 * 3600) << true << "Overdue since %1";
+    QTest::newRow("no date") << QByteArray("soon") << dueDay << false << "";
 }
 
 void TestCatalogue::overdueAroundMidnight()
@@ -401,6 +406,7 @@ void TestCatalogue::overdueAroundMidnight()
     QFETCH(QByteArray, duedate);
     QFETCH(QDateTime, now);
     QFETCH(bool, overdue);
+    QFETCH(QString, words);
     TBX::setNowForTesting(now);
     m_fixture->setReply(
         "getBorrowed",
@@ -413,17 +419,22 @@ void TestCatalogue::overdueAroundMidnight()
     QVERIFY(cell);
     QCOMPARE(textColor(cell->accessoryLabel()),
              overdue ? TBXPalette::tbx_lipstickRed() : TBXCirculation::darkGrey());
-    QCOMPARE(cell->accessoryLabel()->text().isEmpty(), duedate == "soon");
     // The library's day, also on a device west of the library's zone.
-    if (duedate != "soon")
-        QCOMPARE(cell->accessoryLabel()->text(),
-                 TBXFormatting::dutchDateFormatter().stringFromDate(
-                     QDateTime(QDate(2026, 3, 10), QTime(12, 0))));
+    const QString day = TBXFormatting::dutchDateFormatter().stringFromDate(
+        QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    const QString expected = words.contains("%1") ? words.arg(day) : words;
+    QCOMPARE(cell->accessoryLabel()->text(), expected);
+    // Assistive technology hears the same words, and a loan due today is
+    // not called overdue.
+    if (!expected.isEmpty())
+        QVERIFY2(cell->accessibleName().contains(expected), qPrintable(cell->accessibleName()));
+    QCOMPARE(cell->accessibleName().contains("Overdue"), words.startsWith("Overdue"));
 
     TBXItemViewController *detail = openRow({1, 0});
     QVERIFY(detail);
     QCOMPARE(detail->accessoryColor(),
              overdue ? TBXPalette::tbx_lipstickRed() : TBXCirculation::grey());
+    QCOMPARE(detail->accessoryText(), expected);
 }
 
 // A failing loans request beside a succeeding reservations request: only
@@ -488,7 +499,7 @@ void TestCatalogue::rowsOpenTheDetailScreenConfigured()
     QCOMPARE(loan->actionButtonTitle(), QStringLiteral("Renew"));
     QCOMPARE(loan->actionButtonColor(), TBXPalette::tbx_green());
     QCOMPARE(loan->accessoryText(),
-             TBXCirculation::dueDateText(root->borrowedList()->items().at(0)->duedate()));
+             TBXCirculation::dueStatusText(root->borrowedList()->items().at(0)->duedate()));
     QCOMPARE(loan->accessoryColor(), TBXCirculation::grey());
     QVERIFY(loan->actionBlock());
     QVERIFY(!root->tableView()->indexPathForSelectedRow().isValid());
@@ -696,7 +707,7 @@ void TestCatalogue::renewedReturnsToRenewAndRenewsAgain()
     QTRY_COMPARE(title(), QStringLiteral("Renewed"));
     // The new due date, no longer overdue.
     const QDateTime newDue(QDate(2026, 3, 24), QTime(0, 0), QTimeZone("CET"));
-    QCOMPARE(detail->accessoryText(), TBXCirculation::dueDateText(newDue));
+    QCOMPARE(detail->accessoryText(), TBXCirculation::dueStatusText(newDue));
     QCOMPARE(detail->accessoryColor(), TBXCirculation::grey());
     QTRY_COMPARE_WITH_TIMEOUT(
         title(), QStringLiteral("Renew"), TBXActionFlow::renewedResetMilliseconds() + 3000);
@@ -855,7 +866,9 @@ void TestCatalogue::historyList()
     QSignalSpy loaded(history, &TBXBookListViewController::loadFinished);
     QVERIFY(loaded.wait(5000));
     QCOMPARE(history->tableView()->numberOfRowsInSection(0), rows);
-    QCOMPARE(history->tableView()->rowHeight(), 98.0);
+    // Measured rows (they grow with larger text), estimated at the designed height.
+    QCOMPARE(history->tableView()->rowHeight(), TBXTableView::automaticDimension);
+    QCOMPARE(history->tableView()->estimatedRowHeight(), 98.0);
     QVERIFY(!history->tableView()->isRefreshing());
     QCOMPARE(history->messageView()->isError(), error);
     if (!error)

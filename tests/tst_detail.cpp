@@ -1454,9 +1454,15 @@ void TestDetail::segmentsAndRowHeights()
     QSignalSpy searched(screen, &TBXItemViewController::ebookSearchFinished);
     QTRY_COMPARE(searched.count(), 1);
     TBXTableView *table = screen->tableView();
-    // Details: summary, information, title; 2 places; closing 11; e-book title measured; rows 24.
+    // Details: summary, information, title; 2 places; closing 11; e-book title measured;
+    // the rows that open copies or an e-book are touch targets of 44 points or more.
+    const int viewport = table->viewport()->width();
+    auto target = [&](int row) {
+        return std::max<qreal>(44, screen->details().value(row)->heightForWidth(viewport) + 1);
+    };
     QCOMPARE(screen->availabilityFooterCellRow(), 5);
-    QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 3}), 24.0);
+    QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 3}), target(3));
+    QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 4}), target(4));
     QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 5}), 11.0);
     QCOMPARE(screen->ebooksHeaderCellRow(), 6);
     auto *summary = qobject_cast<TBXTitledTextCell *>(screen->details().value(0));
@@ -1464,7 +1470,7 @@ void TestDetail::segmentsAndRowHeights()
              qreal(summary->heightForWidth(table->viewport()->width()) + 1));
     QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 6}),
              qreal(screen->details().value(6)->heightForWidth(table->viewport()->width()) + 1));
-    QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 7}), 24.0);
+    QCOMPARE(screen->heightForRowAtIndexPath(table, {0, 7}), target(7));
     // Separators: rows 0 and 1 inset 15; from 2 on none; the last row 0.
     for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
         auto *cell = table->cellForRowAtIndexPath({0, row});

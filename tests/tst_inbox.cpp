@@ -7,6 +7,7 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXAppearance.h"
 #include "TBXBarButtonItem.h"
 #include "TBXEmptyViewController.h"
 #include "TBXFixtureServer.h"
@@ -81,6 +82,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void previewEndsInAnEllipsis();
 
     void noMessagesAndNoBadge();
     void openingAnUnreadMessage();
@@ -650,6 +652,35 @@ void TestInbox::badgeIsAnnounced()
     inbox->didSelectRowAtIndexPath(inbox->tableView(), TBXIndexPath(0, 2));
     QTRY_COMPARE(inbox->tabBarItem()->badgeValue(), QString());
     QCOMPARE(tab->text(QAccessible::Description), QString());
+}
+
+// Two lines of a long message under its title, the second ending in "..."
+// (never cut off mid-line); a short one shows whole; at 200 % text the row
+// grows to hold title and both lines.
+void TestInbox::previewEndsInAnEllipsis()
+{
+    TBXMessageCell cell;
+    cell.resize(375, TBXMessageCell::kRowHeight);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    cell.setTitle(QStringLiteral("Boeken terugbrengen"));
+    cell.setContents(QStringLiteral("Beste leerling, de bibliotheek is volgende week gesloten "
+                                    "wegens verbouwing. Breng je boeken daarom uiterlijk "
+                                    "vrijdag terug, of verleng ze via de app.\nGroet, de "
+                                    "mediathecaris"));
+    const QString shown = cell.textView()->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    // Two lines (QLabel adds a point or two around them), not three.
+    QVERIFY(cell.textView()->width() > 300);
+    QVERIFY(cell.textView()->heightForWidth(cell.textView()->width())
+            < 3 * cell.textView()->fontMetrics().lineSpacing());
+    cell.setContents(QStringLiteral("Kort bericht."));
+    QCOMPARE(cell.textView()->text(), QStringLiteral("Kort bericht."));
+
+    TBXAppearance::setTextScale(2);
+    TBXMessageCell large;
+    TBXAppearance::setTextScale(1);
+    QVERIFY(large.heightForWidth(375) > TBXMessageCell::kRowHeight);
 }
 
 int main(int argc, char *argv[])

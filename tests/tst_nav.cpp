@@ -22,8 +22,11 @@
 #include "TBXTableView.h"
 #include "TBXWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +108,8 @@ private slots:
     void backButtonTitle();
     void backButtonPops();
     void barButtonsShowAndTrigger();
+    void largeTextKeepsBarsApart();
+    void screenBehindAModalTakesNothing();
     void leftButtonsReplaceBackButton();
     void poppedScreenGoesBackToItsOwner();
     void popToRootAndSetViewControllers();
@@ -313,6 +318,42 @@ void TestNav::backButtonPops()
     // The title follows changes of the top screen.
     nav->topViewController()->setTitle("Renamed");
     QCOMPARE(nav->navigationBar()->titleText(), QString("Renamed"));
+}
+
+// At 200 % text the bar buttons of the two sides never overlap (they end
+// in an ellipsis), and a tab's icon and label both fit in the tab bar.
+void TestNav::largeTextKeepsBarsApart()
+{
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(2);
+    auto *a = new Probe("Items");
+    a->navigationItem()->setLeftBarButtonItem(new TBXBarButtonItem("Add to calendar"));
+    a->navigationItem()->setRightBarButtonItem(new TBXBarButtonItem("Select"));
+    auto *nav = new TBXNavigationController(a);
+    m_window->setRootViewController(nav);
+    m_window->resize(375, 667);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    TBXNavigationBar *bar = nav->navigationBar();
+    QTRY_VERIFY(!bar->leftButtons().isEmpty() && !bar->rightButtons().isEmpty());
+    const QRect left = bar->leftButtons().first()->geometry();
+    const QRect right = bar->rightButtons().first()->geometry();
+    QVERIFY2(left.right() < right.left(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(left.right()).arg(right.left())));
+    QVERIFY(right.right() <= bar->width());
+
+    TBXTabBarItem item(QStringLiteral("Featured"), QIcon(), QIcon());
+    TBXTabBarButton tab(&item);
+    tab.resize(75, 49);
+    const QRect icon = tab.iconRect();
+    QVERIFY(icon.top() >= 0 && icon.width() >= 12);
+    QFont label = TBXNavAppearance::font(10);
+    label.setPixelSize(15); // the label stops growing at 150 %
+    QVERIFY(icon.bottom() + 2 + QFontMetrics(label).height() <= tab.height());
+    QVERIFY(QFontMetrics(label).horizontalAdvance(QStringLiteral("Featured")) <= tab.width() - 4);
 }
 
 void TestNav::barButtonsShowAndTrigger()
@@ -1033,6 +1074,49 @@ void TestNav::formSheetIsCentredOnTablets()
     auto *small = new Probe("Small");
     root->presentViewController(small, false, TBXScreen::FormSheet, TBXScreen::CoverVertical);
     QCOMPARE(small->size(), QSize(375, 667));
+}
+
+// A form sheet leaves the screen behind it showing, but that screen takes
+// no keys, shortcuts or actions of assistive technology until the sheet
+// goes; then the keyboard is back on the control that had it.
+void TestNav::screenBehindAModalTakesNothing()
+{
+    m_window->resize(1024, 768);
+    auto *root = new Probe("Root");
+    auto *behind = new QPushButton(QStringLiteral("Behind"), root);
+    int pressed = 0;
+    connect(behind, &QPushButton::clicked, root, [&] { ++pressed; });
+    int shortcuts = 0;
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), root);
+    connect(refresh, &QShortcut::activated, root, [&] { ++shortcuts; });
+    m_window->setRootViewController(root);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    behind->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(behind, Qt::Key_F5);
+    QCOMPARE(shortcuts, 1);
+
+    auto *sheetScreen = new Probe("Sheet");
+    auto *field = new QLineEdit(sheetScreen);
+    root->presentViewController(sheetScreen, false, TBXScreen::FormSheet);
+    QVERIFY(sheetScreen->isVisible());
+    QVERIFY(!behind->isEnabled());
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_F5);
+    QCOMPARE(shortcuts, 1);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(behind);
+    QVERIFY(iface && iface->state().disabled);
+    if (QAccessibleActionInterface *actions = iface->actionInterface())
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pressed, 0);
+    QVERIFY(field->isEnabled());
+
+    root->dismissViewController(false);
+    QVERIFY(behind->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), behind);
+    QTest::keyClick(behind, Qt::Key_F5);
+    QCOMPARE(shortcuts, 2);
 }
 
 void TestNav::presentedScreenOwnership()

@@ -124,6 +124,7 @@ private slots:
     void cleanup();
 
     void navigationStackIsNamedAndReachable();
+    void scopeTitlesEndInAnEllipsis();
     void buttonsPressByKey_data();
     void buttonsPressByKey();
     void escapeGoesBack();
@@ -154,6 +155,32 @@ private:
 
     std::unique_ptr<TBXWindow> m_window;
 };
+
+// A scope title wider than its button ends in "..." (never cut), is heard
+// whole and still names the chosen scope; each button is 44 points tall.
+void TestNavA11y::scopeTitlesEndInAnEllipsis()
+{
+    TBXSearchBar bar;
+    const QStringList titles{"Titel", "Trefwoorden", "Samenvatting", "Auteur"};
+    bar.setScopeButtonTitles(titles);
+    bar.resize(280, bar.sizeHint().height());
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bool shortened = false;
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = static_cast<QAbstractButton *>(bar.scopeButtons().at(i));
+        QVERIFY(button->height() >= 44);
+        const QString shown = button->text();
+        QVERIFY2(shown == titles.at(i) || shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(button->fontMetrics().horizontalAdvance(shown) <= button->width());
+        shortened = shortened || shown != titles.at(i);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 titles.at(i));
+    }
+    QVERIFY(shortened);
+    static_cast<QAbstractButton *>(bar.scopeButtons().at(2))->click();
+    QCOMPARE(bar.selectedScopeButtonTitle(), QStringLiteral("Samenvatting"));
+}
 
 void TestNavA11y::init()
 {

@@ -385,6 +385,8 @@ void TestNavOverlays::progressOverlayMakesWhatItCoversInert()
     QVERIFY(back->isEnabled());
     QVERIFY(field->isEnabled());
     QVERIFY(!ownDisabled->isEnabled()); // disabled by its owner: stays so
+    // The keyboard is back where it was when the overlay took it.
+    QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClicks(field, "ok");
     QCOMPARE(field->text(), QString("ok"));
 }

@@ -33,6 +33,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +94,8 @@ private slots:
     void longReviewsAreNotClipped();
     void textHasTheKeyboardWhenOpened_data();
     void textHasTheKeyboardWhenOpened();
+    void cancelReturnsTheKeyboard_data();
+    void cancelReturnsTheKeyboard();
     void cancel_data();
     void cancel();
     void send_data();
@@ -294,6 +297,33 @@ void TestReviews::textHasTheKeyboardWhenOpened_data()
     QTest::newRow("existing, tablet") << true << true;
 }
 
+void TestReviews::cancelReturnsTheKeyboard_data()
+{
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+// Cancelled (here with Escape), the editor gives the keyboard back to the
+// control that opened it, on the tablet's form sheet as on the phone.
+void TestReviews::cancelReturnsTheKeyboard()
+{
+    QFETCH(bool, tablet);
+    TBXInterfaceIdiom::setCurrent(tablet ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    if (tablet)
+        m_window->resize(1024, 768);
+    auto *opener = new QPushButton(QStringLiteral("Write a Review"), m_item);
+    opener->show();
+    opener->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(opener->hasFocus());
+    TBXWriteReviewViewController *editor = openEditor(nullptr);
+    QPointer<TBXWriteReviewViewController> guard(editor);
+    QTRY_VERIFY(editor->reviewTextView()->hasFocus());
+    QTest::keyClick(editor->reviewTextView(), Qt::Key_Escape);
+    QTRY_VERIFY(!guard || !guard->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(opener));
+}
+
 void TestReviews::textHasTheKeyboardWhenOpened()
 {
     QFETCH(bool, existing);
@@ -354,7 +384,9 @@ void TestReviews::cancel()
         }
     }
     QSignalSpy closed(editor, &TBXWriteReviewViewController::closed);
-    editor->cancel();
+    // Escape from where the member types is Cancel.
+    editor->reviewTextView()->setFocus();
+    QTest::keyClick(editor->reviewTextView(), Qt::Key_Escape);
     if (!asks) {
         QCOMPARE(closed.count(), 1);
         QVERIFY(!TBXAlertController::currentAlert());

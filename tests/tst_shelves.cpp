@@ -292,6 +292,22 @@ void TestShelves::seeAllAndItemTap()
         m_view->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 1)));
     QTest::mouseClick(row1->seeAllButton(), Qt::LeftButton);
     QCOMPARE(m_shelves.seeAll, QList<int>{1});
+    // From the keyboard with Return and Enter as well as Space.
+    QTest::keyClick(row1->seeAllButton(), Qt::Key_Return);
+    QTRY_COMPARE(m_shelves.seeAll, QList<int>({1, 1}));
+    QTest::keyClick(row1->seeAllButton(), Qt::Key_Enter);
+    QTRY_COMPARE(m_shelves.seeAll, QList<int>({1, 1, 1}));
+    QTest::keyClick(row1->seeAllButton(), Qt::Key_Space);
+    QTRY_COMPARE(m_shelves.seeAll, QList<int>({1, 1, 1, 1}));
+    // A 44-point touch area around the words, above the covers it overlaps.
+    QPushButton *seeAll = row1->seeAllButton();
+    QVERIFY(seeAll->width() >= 44 && seeAll->height() >= 44);
+    const QPoint lowest
+        = seeAll->mapTo(seeAll->window(), QPoint(seeAll->width() / 2, seeAll->height() - 2));
+    QCOMPARE(seeAll->window()->childAt(lowest), seeAll);
+    QTest::mouseClick(
+        seeAll, Qt::LeftButton, {}, QPoint(seeAll->width() / 2, seeAll->height() - 2));
+    QCOMPARE(m_shelves.seeAll.size(), 5);
     // A tap on the third item of shelf 1, through the window as a touch would land.
     TBXCollectionViewCell *cell = m_view->cellForItemAtIndexPath(TBXIndexPath(1, 2));
     QVERIFY(cell);

@@ -1,6 +1,7 @@
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
+#include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXDemoServer.h"
@@ -596,7 +597,7 @@ void TestSignIn::loginRowFollowsValidity()
 
     // Typed and erased again: grey, and the message once the field is left.
     user->setText("");
-    QCOMPARE(logIn->textColor(), QColor(Qt::lightGray));
+    QCOMPARE(logIn->textColor(), TBXAppearance::color(TBXAppearance::ColorRole::Inactive));
     QCOMPARE(user->state(), TBXTextFieldCell::Invalid);
     QCOMPARE(user->message(), QStringLiteral("Username must be at least one character long."));
 
@@ -867,7 +868,7 @@ void TestSignIn::registrationSendsTheFormAndSignsIn()
     auto *registration = pushForm<TBXRegisterViewController>();
     QVERIFY(registration);
     TBXFormButtonRow *registerRow = buttonRow(registration, "register");
-    QCOMPARE(registerRow->textColor(), QColor(Qt::lightGray));
+    QCOMPARE(registerRow->textColor(), TBXAppearance::color(TBXAppearance::ColorRole::Inactive));
     field(registration, "userName")->setText("nieuw");
     field(registration, "password")->setText("geheim");
     field(registration, "surname")->setText("Jansen");
@@ -942,7 +943,7 @@ void TestSignIn::passwordRequestShowsReply()
     auto *password = pushForm<TBXPasswordViewController>();
     QVERIFY(password);
     TBXFormButtonRow *request = buttonRow(password, "requestPassword");
-    QCOMPARE(request->textColor(), QColor(Qt::lightGray));
+    QCOMPARE(request->textColor(), TBXAppearance::color(TBXAppearance::ColorRole::Inactive));
     field(password, "email")->setText("d@example.org");
     QCOMPARE(request->textColor(), TBXPalette::tbx_magenta());
     m_server->setReply("getPW",

@@ -588,6 +588,18 @@ void TestTable::swipeRevealsDeleteAndCommits()
     QVERIFY(f.source.commits.isEmpty());
     QVERIFY(f.source.selections.isEmpty());
 
+    // Escape closes it, also with the keyboard on the Delete button itself,
+    // and the keyboard goes back to the list.
+    drag(f.table->viewport(),
+         f.centerOf({0, 2}) + QPoint(120, 0),
+         f.centerOf({0, 2}) - QPoint(60, 0));
+    QVERIFY(cell->showsDeleteConfirmation());
+    cell->deleteConfirmationButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell->deleteConfirmationButton(), Qt::Key_Escape);
+    QVERIFY(!cell->showsDeleteConfirmation());
+    QVERIFY(f.table->hasFocus());
+    QVERIFY(f.source.commits.isEmpty());
+
     drag(f.table->viewport(),
          f.centerOf({0, 2}) + QPoint(120, 0),
          f.centerOf({0, 2}) - QPoint(60, 0));

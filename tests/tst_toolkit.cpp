@@ -2,6 +2,7 @@
 // view.
 
 #include "TBXActionButton.h"
+#include "TBXAppearance.h"
 #include "TBXCoverImageView.h"
 #include "TBXDefaultCell.h"
 #include "TBXDetailKeyValueCell.h"
@@ -14,19 +15,24 @@
 #include "TBXNotificationCenter.h"
 #include "TBXPalette.h"
 #include "TBXRightValueCell.h"
+#include "TBXSegmentedControl.h"
 #include "TBXStarRatingView.h"
 #include "TBXSubtitleCell.h"
 #include "TBXTableView.h"
 #include "TBXTableViewController.h"
 #include "TBXTableViewDataSource.h"
+#include "TBXTextMetrics.h"
 #include "TBXTitledDictionaryCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXTitledTextCell.h"
 #include "TBXTransform.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +91,16 @@ private slots:
     // Palette.
     void palette_data();
     void palette();
+    void roleContrast_data();
+    void roleContrast();
+    void legibleBrandColours_data();
+    void legibleBrandColours();
+    void noLiteralColours();
+    void touchTargets();
+    void largeTextRowsGrow();
+    void keyValueNeverCutWithoutEllipsis();
+    void elidedToLines_data();
+    void elidedToLines();
 
     // Table screen.
     void tableStyle();
@@ -115,6 +131,297 @@ private slots:
     // Empty view.
     void emptyViewError();
 };
+
+using Role = TBXAppearance::ColorRole;
+
+void TestToolkit::roleContrast_data()
+{
+    QTest::addColumn<Role>("foreground");
+    QTest::addColumn<Role>("background");
+    QTest::addColumn<double>("minimum");
+    // Text 4.5:1; large text, control edges and states 3:1 (WCAG 1.4.3, 1.4.11).
+    const double text = 4.5;
+    const double state = 3.0;
+    struct Pair
+    {
+        const char *name;
+        Role fg, bg;
+        double minimum;
+    };
+    const Pair pairs[] = {
+        {"row title", Role::PrimaryText, Role::PlainBackground, text},
+        {"title on grouped", Role::PrimaryText, Role::GroupedBackground, text},
+        {"title under the finger", Role::PrimaryText, Role::Highlight, text},
+        {"author, preview, label", Role::DetailText, Role::PlainBackground, text},
+        {"detail on a plain header", Role::DetailText, Role::PlainHeaderBackground, text},
+        {"detail on a bar", Role::DetailText, Role::BarBackground, text},
+        {"grouped header", Role::SecondaryText, Role::GroupedBackground, text},
+        {"caption on white", Role::SecondaryText, Role::PlainBackground, text},
+        {"status line", Role::StatusText, Role::PlainBackground, text},
+        {"Renewed, Reserved", Role::CompletedAction, Role::PlainBackground, text},
+        {"empty state", Role::EmptyStateText, Role::PlainBackground, text},
+        {"10-pt tab label", Role::Inactive, Role::BarBackground, text},
+        {"selected tab label", Role::Tint, Role::BarBackground, text},
+        {"tint on white", Role::Tint, Role::PlainBackground, text},
+        {"white on the tint", Role::PlainBackground, Role::Tint, text},
+        {"white on a badge", Role::PlainBackground, Role::Destructive, text},
+        {"white on Delete", Role::PlainBackground, Role::DeleteAction, text},
+        {"copy number", Role::PlainBackground, Role::CountBadge, text},
+        {"offline line", Role::NoticeText, Role::NoticeBackground, text},
+        {"search field text", Role::PrimaryText, Role::SearchBarBackground, text},
+        {"white on the progress square", Role::PlainBackground, Role::HUDBackground, text},
+        {"alert text", Role::PrimaryText, Role::AlertBackground, text},
+        {"action sheet title", Role::DetailText, Role::AlertBackground, text},
+        {"stars", Role::StarRating, Role::PlainBackground, state},
+        {"check mark, chevron", Role::Accessory, Role::PlainBackground, state},
+        {"switch on", Role::SwitchOn, Role::PlainBackground, state},
+        {"switch off", Role::SwitchOff, Role::PlainBackground, state},
+        {"knob on a switch that is off", Role::PlainBackground, Role::SwitchOff, state},
+    };
+    for (const Pair &p : pairs)
+        QTest::newRow(p.name) << p.fg << p.bg << p.minimum;
+}
+
+void TestToolkit::roleContrast()
+{
+    QFETCH(Role, foreground);
+    QFETCH(Role, background);
+    QFETCH(double, minimum);
+    const double ratio = TBXAppearance::contrastRatio(TBXAppearance::color(foreground),
+                                                      TBXAppearance::color(background));
+    QVERIFY2(ratio >= minimum, qPrintable(QString::number(ratio, 'f', 2)));
+}
+
+void TestToolkit::legibleBrandColours_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<double>("before"); // the ratio on white, for the record
+    // Known values of the WCAG formula first.
+    QTest::newRow("black") << QColor(Qt::black) << 21.0;
+    QTest::newRow("old grey 0x8E8E93") << QColor(0x8E, 0x8E, 0x93) << 3.26;
+    QTest::newRow("green") << TBXPalette::tbx_green() << 2.85;
+    QTest::newRow("kellyGreen") << TBXPalette::tbx_kellyGreen() << 2.86;
+    QTest::newRow("babyPoo") << TBXPalette::tbx_babyPoo() << 3.19;
+    QTest::newRow("magenta") << TBXPalette::tbx_magenta() << 6.6;
+}
+
+void TestToolkit::legibleBrandColours()
+{
+    QFETCH(QColor, colour);
+    QFETCH(double, before);
+    const QColor white(Qt::white);
+    QCOMPARE(std::round(TBXAppearance::contrastRatio(colour, white) * 100) / 100, before);
+    QCOMPARE(TBXAppearance::contrastRatio(white, colour),
+             TBXAppearance::contrastRatio(colour, white));
+    const QColor legible = TBXAppearance::legibleOn(colour, white);
+    QVERIFY(TBXAppearance::contrastRatio(legible, white) >= 4.5);
+    if (before >= 4.5) {
+        QCOMPARE(legible, colour);
+    } else {
+        // Darkened only as far as needed: a step lighter falls short.
+        const QColor lighter = QColor::fromRgbF(std::min(1.0f, float(legible.redF() * 1.01)),
+                                                std::min(1.0f, float(legible.greenF() * 1.01)),
+                                                std::min(1.0f, float(legible.blueF() * 1.01)));
+        QVERIFY(TBXAppearance::contrastRatio(lighter, white) < 4.6);
+    }
+}
+
+// Every colour comes from the appearance's roles: no source outside the
+// appearance, the palette and the generated covers' palette writes one.
+void TestToolkit::noLiteralColours()
+{
+    const QString root = QStringLiteral(TBX_TEST_DATA_DIR "/../..");
+    const QStringList folders{"platform",
+                              "service",
+                              "ui",
+                              "catalogue",
+                              "discovery",
+                              "inbox",
+                              "account",
+                              "shell",
+                              "app",
+                              "gallery"};
+    const QStringList allowed{
+        "platform/gui/TBXAppearance.cpp", "ui/gui/TBXPalette.cpp", "ui/gui/TBXCoverDrawing.cpp"};
+    // QColor(0x.., QColor(12, QColor("#.., QColor::fromRgb(F), qRgb(a), "#rrggbb(aa)",
+    // and three hex bytes given to a colour member: name(0x.., 0x.., 0x..).
+    const QRegularExpression literal(QStringLiteral(
+        "QColor\\s*\\(\\s*(0x[0-9a-fA-F]+|\\d+)\\s*,|QColor\\s*\\(\\s*\"#|"
+        "QColor::fromRgbF?\\s*\\(|qRgba?\\s*\\(|\"#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?\"|"
+        "\\(\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}"));
+    QStringList found;
+    int files = 0;
+    for (const QString &folder : folders) {
+        QDirIterator it(root + "/" + folder,
+                        {"*.cpp", "*.h", "*.qml"},
+                        QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(root).relativeFilePath(path);
+            ++files;
+            if (allowed.contains(relative))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            int line = 0;
+            for (const QByteArray &text : file.readAll().split('\n')) {
+                ++line;
+                if (literal.match(QString::fromUtf8(text)).hasMatch())
+                    found << QStringLiteral("%1:%2").arg(relative).arg(line);
+            }
+        }
+    }
+    QVERIFY(files > 100);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+}
+
+// Every pressable part is at least 44 x 44 points; where the drawn shape is
+// smaller, the touch area grows around it and a press there counts.
+void TestToolkit::touchTargets()
+{
+    QWidget screen;
+    screen.resize(320, 200);
+    auto *button = new TBXActionButton(&screen);
+    button->setColor(TBXPalette::tbx_green(), QStringLiteral("Renew"), false);
+    const QRect shape(QPoint(15, 60), button->sizeHint());
+    QVERIFY(shape.height() < 44);
+    button->setShapeGeometry(shape);
+    QCOMPARE(button->shapeGeometry(), shape);
+    QVERIFY(button->width() >= 44 && button->height() >= 44);
+    QCOMPARE(button->geometry().center().y(), shape.center().y());
+    int runs = 0;
+    button->setActionBlock([&](TBXActionButton *) { ++runs; });
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    // Just below the drawn shape, inside the touch area.
+    const QPoint below = button->mapFrom(&screen, QPoint(shape.center().x(), shape.bottom() + 8));
+    QVERIFY(button->rect().contains(below));
+    QTest::mouseClick(button, Qt::LeftButton, {}, below);
+    QCOMPARE(runs, 1);
+
+    TBXSegmentedControl segments({QStringLiteral("Details"), QStringLiteral("Reviews")});
+    segments.resize(segments.sizeHint());
+    segments.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&segments));
+    QVERIFY(segments.height() >= 44);
+    for (int i = 0; i < 2; ++i) {
+        QAbstractButton *segment = segments.segmentButton(i);
+        QVERIFY(segment->width() >= 44 && segment->height() >= 44);
+    }
+    // A press near the bottom edge of the touch area picks the segment.
+    QAbstractButton *reviews = segments.segmentButton(1);
+    QTest::mouseClick(
+        reviews, Qt::LeftButton, {}, QPoint(reviews->width() / 2, reviews->height() - 2));
+    QCOMPARE(segments.selectedSegmentIndex(), 1);
+}
+
+// At 200 % text a book row grows to hold its larger lines: every label
+// inside the row, none over the next, the status line kept.
+void TestToolkit::largeTextRowsGrow()
+{
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(2);
+    TBXListItemCell cell;
+    cell.setTitle(QStringLiteral("Het recht van de sterkste"));
+    cell.setAuthor(QStringLiteral("Buysse, Cyriel"));
+    cell.accessoryLabel()->setText(QStringLiteral("Overdue since December 31, 2026"));
+    cell.accessoryLabel()->show();
+    QVERIFY(cell.titleLabel()->font().pixelSize() == 30);
+    const int height = cell.heightForWidth(375);
+    QVERIFY2(height > TBXListItemCell::rowHeight, qPrintable(QString::number(height)));
+    cell.resize(375, height);
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    const QRect inside = cell.contentView()->rect();
+    QList<QLabel *> lines{cell.titleLabel(), cell.authorLabel(), cell.accessoryLabel()};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRect r = lines.at(i)->geometry();
+        QVERIFY2(inside.contains(r), qPrintable(lines.at(i)->text()));
+        QVERIFY(r.height() >= QFontMetrics(lines.at(i)->font()).height());
+        if (i > 0)
+            QVERIFY(r.top() >= lines.at(i - 1)->geometry().bottom());
+    }
+
+    // A titled text row ("Summary") and a titled list ("Information"):
+    // their larger titles are whole and the text starts below them.
+    TBXTitledTextCell summary;
+    summary.setTitle(QStringLiteral("Summary"));
+    summary.setText(QStringLiteral("Mole, Rat, Badger and the boastful Toad."));
+    summary.resize(375, summary.heightForWidth(375));
+    summary.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&summary));
+    QVERIFY(summary.titleLabel()->height() >= QFontMetrics(summary.titleLabel()->font()).height());
+    QVERIFY(summary.textView()->y() >= summary.titleLabel()->geometry().bottom());
+    TBXTitledDictionaryCell information;
+    information.setTitle(QStringLiteral("Information"));
+    information.setKeys({QStringLiteral("Genre")});
+    information.setValues({QStringLiteral("Jeugdroman")});
+    information.resize(375, information.heightForWidth(375));
+    information.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&information));
+    QVERIFY(information.titleLabel()->height()
+            >= QFontMetrics(information.titleLabel()->font()).height());
+    QVERIFY(information.keyLabel()->y() >= information.titleLabel()->geometry().bottom());
+}
+
+// A value wraps at its spaces and the row grows; a word too long for the
+// row ends in an ellipsis, never cut off, and is heard whole.
+void TestToolkit::keyValueNeverCutWithoutEllipsis()
+{
+    TBXDetailKeyValueCell row;
+    row.setKey(QStringLiteral("Organization"));
+    row.setKeyWidth(120);
+    row.setValue(QStringLiteral("Christelijk College Sint-Jan te Sint-Michielsgestel"));
+    const int oneLine = row.heightForWidth(10000);
+    QVERIFY(row.heightForWidth(320) > oneLine);
+    row.resize(320, row.heightForWidth(320));
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QCOMPARE(row.valueLabel()->text(), row.value());
+    QVERIFY(row.valueLabel()->geometry().bottom() < row.height());
+
+    row.setValue(QStringLiteral("demi.lindeboom-vandenberg@leerling.example.nl"));
+    row.resize(320, row.heightForWidth(320));
+    const QString shown = row.valueLabel()->text();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(QFontMetrics(row.valueLabel()->font()).horizontalAdvance(shown)
+            <= row.valueLabel()->width());
+    QCOMPARE(row.valueLabel()->accessibleName(), row.value());
+}
+
+void TestToolkit::elidedToLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("fits") << "Het huisje" << 200 << false;
+    QTest::newRow("two lines fit") << "Het huisje aan de sloot" << 90 << false;
+    QTest::newRow("a third line") << "Een nagelaten bekentenis van Marcellus Emants" << 80 << true;
+    QTest::newRow("a word too long") << "Boerenpsalm" << 40 << true;
+}
+
+// Shelf titles and inbox previews: at most two lines, and what does not fit
+// ends in an ellipsis within the width, never cut off.
+void TestToolkit::elidedToLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, shortened);
+    const QFont font = TBXFonts::boldSystemFont(12);
+    const QString shown = TBXTextMetrics::elidedToLines(font, text, width, 2);
+    QCOMPARE(shown != text, shortened);
+    if (shortened)
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(TBXTextMetrics::wrappedHeight(font, shown, width)
+            <= 2 * TBXTextMetrics::lineHeight(font) + 0.5);
+    const QFontMetrics metrics(font);
+    for (const QString &word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(metrics.horizontalAdvance(word) <= width, qPrintable(word));
+}
 
 void TestToolkit::palette_data()
 {
@@ -348,7 +655,8 @@ void TestToolkit::rowColoursInsideTable()
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     QTRY_COMPARE(table.visibleCells().size(), 1);
     auto *cell = static_cast<TBXListItemCell *>(table.visibleCells().first());
-    QCOMPARE(textColor(cell->starView()), TBXPalette::tbx_starYellow());
+    QCOMPARE(textColor(cell->starView()),
+             TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
     QCOMPARE(textColor(cell->authorLabel()), textColor(cell->numRatingsLabel()));
     QVERIFY(textColor(cell->authorLabel()) != textColor(cell->titleLabel()));
 

@@ -147,5 +147,6 @@ void TBXReviewsTopCell::layoutContent()
     m_noRatingsLabel->setGeometry(TBXAppearance::kRowInset, y, width, stars);
     y += stars + kTopCellGap;
     const QSize button = m_actionButton->sizeHint();
-    m_actionButton->setGeometry(TBXAppearance::kRowInset, y, button.width(), button.height());
+    m_actionButton->setShapeGeometry(
+        QRect(TBXAppearance::kRowInset, y, button.width(), button.height()));
 }

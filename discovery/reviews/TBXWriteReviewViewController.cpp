@@ -21,6 +21,7 @@
 #include "TBXWriteReviewDelegate.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -286,6 +287,16 @@ void TBXWriteReviewViewController::textViewDidChange()
 void TBXWriteReviewViewController::ratingChanged(unsigned rating)
 {
     m_ratingDiffers = rating != m_initialRating;
+}
+
+void TBXWriteReviewViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cancel();
+        return;
+    }
+    TBXTableViewController::keyPressEvent(event);
 }
 
 void TBXWriteReviewViewController::cancel()

@@ -90,6 +90,8 @@ signals:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // Escape is Cancel (with its question when there is a draft).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildRows();

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 
 class QWidget;
 
@@ -29,21 +30,71 @@ enum class ColorRole {
     DeleteAction,          // the swipe-to-delete button of a row
     PrimaryText,           // row titles, plain section headers
     SecondaryText,         // grouped section headers, form captions
-    DetailText,            // detail values and keys of key-value rows
+    DetailText,            // detail values and keys of key-value rows, authors, previews
+    // Roles added so that no widget writes a colour of its own.
+    StatusText,          // the status line of a book row ("Available", a due date)
+    CompletedAction,     // a button whose action is done ("Renewed", "Reserved")
+    EmptyStateText,      // the words of an empty or loading screen
+    CountBadge,          // the circle behind a copy number (white figures on it)
+    StarRating,          // the stars of a rating
+    NoticeBackground,    // the offline line
+    NoticeText,          // the words on the offline line
+    SearchBarBackground, // behind the search field
+    AlertBackground,     // the card of an alert or action sheet
+    AlertEdge,           // the outline of an alert card
+    PressedOverlay,      // over a pressed button of an alert
+    LightDimming,        // over the screen behind a popover or progress overlay
+    Shadow,              // one step of a popover's soft shadow
+    HUDBackground,       // the dark square of the progress overlay
+    KnobEdge,            // the outline of a switch's knob
+    ImageEdge,           // the fine line around a cover picture
+    Backdrop,            // behind the full-screen tablet pages
+    SwitchOn,            // the track of a switch that is on
+    SwitchOff,           // the track of a switch that is off
 };
 
 QColor color(ColorRole role);
+// `color(role)` with its alpha channel replaced (0-255): the faded steps of
+// one role (a wheel's outer rows, a refresh arrow fading in).
+QColor color(ColorRole role, int alpha);
 // Changes a role for the whole application (the tint is the application's
 // choice); takes effect for widgets made or painted afterwards.
 void setColor(ColorRole role, const QColor &color);
+
+// The contrast ratio of two colours (1 to 21) from their relative
+// luminance as WCAG 2.1 defines it; a translucent foreground is first laid
+// over the (opaque) background. Text needs 4.5, large text, control edges
+// and states 3.
+double contrastRatio(const QColor &foreground, const QColor &background);
+// `foreground`, darkened as little as needed to reach `minimumRatio`
+// against `background` (a brand colour written on white); unchanged when it
+// already does.
+QColor legibleOn(const QColor &foreground, const QColor &background, double minimumRatio = 4.5);
 
 // The space between a row's edges and its content, left and right, in
 // points: every row, header and cell of a table lines up on it.
 constexpr int kRowInset = 15;
 
-// The system font at a size in points (device-independent pixels), set in
-// pixels so that widgets match their layouts exactly.
+// The smallest touch area of anything a pupil presses, in points, both
+// ways. A control whose visible shape is smaller grows its touch area
+// around the shape (TBXAppearance::touchArea).
+constexpr int kMinimumTarget = 44;
+// `shape` grown evenly on each side to at least kMinimumTarget each way.
+QRect touchArea(const QRect &shape);
+
+// The system font at a size in points (device-independent pixels) times
+// the text scale, set in pixels so that widgets match their layouts exactly.
 QFont font(int pixelSize, bool bold = false);
+
+// How much larger than designed the member wants text (1 to 3; 2 is 200 %).
+// Rows measure their text and grow with it. Takes effect for fonts made
+// afterwards: set it before the first screen is built.
+qreal textScale();
+void setTextScale(qreal scale);
+// Sets the text scale from TBX_TEXT_SCALE when given, else from the
+// desktop's font size (11 points is 100 %; never below 100 %). A desktop
+// without a font setting (offscreen, tests) leaves 100 %.
+void followDesktopTextSize();
 
 // Sets the colour a label's text is drawn in. Both text roles are set: a
 // label inside a table draws with the Text role (it inherits the table's

@@ -1,5 +1,7 @@
 #include "TBXRefreshControl.h"
 
+#include "TBXAppearance.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -84,7 +86,8 @@ void TBXRefreshControl::paintEvent(QPaintEvent *)
         // The spoke at the current phase is darkest; the others fade behind it.
         const int age = m_refreshing ? (m_phase - i + kSpokes) % kSpokes : 0;
         const qreal alpha = m_refreshing ? 1.0 - age * 0.07 : 0.6;
-        pen.setColor(QColor::fromRgbF(0.45f, 0.45f, 0.47f, float(alpha)));
+        pen.setColor(
+            TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText, int(alpha * 255)));
         painter.setPen(pen);
         painter.save();
         painter.rotate(i * 360.0 / kSpokes - 90);

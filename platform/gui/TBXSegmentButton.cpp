@@ -1,15 +1,19 @@
 #include "TBXSegmentButton.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXSegmentedControl.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kSegmentButtonHeight = 29;
+// The visible segment; the button, its touch area, is 44 points tall.
+constexpr int kSegmentShapeHeight = 29;
 constexpr qreal kRadius = 4;
 
 // A segment reads as a page tab, selected while it is the chosen one.
@@ -52,16 +56,15 @@ TBXSegmentButton::TBXSegmentButton(const QString &title,
     setCheckable(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    QFont f = font();
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(TBXAppearance::font(13));
 }
 
 TBXSegmentButton::~TBXSegmentButton() = default;
 
 QSize TBXSegmentButton::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 24, kSegmentButtonHeight};
+    return {std::max(TBXAppearance::kMinimumTarget, fontMetrics().horizontalAdvance(text()) + 24),
+            TBXAppearance::kMinimumTarget};
 }
 
 void TBXSegmentButton::paintEvent(QPaintEvent *)
@@ -69,7 +72,9 @@ void TBXSegmentButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor tint = m_control->tintColor();
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const int shapeTop = std::max(0, (height() - kSegmentShapeHeight) / 2);
+    const QRect shape(0, shapeTop, width(), std::min(height(), kSegmentShapeHeight));
+    const QRectF r = QRectF(shape).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     // Rounded only on the outer ends of the whole control.
     const qreal left = m_first ? kRadius : 0;
@@ -94,10 +99,10 @@ void TBXSegmentButton::paintEvent(QPaintEvent *)
     p.drawPath(path);
     if (hasFocus()) {
         p.setPen(QPen(isChecked() ? QColor(Qt::white) : tint.darker(130), 1, Qt::DotLine));
-        p.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+        p.drawRect(QRectF(shape).adjusted(3.5, 3.5, -3.5, -3.5));
     }
     p.setPen(isChecked() ? QColor(Qt::white) : tint);
-    p.drawText(rect(), Qt::AlignCenter, text());
+    p.drawText(shape, Qt::AlignCenter, text());
 }
 
 void TBXSegmentButton::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #include "TBXSegmentedControl.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXSegmentButton.h"
 
 #include <QButtonGroup>
@@ -8,7 +9,8 @@
 
 namespace {
 
-constexpr int kSegmentedControlHeight = 29;
+// The touch area's height; each segment draws its 29-point shape inside.
+constexpr int kSegmentedControlHeight = TBXAppearance::kMinimumTarget;
 
 QAccessibleInterface *controlAccessible(QObject *object)
 {
@@ -20,7 +22,7 @@ QAccessibleInterface *controlAccessible(QObject *object)
 TBXSegmentedControl::TBXSegmentedControl(const QStringList &titles, QWidget *parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
-    , m_tint(0x00, 0x7A, 0xFF)
+    , m_tint(TBXAppearance::color(TBXAppearance::ColorRole::Tint))
 {
     TBXAccessibility::registerClass("TBXSegmentedControl", controlAccessible);
     auto *layout = new QHBoxLayout(this);

@@ -781,6 +781,13 @@ void TBXTableView::keyPressEvent(QKeyEvent *event)
     // Return and lets the key go) is not the list's: it would open the row
     // that last had the keyboard.
     if (!hasFocus()) {
+        // Escape from a revealed "Delete" (the keyboard on the button)
+        // closes it, and the keyboard goes back to the list.
+        if (event->key() == Qt::Key_Escape && d->editing.closeRevealed()) {
+            event->accept();
+            setFocus(Qt::OtherFocusReason);
+            return;
+        }
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }

@@ -1,6 +1,7 @@
 #include "TBXAlertController.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 
@@ -47,9 +48,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 13, 13);
-        p.fillPath(path, QColor(255, 255, 255, 248));
+        p.fillPath(path, TBXAppearance::color(TBXAppearance::ColorRole::AlertBackground));
         p.setClipPath(path);
-        p.setPen(QPen(QColor(0, 0, 0, 50), 0.5));
+        p.setPen(QPen(TBXAppearance::color(TBXAppearance::ColorRole::AlertEdge), 0.5));
         for (const QLineF &line : separators)
             p.drawLine(line);
     }
@@ -75,7 +76,7 @@ protected:
     {
         QPainter p(this);
         if (isDown())
-            p.fillRect(rect(), QColor(0, 0, 0, 20));
+            p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::PressedOverlay));
         TBXKeyboard::paintFocusRing(p, this, rect().adjusted(2, 2, -2, -2));
         p.setFont(TBXNavAppearance::font(m_pixelSize, m_style == TBXAlertAction::Cancel));
         p.setPen(m_style == TBXAlertAction::Destructive ? TBXNavAppearance::destructiveColor()
@@ -415,13 +416,21 @@ void TBXAlertController::layoutSheet()
     if (!m_title.isEmpty() || !m_message.isEmpty()) {
         y = 14;
         if (!m_title.isEmpty()) {
-            QLabel *label = makeLabel(m_title, 13, true, QColor(143, 143, 143), card);
+            QLabel *label = makeLabel(m_title,
+                                      13,
+                                      true,
+                                      TBXAppearance::color(TBXAppearance::ColorRole::DetailText),
+                                      card);
             const int h = label->heightForWidth(inner);
             label->setGeometry(16, y, inner, h);
             y += h + 2;
         }
         if (!m_message.isEmpty()) {
-            QLabel *label = makeLabel(m_message, 13, false, QColor(143, 143, 143), card);
+            QLabel *label = makeLabel(m_message,
+                                      13,
+                                      false,
+                                      TBXAppearance::color(TBXAppearance::ColorRole::DetailText),
+                                      card);
             const int h = label->heightForWidth(inner);
             label->setGeometry(16, y, inner, h);
             y += h;

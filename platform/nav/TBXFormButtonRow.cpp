@@ -1,5 +1,6 @@
 #include "TBXFormButtonRow.h"
 
+#include "TBXAppearance.h"
 #include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 
@@ -66,7 +67,7 @@ void TBXFormButtonRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (isDown() && m_highlights)
-        p.fillRect(rect(), QColor(217, 217, 217));
+        p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::Highlight));
     TBXKeyboard::paintFocusRing(p, this, rect().adjusted(4, 2, -4, -2));
     p.setFont(TBXNavAppearance::font(17));
     p.setPen(m_color);

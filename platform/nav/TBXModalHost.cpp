@@ -30,6 +30,7 @@ TBXModalHost::TBXModalHost(TBXScreen *presenter,
 
 TBXModalHost::~TBXModalHost()
 {
+    setBehindInert(false);
     if (m_presented && m_presented->parentWidget() == this) {
         // Host torn down with its presenter: the presented screen goes too,
         // unless an earlier owner takes it back.
@@ -56,10 +57,35 @@ QRect TBXModalHost::presentedFrame() const
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
+void TBXModalHost::setBehindInert(bool inert)
+{
+    if (!inert) {
+        for (const QPointer<QWidget> &w : std::as_const(m_madeInert))
+            if (w)
+                w->setEnabled(true);
+        m_madeInert.clear();
+        return;
+    }
+    QWidget *window = parentWidget();
+    if (!window)
+        return;
+    for (QObject *child : window->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w == this || w->isWindow() || !w->isEnabled())
+            continue;
+        // Popovers and alerts shown over this screen stay usable.
+        if (auto *layer = qobject_cast<TBXWindowOverlay *>(w); layer && layer->level() > level())
+            continue;
+        w->setEnabled(false);
+        m_madeInert.append(w);
+    }
+}
+
 void TBXModalHost::present(bool animated, std::function<void()> completion)
 {
     const bool coversPresenter = effectiveStyle() == TBXScreen::FullScreen;
     rememberFocus();
+    setBehindInert(true);
     m_presented->beginAppearanceTransition(true, animated);
     if (coversPresenter && m_presenter)
         m_presenter->beginAppearanceTransition(false, animated);
@@ -97,6 +123,7 @@ void TBXModalHost::dismiss(bool animated, std::function<void()> completion)
             presented->finishDismissal();
             presented->releaseFromContainer();
         }
+        setBehindInert(false);
         returnFocus();
         hide();
         deleteLater();

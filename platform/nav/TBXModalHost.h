@@ -3,6 +3,7 @@
 #include "TBXScreen.h"
 #include "TBXWindowOverlay.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -47,5 +48,11 @@ private:
     TBXScreen::ModalTransitionStyle m_transition;
     qreal m_progress = 0;
     bool m_dismissing = false;
+    // What lies behind the presented screen in the window (the tabs, an
+    // earlier modal screen), disabled while this one is up so that it takes
+    // no keys, shortcuts or actions of assistive technology; enabled again
+    // on dismissal.
+    void setBehindInert(bool inert);
+    QList<QPointer<QWidget>> m_madeInert;
     QVariantAnimation *m_animation = nullptr;
 };

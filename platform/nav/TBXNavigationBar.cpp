@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TBXNavigationBar::TBXNavigationBar(QWidget *parent)
     : QWidget(parent)
 {
@@ -126,6 +128,13 @@ void TBXNavigationBar::relayout()
     int leftWidth = 0;
     for (TBXBarButton *b : std::as_const(m_leftButtons))
         leftWidth += b->sizeHint().width();
+    // With large text the two sides may not fit together: each then gets
+    // half the bar and its buttons end in "…" rather than overlap.
+    const bool crowded = leftWidth + rightWidth > width();
+    const int sideRoom = width() / 2;
+    auto fitted = [&](int w, int sideWidth) {
+        return crowded && sideWidth > sideRoom ? std::max(1, w * sideRoom / sideWidth) : w;
+    };
     int left = 0;
     if (m_backButton) {
         const QSize hint = m_backButton->sizeHint();
@@ -139,13 +148,13 @@ void TBXNavigationBar::relayout()
         left += w;
     }
     for (TBXBarButton *b : std::as_const(m_leftButtons)) {
-        const int w = b->sizeHint().width();
+        const int w = fitted(b->sizeHint().width(), leftWidth);
         b->setGeometry(left, 0, w, kHeight);
         left += w;
     }
     int right = width();
     for (TBXBarButton *b : std::as_const(m_rightButtons)) {
-        const int w = b->sizeHint().width();
+        const int w = fitted(b->sizeHint().width(), rightWidth);
         right -= w;
         b->setGeometry(right, 0, w, kHeight);
     }

@@ -1,6 +1,7 @@
 #include "TBXPopover.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXScreen.h"
 
@@ -286,10 +287,11 @@ void TBXPopover::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 38));
+    p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::LightDimming));
     const QPainterPath path = cardPath();
     for (int i = 6; i > 0; --i)
-        p.fillPath(path.translated(0, i / 2.0), QColor(0, 0, 0, 6));
+        p.fillPath(path.translated(0, i / 2.0),
+                   TBXAppearance::color(TBXAppearance::ColorRole::Shadow));
     p.fillPath(path, Qt::white);
 }
 

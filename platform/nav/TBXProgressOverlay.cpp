@@ -1,6 +1,7 @@
 #include "TBXProgressOverlay.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 
 #include <QApplication>
@@ -72,6 +73,9 @@ TBXProgressOverlay *TBXProgressOverlay::showOn(QWidget *view, const QString &tex
         overlay = new TBXProgressOverlay(view);
         view->setProperty(kOverlayProperty, QVariant::fromValue<QObject *>(overlay));
     }
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != overlay && view->isAncestorOf(focus))
+        overlay->m_returnFocus = focus;
     overlay->setText(text);
     overlay->setGeometry(view->rect());
     overlay->show();
@@ -91,9 +95,16 @@ bool TBXProgressOverlay::hideOn(QWidget *view)
         return false;
     view->setProperty(kOverlayProperty, QVariant());
     view->removeEventFilter(overlay);
+    const bool hadFocus = overlay->hasFocus();
     overlay->restoreCovered();
     overlay->m_timer->stop();
     overlay->hide();
+    // The keyboard goes back to what had it (the row that started the
+    // download), unless something else took it meanwhile.
+    QWidget *now = QApplication::focusWidget();
+    if ((hadFocus || !now) && overlay->m_returnFocus && overlay->m_returnFocus->isVisible()
+        && overlay->m_returnFocus->isEnabled())
+        overlay->m_returnFocus->setFocus(Qt::OtherFocusReason);
     overlay->deleteLater();
     return true;
 }
@@ -180,7 +191,7 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 40));
+    p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::LightDimming));
     QFont font = TBXNavAppearance::font(15, true);
     const QFontMetrics fm(font);
     const int textWidth = m_text.isEmpty() ? 0 : fm.horizontalAdvance(m_text);
@@ -188,7 +199,7 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
     const int h = m_text.isEmpty() ? 100 : 120;
     const QRectF box((width() - w) / 2.0, (height() - h) / 2.0, w, h);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 190));
+    p.setBrush(TBXAppearance::color(TBXAppearance::ColorRole::HUDBackground));
     p.drawRoundedRect(box, 10, 10);
 
     const QPointF centre(box.center().x(), box.top() + (m_text.isEmpty() ? h / 2.0 : 46));

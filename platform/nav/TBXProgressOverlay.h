@@ -42,4 +42,6 @@ private:
     int m_phase = 0;
     // The covered view's children this overlay disabled, to enable again.
     QList<QPointer<QWidget>> m_disabled;
+    // Where the keyboard was when the overlay took it; it goes back there.
+    QPointer<QWidget> m_returnFocus;
 };

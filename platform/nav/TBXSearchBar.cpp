@@ -1,6 +1,7 @@
 #include "TBXSearchBar.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 #include "TBXTextField.h"
 
@@ -17,7 +18,9 @@
 
 namespace {
 constexpr int kFieldRowHeight = 44;
-constexpr int kScopeRowHeight = 38;
+// The scope buttons: 30 points drawn inside a 44-point touch area.
+constexpr int kScopeRowHeight = 8 + TBXAppearance::kMinimumTarget;
+constexpr int kScopeTouchMargin = (TBXAppearance::kMinimumTarget - 30) / 2;
 
 // The scope buttons pick one of several: radio buttons, not check boxes.
 class TBXScopeButtonAccessible : public TBXAccessibleButton
@@ -61,11 +64,12 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
     m_field->setFont(TBXNavAppearance::font(15));
     m_field->setMinimumHeight(kFieldRowHeight - 14);
     m_field->setStyleSheet(
-        QStringLiteral(
-            "QLineEdit { background: white; border: 1px solid #d1d1d6; border-radius: 8px;"
-            " padding: 2px 8px; }"
-            "QLineEdit:focus { border-color: %1; }")
-            .arg(TBXNavAppearance::tintColor().name()));
+        QStringLiteral("QLineEdit { background: white; border: 1px solid %2; border-radius: 8px;"
+                       " padding: 2px 8px; }"
+                       "QLineEdit:focus { border-color: %1; }")
+            .arg(TBXNavAppearance::tintColor().name(),
+                 // The field's edge 3:1 against the bar and the field.
+                 TBXAppearance::color(TBXAppearance::ColorRole::Accessory).name()));
     m_field->installEventFilter(this);
     layout->addWidget(m_field);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
@@ -155,10 +159,16 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
                                                         : QStringLiteral("0");
         button->setStyleSheet(
             QStringLiteral("QToolButton { border: 1px solid %1; color: %1; background: white;"
-                           " border-radius: %2; margin-left: %3; }"
+                           " border-radius: %2; margin-left: %3; margin-top: %4px;"
+                           " margin-bottom: %4px; }"
                            "QToolButton:checked { background: %1; color: white; }"
                            "QToolButton:focus { text-decoration: underline; }")
-                .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px")));
+                .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px"))
+                .arg(kScopeTouchMargin));
+        // Heard whole; shown ending in "…" when the button is too narrow
+        // for it (a Dutch "Samenvatting" on a phone, or at large text).
+        button->setAccessibleName(titles.at(i));
+        button->installEventFilter(this);
         m_scopeGroup->addButton(button, i);
         m_scopeLayout->addWidget(button);
     }
@@ -186,8 +196,8 @@ void TBXSearchBar::setSelectedScopeButtonIndex(int index)
 
 QString TBXSearchBar::selectedScopeButtonTitle() const
 {
-    QAbstractButton *button = m_scopeGroup->checkedButton();
-    return button ? button->text() : QString();
+    const int index = m_scopeGroup->checkedId();
+    return index >= 0 && index < m_scopeTitles.size() ? m_scopeTitles.at(index) : QString();
 }
 
 QList<QWidget *> TBXSearchBar::scopeButtons() const
@@ -213,6 +223,16 @@ QSize TBXSearchBar::sizeHint() const
 
 bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        auto *button = qobject_cast<QToolButton *>(watched);
+        const int index = button ? m_scopeGroup->id(button) : -1;
+        if (index >= 0 && index < m_scopeTitles.size()) {
+            const QString &title = m_scopeTitles.at(index);
+            // The style sheet's border and a little room on each side.
+            const int room = std::max(0, button->width() - 10);
+            button->setText(button->fontMetrics().elidedText(title, Qt::ElideRight, room));
+        }
+    }
     if (watched == m_field) {
         if (event->type() == QEvent::FocusIn) {
             m_editing = true;
@@ -231,7 +251,7 @@ bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)
 void TBXSearchBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xC9, 0xC9, 0xCE));
+    painter.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::SearchBarBackground));
 }
 
 void TBXSearchBar::endEditing()

@@ -1,5 +1,6 @@
 #include "TBXStackedPagesController.h"
 
+#include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXNavAppearance.h"
@@ -469,7 +470,7 @@ void TBXStackedPagesController::layoutPagesInView()
         edge->setAttribute(Qt::WA_TransparentForMouseEvents);
         edge->setAutoFillBackground(true);
         QPalette pal = edge->palette();
-        pal.setColor(QPalette::Window, QColor(200, 199, 204));
+        pal.setColor(QPalette::Window, TBXAppearance::color(TBXAppearance::ColorRole::Separator));
         edge->setPalette(pal);
         m_edges.append(edge);
     }

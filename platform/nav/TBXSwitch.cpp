@@ -1,14 +1,18 @@
 #include "TBXSwitch.h"
 
+#include "TBXAppearance.h"
+
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 51;
 constexpr int kHeight = 31;
+// The touch area around the drawn switch.
+constexpr int kTouchHeight = TBXAppearance::kMinimumTarget;
 constexpr int kKnobInset = 2;
-const QColor kOnColor(0x4c, 0xd9, 0x64);
-const QColor kOffColor(0xe5, 0xe5, 0xea);
 } // namespace
 
 TBXSwitch::TBXSwitch(QWidget *parent)
@@ -20,7 +24,7 @@ TBXSwitch::TBXSwitch(QWidget *parent)
 
 QSize TBXSwitch::sizeHint() const
 {
-    return QSize(kWidth, kHeight);
+    return QSize(kWidth, kTouchHeight);
 }
 
 bool TBXSwitch::hitButton(const QPoint &pos) const
@@ -32,10 +36,15 @@ void TBXSwitch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal top = std::max(0, (height() - kHeight) / 2);
+    const QRectF track
+        = QRectF(0, top, width(), std::min(height(), kHeight)).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
-    QColor fill = isChecked() ? kOnColor : kOffColor;
+    // Both tracks 3:1 against the row and the white knob: on and off are told
+    // apart by more than the knob's side.
+    QColor fill = TBXAppearance::color(isChecked() ? TBXAppearance::ColorRole::SwitchOn
+                                                   : TBXAppearance::ColorRole::SwitchOff);
     if (!isEnabled())
         fill.setAlphaF(0.5);
     painter.setBrush(fill);
@@ -44,7 +53,7 @@ void TBXSwitch::paintEvent(QPaintEvent *)
     const qreal knob = track.height() - 2 * kKnobInset;
     const qreal x = isChecked() ? track.right() - kKnobInset - knob : track.left() + kKnobInset;
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
+    painter.setPen(QPen(TBXAppearance::color(TBXAppearance::ColorRole::KnobEdge), 0.5));
     painter.drawEllipse(QRectF(x, track.top() + kKnobInset, knob, knob));
 
     if (hasFocus()) {

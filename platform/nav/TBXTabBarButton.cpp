@@ -1,12 +1,16 @@
 #include "TBXTabBarButton.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 #include "TBXTabBarItem.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 const int kTabIconSize = 28;
@@ -101,11 +105,26 @@ QString TBXTabBarButton::badgeDescription() const
     return m_item ? m_item->badgeDescription() : QString();
 }
 
+// The label grows with the text scale up to 150 %, so that a five-tab bar
+// still shows whole words; the icon gives up the room the label takes.
+static QFont tbxTabTitleFont()
+{
+    QFont f = TBXNavAppearance::font(kTitlePixelSize);
+    f.setPixelSize(qRound(kTitlePixelSize * std::min<qreal>(TBXAppearance::textScale(), 1.5)));
+    return f;
+}
+
+static int tbxTabTitleHeight()
+{
+    return QFontMetrics(tbxTabTitleFont()).height() + 2;
+}
+
 QRect TBXTabBarButton::iconRect() const
 {
-    const int textHeight = kTitlePixelSize + 4;
-    const int top = qMax(2, (height() - kTabIconSize - textHeight) / 2);
-    return QRect((width() - kTabIconSize) / 2, top, kTabIconSize, kTabIconSize);
+    const int textHeight = tbxTabTitleHeight();
+    const int iconSize = std::max(12, std::min(kTabIconSize, height() - textHeight - 6));
+    const int top = qMax(2, (height() - iconSize - textHeight) / 2);
+    return QRect((width() - iconSize) / 2, top, iconSize, iconSize);
 }
 
 QSize TBXTabBarButton::sizeHint() const
@@ -128,9 +147,9 @@ void TBXTabBarButton::paintEvent(QPaintEvent *)
     const QIcon image = m_selected ? m_item->selectedImage() : m_item->image();
     p.drawPixmap(icon.topLeft(),
                  TBXNavAppearance::tintedIcon(image, icon.size(), color, devicePixelRatioF()));
-    p.setFont(TBXNavAppearance::font(kTitlePixelSize));
+    p.setFont(tbxTabTitleFont());
     p.setPen(color);
-    const QRect titleRect(0, icon.bottom() + 2, width(), kTitlePixelSize + 4);
+    const QRect titleRect(0, icon.bottom() + 2, width(), tbxTabTitleHeight());
     p.drawText(titleRect,
                Qt::AlignHCenter | Qt::AlignTop,
                p.fontMetrics().elidedText(m_item->title(), Qt::ElideRight, width() - 4));

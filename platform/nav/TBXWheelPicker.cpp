@@ -1,6 +1,7 @@
 #include "TBXWheelPicker.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXKeyboard.h"
 #include "TBXNavAppearance.h"
 
@@ -351,7 +352,9 @@ void TBXWheelPicker::paintEvent(QPaintEvent *)
             font = TBXNavAppearance::font(pixelSize);
         }
         p.setFont(font);
-        QColor colour = inBand ? QColor(0, 0, 0) : QColor(0, 0, 0, int(90 + 100 * scale));
+        QColor colour = inBand ? TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText)
+                               : TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText,
+                                                      int(90 + 100 * scale));
         p.setPen(colour);
         p.save();
         p.translate(width() / 2.0, y);
@@ -363,7 +366,7 @@ void TBXWheelPicker::paintEvent(QPaintEvent *)
         p.restore();
     }
     // The selection band's hairlines.
-    p.setPen(QPen(QColor(0, 0, 0, 60), 0.5));
+    p.setPen(QPen(TBXAppearance::color(TBXAppearance::ColorRole::Hairline), 0.5));
     p.drawLine(band.topLeft(), band.topRight());
     p.drawLine(band.bottomLeft(), band.bottomRight());
     TBXKeyboard::paintFocusRing(p, this, band.adjusted(2, -2, -2, 2));

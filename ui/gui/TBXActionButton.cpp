@@ -1,5 +1,6 @@
 #include "TBXActionButton.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
 #include "TBXPalette.h"
 
@@ -138,6 +139,17 @@ void TBXActionButton::setColor(const QColor &color, const QString &title, bool a
     update();
 }
 
+void TBXActionButton::setShapeGeometry(const QRect &shape)
+{
+    const QRect area = TBXAppearance::touchArea(shape);
+    m_shapeMargins = QMargins(shape.left() - area.left(),
+                              shape.top() - area.top(),
+                              area.right() - shape.right(),
+                              area.bottom() - shape.bottom());
+    setGeometry(area);
+    raise();
+}
+
 QSize TBXActionButton::sizeHint() const
 {
     const QFontMetricsF fm(font());
@@ -154,23 +166,38 @@ QSize TBXActionButton::minimumSizeHint() const
 void TBXActionButton::paintButton(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(
+    const QRect shape = rect().marginsRemoved(m_shapeMargins);
+    const QRectF box = QRectF(shape).adjusted(
         kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2);
     QPainterPath path;
     path.addRoundedRect(box, kCornerRadius, kCornerRadius);
-    if (m_backgroundColor.alpha() > 0)
+    // A brand colour drawn as words or an edge on the white screen is
+    // darkened as far as the words need 4.5:1 and the edge 3:1; the colour
+    // the button was given stays its colour.
+    const QColor screen = TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground);
+    const bool filled = m_backgroundColor.alpha() > 0;
+    if (filled)
         painter.fillPath(path, m_backgroundColor);
-    painter.setPen(QPen(m_borderColor, kBorderWidth));
+    painter.setPen(QPen(TBXAppearance::legibleOn(m_borderColor, screen, 3.0), kBorderWidth));
     painter.drawPath(path);
     painter.setFont(font());
-    painter.setPen(m_titleColor);
+    painter.setPen(filled ? m_titleColor : TBXAppearance::legibleOn(m_titleColor, screen));
     const QRect content
-        = rect().adjusted(kInsetLeftRight, kInsetTopBottom, -kInsetLeftRight, -kInsetTopBottom);
+        = shape.adjusted(kInsetLeftRight, kInsetTopBottom, -kInsetLeftRight, -kInsetTopBottom);
     const QFontMetricsF metrics(font());
     const QString shown = metrics.horizontalAdvance(text()) <= content.width() + 1
                               ? text()
                               : metrics.elidedText(text(), Qt::ElideRight, content.width());
     painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    if (hasFocus()) {
+        // Keyboard focus shows as a second outline inside the edge (3:1
+        // against the screen like the edge; white on a pressed button).
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(
+            QPen(filled ? m_titleColor : TBXAppearance::legibleOn(m_tintColor, screen, 3.0), 1.5));
+        painter.drawRoundedRect(
+            box.adjusted(2.5, 2.5, -2.5, -2.5), kCornerRadius - 1, kCornerRadius - 1);
+    }
 }
 
 void TBXActionButton::paintEvent(QPaintEvent *)

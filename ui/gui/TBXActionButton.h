@@ -39,6 +39,14 @@ public:
     QColor titleColor() const { return m_titleColor; }
     bool isTransitioning() const;
 
+    // Places the visible shape (sizeHint() is its size) at `shape` in the
+    // parent's coordinates; the button itself, its touch area, grows around
+    // it to at least 44 x 44 points. The parent raises nothing: the button
+    // raises itself above its siblings.
+    void setShapeGeometry(const QRect &shape);
+    // Where the shape is drawn, in the parent's coordinates.
+    QRect shapeGeometry() const { return geometry().marginsRemoved(m_shapeMargins); }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -58,6 +66,7 @@ private:
     void paintButton(QPainter &painter) const;
 
     QColor m_tintColor;
+    QMargins m_shapeMargins; // between the touch area and the visible shape
     QColor m_borderColor;
     QColor m_backgroundColor;
     QColor m_titleColor;

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,6 +44,26 @@ void installAccessibleFactory()
     Q_UNUSED(installed);
 }
 
+// "See All" opens with Return and Enter as a link does, not only with the
+// push button's Space.
+class CollectionRowSeeAllButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && event->modifiers() == Qt::NoModifier) {
+            animateClick();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 TBXCollectionTableViewRow::TBXCollectionTableViewRow(QWidget *parent)
@@ -58,7 +79,7 @@ TBXCollectionTableViewRow::TBXCollectionTableViewRow(QWidget *parent)
     TBXAppearance::setTextColor(m_titleLabel,
                                 TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
 
-    m_seeAllButton = new QPushButton(content);
+    m_seeAllButton = new CollectionRowSeeAllButton(content);
     m_seeAllButton->setFlat(true);
     m_seeAllButton->setFont(TBXFonts::systemFont(15));
     m_seeAllButton->setCursor(Qt::PointingHandCursor);
@@ -135,11 +156,18 @@ void TBXCollectionTableViewRow::layoutParts()
 {
     const int w = width();
     const QSize buttonSize = m_seeAllButton->sizeHint();
-    m_seeAllButton->setGeometry(w - TBXAppearance::kRowInset - buttonSize.width(),
-                                (headerHeight - buttonSize.height()) / 2 + 2,
-                                buttonSize.width(),
-                                buttonSize.height());
-    const int titleWidth = std::max(0, m_seeAllButton->x() - 8 - TBXAppearance::kRowInset);
+    const QRect shown(w - TBXAppearance::kRowInset - buttonSize.width(),
+                      (headerHeight - buttonSize.height()) / 2 + 2,
+                      buttonSize.width(),
+                      buttonSize.height());
+    // The touch area around the words is 44 x 44 points and lies over the
+    // top of the covers.
+    // Kept inside the row (its words then sit a point or two lower).
+    QRect area = TBXAppearance::touchArea(shown);
+    area.moveTop(std::max(0, area.top()));
+    m_seeAllButton->setGeometry(area);
+    m_seeAllButton->raise();
+    const int titleWidth = std::max(0, shown.x() - 8 - TBXAppearance::kRowInset);
     m_titleLabel->setGeometry(TBXAppearance::kRowInset, 4, titleWidth, headerHeight - 4);
     m_titleLabel->setText(
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));

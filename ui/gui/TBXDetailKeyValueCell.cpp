@@ -4,6 +4,7 @@
 #include "TBXTextMetrics.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <cmath>
@@ -63,6 +64,8 @@ void TBXDetailKeyValueCell::setValue(const QString &value)
 {
     m_value = value;
     m_valueLabel->setText(value);
+    // Heard whole, also when shown shortened.
+    m_valueLabel->setAccessibleName(value);
     layoutContent();
 }
 
@@ -94,11 +97,25 @@ void TBXDetailKeyValueCell::layoutContent()
 {
     const QWidget *content = contentView();
     const int keyWidth = int(std::ceil(m_keyWidth));
-    const int available = std::max(0, content->height() - 2 * kKeyValueMarginVertical);
-    m_keyLabel->setGeometry(TBXAppearance::kRowInset, kKeyValueMarginVertical, keyWidth, available);
+    // The text is centred in a row taller than it (a 44-point touch row).
+    const int text = heightForWidth(width()) - 2 * kKeyValueMarginVertical;
+    const int top = std::max(kKeyValueMarginVertical, (content->height() - text) / 2);
+    const int available = std::max(0, content->height() - top - kKeyValueMarginVertical);
+    m_keyLabel->setGeometry(TBXAppearance::kRowInset, top, keyWidth, available);
     const int valueLeft = TBXAppearance::kRowInset + keyWidth + kKeyValueColumnGap;
-    m_valueLabel->setGeometry(valueLeft,
-                              kKeyValueMarginVertical,
-                              std::max(0, content->width() - valueLeft - TBXAppearance::kRowInset),
-                              available);
+    const int valueWidth = std::max(0, content->width() - valueLeft - TBXAppearance::kRowInset);
+    m_valueLabel->setGeometry(valueLeft, top, valueWidth, available);
+    // A value wraps at its spaces; a word too long for the row (an e-mail
+    // address, a long school name at large text) makes it end in an
+    // ellipsis instead of being cut. The full value stays the accessible
+    // text.
+    const QFontMetrics metrics(m_valueLabel->font());
+    bool tooLong = false;
+    for (const QString &word : m_value.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        tooLong = tooLong || metrics.horizontalAdvance(word) > valueWidth;
+    const QString shown = tooLong && valueWidth > 0
+                              ? metrics.elidedText(m_value, Qt::ElideRight, valueWidth)
+                              : m_value;
+    if (m_valueLabel->text() != shown)
+        m_valueLabel->setText(shown);
 }

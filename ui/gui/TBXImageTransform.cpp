@@ -1,5 +1,7 @@
 #include "TBXImageTransform.h"
 
+#include "TBXAppearance.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -46,7 +48,7 @@ QImage overlayBorder(const QImage &image, qreal scale)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), size), image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.4f), 0.5));
+    painter.setPen(QPen(TBXAppearance::color(TBXAppearance::ColorRole::ImageEdge), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(QPointF(0, 0), size).adjusted(0.25, 0.25, -0.25, -0.25));
     return out;

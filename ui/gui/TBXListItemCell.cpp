@@ -27,7 +27,7 @@ constexpr int kRatingSpacing = 5;
 
 QColor secondaryTextColor()
 {
-    return QColor(0x8E, 0x8E, 0x93);
+    return TBXAppearance::color(TBXAppearance::ColorRole::DetailText);
 }
 
 } // namespace

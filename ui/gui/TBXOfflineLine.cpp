@@ -20,8 +20,10 @@ TBXOfflineLine::TBXOfflineLine(QWidget *parent)
     setAutoFillBackground(true);
     // A pale amber band with dark text (contrast above 7:1).
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xd6));
-    colours.setColor(QPalette::WindowText, QColor(0x5c, 0x45, 0x00));
+    colours.setColor(QPalette::Window,
+                     TBXAppearance::color(TBXAppearance::ColorRole::NoticeBackground));
+    colours.setColor(QPalette::WindowText,
+                     TBXAppearance::color(TBXAppearance::ColorRole::NoticeText));
     setPalette(colours);
     hide();
     connect(&TBXNotificationCenter::defaultCenter(),

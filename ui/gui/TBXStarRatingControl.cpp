@@ -1,5 +1,6 @@
 #include "TBXStarRatingControl.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
 #include "TBXLocalization.h"
 #include "TBXPalette.h"
@@ -98,7 +99,8 @@ void TBXStarRatingControl::setUp()
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_starsLabel = new QLabel(this);
     m_starsLabel->setFont(TBXFonts::systemFont(50));
-    TBXTextColor::setTextColor(m_starsLabel, TBXPalette::tbx_starYellow());
+    TBXTextColor::setTextColor(m_starsLabel,
+                               TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
     m_starsLabel->setAlignment(Qt::AlignCenter);
     m_starsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_starsLabel->setText(QString(TBXStars::kCount, QChar(TBXStars::kEmpty)));

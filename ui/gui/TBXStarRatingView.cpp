@@ -1,7 +1,7 @@
 #include "TBXStarRatingView.h"
 
+#include "TBXAppearance.h"
 #include "TBXFonts.h"
-#include "TBXPalette.h"
 #include "TBXTextColor.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@ TBXStarRatingView::TBXStarRatingView(QWidget *parent)
     : QLabel(parent)
 {
     setFont(TBXFonts::systemFont(10));
-    TBXTextColor::setTextColor(this, TBXPalette::tbx_starYellow());
+    TBXTextColor::setTextColor(this, TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setRating(0);

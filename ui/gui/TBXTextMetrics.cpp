@@ -1,6 +1,8 @@
 #include "TBXTextMetrics.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -32,6 +34,32 @@ qreal lineWidth(const QFont &font, const QString &text)
 qreal lineHeight(const QFont &font)
 {
     return QFontMetricsF(font).lineSpacing();
+}
+
+QString elidedToLines(const QFont &font, const QString &text, int width, int maxLines)
+{
+    if (width <= 0 || maxLines <= 0 || text.isEmpty())
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QString shown;
+    for (int i = 0; i < maxLines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const bool last = i == maxLines - 1;
+        const bool tooWide = line.naturalTextWidth() > width;
+        const bool more = line.textStart() + line.textLength() < text.size();
+        if (tooWide || (last && more)) {
+            shown
+                += QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        shown += text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return shown;
 }
 
 } // namespace TBXTextMetrics

@@ -14,5 +14,9 @@ qreal wrappedHeight(const QFont &font, const QString &text, qreal width, int max
 // Width of a single line of text.
 qreal lineWidth(const QFont &font, const QString &text);
 qreal lineHeight(const QFont &font);
+// `text` as it fits in `maxLines` lines of `width`, wrapped at its spaces:
+// the last line, or a word too long for a line, ends in an ellipsis instead
+// of being cut off. Unchanged when it fits.
+QString elidedToLines(const QFont &font, const QString &text, int width, int maxLines);
 
 } // namespace TBXTextMetrics

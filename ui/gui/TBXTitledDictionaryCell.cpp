@@ -47,7 +47,8 @@ void TBXTitledDictionaryCell::build()
 {
     m_titleLabel = makeLabel(contentView(), TBXFonts::boldSystemFont(15));
     m_keyLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
-    TBXTextColor::setTextColor(m_keyLabel, QColor(0x8E, 0x8E, 0x93));
+    TBXTextColor::setTextColor(m_keyLabel,
+                               TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
     m_valueLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
     setSelectionStyle(SelectionStyle::None);
     contentView()->installEventFilter(this);
@@ -88,11 +89,18 @@ int TBXTitledDictionaryCell::keyColumnWidth() const
     return int(std::ceil(widest));
 }
 
+// What a title taller than its designed 20 points (larger text) adds.
+static int tbxDictionaryTitleGrowth(const QLabel *title)
+{
+    return std::max(0, title->fontMetrics().height() - kDictionaryTitleHeight);
+}
+
 int TBXTitledDictionaryCell::heightForWidth(int) const
 {
     const qreal line = TBXTextMetrics::lineHeight(m_valueLabel->font());
     const qsizetype lines = std::max(m_keys.size(), m_values.size());
-    return kListTop + int(std::ceil(lines * line)) + kBottom;
+    return kListTop + tbxDictionaryTitleGrowth(m_titleLabel) + int(std::ceil(lines * line))
+           + kBottom;
 }
 
 bool TBXTitledDictionaryCell::eventFilter(QObject *watched, QEvent *event)
@@ -107,13 +115,15 @@ void TBXTitledDictionaryCell::layoutContent()
     const QWidget *content = contentView();
     const int width
         = std::max(0, content->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset);
+    const int growth = tbxDictionaryTitleGrowth(m_titleLabel);
     m_titleLabel->setGeometry(
-        TBXAppearance::kRowInset, kDictionaryTitleTop, width, kDictionaryTitleHeight);
+        TBXAppearance::kRowInset, kDictionaryTitleTop, width, kDictionaryTitleHeight + growth);
+    const int listTop = kListTop + growth;
     const int keyWidth = std::min(keyColumnWidth(), width);
-    const int listHeight = std::max(0, content->height() - kListTop - kBottom + 2);
-    m_keyLabel->setGeometry(TBXAppearance::kRowInset, kListTop, keyWidth, listHeight);
+    const int listHeight = std::max(0, content->height() - listTop - kBottom + 2);
+    m_keyLabel->setGeometry(TBXAppearance::kRowInset, listTop, keyWidth, listHeight);
     const int valueLeft
         = TBXAppearance::kRowInset + keyWidth + (keyWidth > 0 ? kDictionaryColumnGap : 0);
     m_valueLabel->setGeometry(
-        valueLeft, kListTop, std::max(0, TBXAppearance::kRowInset + width - valueLeft), listHeight);
+        valueLeft, listTop, std::max(0, TBXAppearance::kRowInset + width - valueLeft), listHeight);
 }

@@ -23,7 +23,7 @@ TBXTitledEmptyView::TBXTitledEmptyView(QWidget *parent)
 
 QColor TBXTitledEmptyView::normalTextColor()
 {
-    return QColor::fromRgbF(0.667f, 0.667f, 0.667f); // light grey
+    return TBXAppearance::color(TBXAppearance::ColorRole::EmptyStateText);
 }
 
 void TBXTitledEmptyView::setText(const QString &text)

@@ -73,10 +73,16 @@ void TBXTitledTextCell::setText(const QString &text)
     layoutContent();
 }
 
+// What a title taller than its designed 20 points (larger text) adds.
+static int tbxTitledTextTitleGrowth(const QLabel *title)
+{
+    return std::max(0, title->fontMetrics().height() - kTextCellTitleHeight);
+}
+
 qreal TBXTitledTextCell::heightForTextWidth(qreal textWidth) const
 {
     const qreal needed = TBXTextMetrics::wrappedHeight(textFont(), m_text, textWidth);
-    return std::ceil(needed) + fixedHeight;
+    return std::ceil(needed) + fixedHeight + tbxTitledTextTitleGrowth(m_titleLabel);
 }
 
 qreal TBXTitledTextCell::heightForCell() const
@@ -103,10 +109,12 @@ void TBXTitledTextCell::layoutContent()
     const QWidget *content = contentView();
     const int width
         = std::max(0, content->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset);
+    const int growth = tbxTitledTextTitleGrowth(m_titleLabel);
     m_titleLabel->setGeometry(
-        TBXAppearance::kRowInset, kTextCellTitleTop, width, kTextCellTitleHeight);
+        TBXAppearance::kRowInset, kTextCellTitleTop, width, kTextCellTitleHeight + growth);
+    const int textTop = kTextCellTextTop + growth;
     m_textView->setGeometry(TBXAppearance::kRowInset,
-                            kTextCellTextTop,
+                            textTop,
                             width,
-                            std::max(0, content->height() - kTextCellTextTop - kTextBottom));
+                            std::max(0, content->height() - textTop - kTextBottom));
 }

@@ -153,10 +153,6 @@
         <translation>Not available</translation>
     </message>
     <message>
-        <source>Overdue, due %1</source>
-        <translation>Overdue, due %1</translation>
-    </message>
-    <message>
         <source>Due %1</source>
         <translation>Due %1</translation>
     </message>
@@ -487,6 +483,14 @@
     <message>
         <source>Items at %1</source>
         <translation>Items at %1</translation>
+    </message>
+    <message>
+        <source>Due today</source>
+        <translation>Due today</translation>
+    </message>
+    <message>
+        <source>Overdue since %1</source>
+        <translation>Overdue since %1</translation>
     </message>
 </context>
 <context>

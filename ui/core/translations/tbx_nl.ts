@@ -153,10 +153,6 @@
         <translation>Niet beschikbaar</translation>
     </message>
     <message>
-        <source>Overdue, due %1</source>
-        <translation>Te laat, terug op %1</translation>
-    </message>
-    <message>
         <source>Due %1</source>
         <translation>Terug op %1</translation>
     </message>
@@ -487,6 +483,14 @@
     <message>
         <source>Items at %1</source>
         <translation>Exemplaren in %1</translation>
+    </message>
+    <message>
+        <source>Due today</source>
+        <translation>Vandaag inleveren</translation>
+    </message>
+    <message>
+        <source>Overdue since %1</source>
+        <translation>Te laat sinds %1</translation>
     </message>
 </context>
 <context>
