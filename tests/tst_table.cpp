@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
@@ -201,6 +202,7 @@ private slots:
     void estimatedHeightsAreMeasuredOnScreen();
     void readyMadeRowsAreKeptAndReused();
     void detachingAScreenMakesNoCallbacks();
+    void keyboardReachesTheHeaderBeforeTheRows();
     void sectionHeadersAndFooters_data();
     void sectionHeadersAndFooters();
     void headerViewsFromDelegate();
@@ -768,6 +770,40 @@ void TestTable::separatorInsets()
     f.table->setSeparatorStyle(TBXTableView::SeparatorStyle::None);
     const QImage plain = f.table->cellForRowAtIndexPath({0, 1})->grab().toImage();
     QVERIFY(plain.pixelColor(plain.width() / 2, plain.height() - 1).red() >= 240);
+}
+
+// A field above the rows (a search field and its scope) is reached by Tab
+// before the rows, as it is read from the top, and Shift+Tab goes back so.
+void TestTable::keyboardReachesTheHeaderBeforeTheRows()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"));
+    layout->addWidget(before);
+    Fixture f;
+    auto *header = new QWidget;
+    auto *headerLayout = new QVBoxLayout(header);
+    auto *field = new QLineEdit;
+    auto *scope = new QPushButton(QStringLiteral("Title"));
+    headerLayout->addWidget(field);
+    headerLayout->addWidget(scope);
+    f.table->setTableHeaderView(header);
+    f.source.sections = {numbered("Book", 3)};
+    f.attach();
+    layout->addWidget(f.table.get());
+    window.resize(375, 667);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The controls Tab stops at, in the order it does, after "Before".
+    QList<QWidget *> order;
+    for (QWidget *w = before->nextInFocusChain(); w && w != before; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order.append(w);
+    }
+    QCOMPARE(order, (QList<QWidget *>{field, scope, f.table.get()}));
+    layout->removeWidget(f.table.get());
+    f.table->setParent(nullptr);
 }
 
 void TestTable::emptyViewShowsWhileNoRows()

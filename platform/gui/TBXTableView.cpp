@@ -620,6 +620,28 @@ void TBXTableView::setTableHeaderView(QWidget *view)
 {
     d->surroundings.setHeader(view);
     d->relayout();
+    orderHeaderBeforeRows();
+}
+
+// The keyboard reaches what stands above the rows (a search field and its
+// scopes) before the rows, as it is read from the top: the table follows
+// the header's last control in the focus chain. Moving the table to another
+// parent rebuilds its part of the chain, so it is ordered again then.
+void TBXTableView::orderHeaderBeforeRows()
+{
+    QWidget *header = tableHeaderView();
+    if (!header || !(focusPolicy() & Qt::TabFocus))
+        return;
+    QWidget *last = nullptr;
+    for (QWidget *next = nextInFocusChain(); next && next != this;
+         next = next->nextInFocusChain()) {
+        if (header->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
+            last = next;
+        else if (!isAncestorOf(next))
+            break;
+    }
+    if (last)
+        QWidget::setTabOrder(last, this);
 }
 
 QWidget *TBXTableView::tableFooterView() const
@@ -755,7 +777,10 @@ bool TBXTableView::event(QEvent *event)
         event->ignore();
         return false;
     }
-    return QAbstractScrollArea::event(event);
+    const bool handled = QAbstractScrollArea::event(event);
+    if (event->type() == QEvent::ParentChange)
+        orderHeaderBeforeRows();
+    return handled;
 }
 
 void TBXTableView::resizeEvent(QResizeEvent *event)

@@ -185,6 +185,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void orderHeaderBeforeRows();
+
     struct Private;
     std::unique_ptr<Private> d;
     friend struct Private;
