@@ -156,7 +156,6 @@ QString TBXStorage::storagePath()
 // through.
 bool TBXStorage::isOnDisk()
 {
-    // Whatever is there, even a dangling link: it must not be written through.
     struct stat info;
     return ::lstat(QFile::encodeName(storagePath()).constData(), &info) == 0;
 }

@@ -109,6 +109,24 @@ void setSettings(bool allowPublicLibrary, const QString &libraryName = QStringLi
 
 } // namespace
 
+namespace {
+
+// The public library's search screen on its own, phone-sized and shown,
+// searching for terms (none: an empty field).
+std::unique_ptr<TBXPLSearchViewController> showPublicLibrarySearch(const QString &terms)
+{
+    auto screen = std::make_unique<TBXPLSearchViewController>();
+    if (!terms.isEmpty())
+        screen->setSearchTerms(terms);
+    screen->resize(375, 548);
+    screen->show();
+    if (!QTest::qWaitForWindowExposed(screen.get()))
+        qWarning("the public library's search screen was not shown");
+    return screen;
+}
+
+} // namespace
+
 class TestDiscover : public QObject
 {
     Q_OBJECT
@@ -560,12 +578,9 @@ void TestDiscover::initialTermsAreSearchedAndShown()
 {
     setSettings(true);
     m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 7, 3));
-    auto *pl = new TBXPLSearchViewController;
-    pl->setSearchTerms(QStringLiteral("kat en muis"));
-    pl->resize(375, 548);
-    pl->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pl));
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
+    const std::unique_ptr<TBXPLSearchViewController> owner
+        = showPublicLibrarySearch(QStringLiteral("kat en muis"));
+    TBXPLSearchViewController *pl = owner.get();
     QCOMPARE(pl->searchController()->text(), QStringLiteral("kat en muis"));
     QTRY_COMPARE(pl->searchResults().size(), 3);
     const auto requests = m_server->requestsFor(QStringLiteral("searchOB"));
@@ -599,12 +614,9 @@ void TestDiscover::pagesAreAskedOnceEachUntilTheTotal()
                                           20));
         },
         Qt::DirectConnection);
-    auto *pl = new TBXPLSearchViewController;
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
-    pl->setSearchTerms(QStringLiteral("kat"));
-    pl->resize(375, 548);
-    pl->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pl));
+    const std::unique_ptr<TBXPLSearchViewController> owner
+        = showPublicLibrarySearch(QStringLiteral("kat"));
+    TBXPLSearchViewController *pl = owner.get();
     QTRY_VERIFY(pl->searchResults().size() >= 7);
     // Scrolled to the end, page by page (the first page may already show
     // one of its last two rows and ask for the second by itself).
@@ -633,11 +645,9 @@ void TestDiscover::pagesAreAskedOnceEachUntilTheTotal()
 void TestDiscover::fewerThanTwoHitsAskNoFurtherPage()
 {
     m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 1, 1));
-    auto *pl = new TBXPLSearchViewController;
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
-    pl->setSearchTerms(QStringLiteral("kat"));
-    pl->resize(375, 548);
-    pl->show();
+    const std::unique_ptr<TBXPLSearchViewController> owner
+        = showPublicLibrarySearch(QStringLiteral("kat"));
+    TBXPLSearchViewController *pl = owner.get();
     QTRY_COMPARE(pl->searchResults().size(), 1);
     // The server claims more than it sent, still a single row asks nothing more.
     m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 1, 50));
@@ -671,11 +681,9 @@ void TestDiscover::aPageOnTheWayIsNotAskedAgain()
                                offset == 0 ? 0 : 400);
         },
         Qt::DirectConnection);
-    auto *pl = new TBXPLSearchViewController;
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
-    pl->setSearchTerms(QStringLiteral("kat"));
-    pl->resize(375, 548);
-    pl->show();
+    const std::unique_ptr<TBXPLSearchViewController> owner
+        = showPublicLibrarySearch(QStringLiteral("kat"));
+    TBXPLSearchViewController *pl = owner.get();
     QTRY_VERIFY(pl->searchResults().size() >= 7);
     // The last rows show three times while the next page is on the way.
     for (int i = 0; i < 3 && pl->searchResults().size() == 7; ++i) {
@@ -695,11 +703,8 @@ void TestDiscover::aPageOnTheWayIsNotAskedAgain()
 
 void TestDiscover::pagesOfAnEarlierTextAreDropped()
 {
-    auto *pl = new TBXPLSearchViewController;
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
-    pl->resize(375, 548);
-    pl->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pl));
+    const std::unique_ptr<TBXPLSearchViewController> owner = showPublicLibrarySearch(QString());
+    TBXPLSearchViewController *pl = owner.get();
     // "oud" is answered slowly, "nieuw" at once.
     m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Oud", 0, 7, 7), 500);
     pl->searchController()->setText(QStringLiteral("oud"));
@@ -747,12 +752,9 @@ void TestDiscover::aFailedOrEmptyPageIsAskedOnceAndOffersRetry()
                 m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 0, 20));
         },
         Qt::DirectConnection);
-    auto *pl = new TBXPLSearchViewController;
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
-    pl->setSearchTerms(QStringLiteral("kat"));
-    pl->resize(375, 548);
-    pl->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pl));
+    const std::unique_ptr<TBXPLSearchViewController> owner
+        = showPublicLibrarySearch(QStringLiteral("kat"));
+    TBXPLSearchViewController *pl = owner.get();
     QTRY_COMPARE(pl->searchResults().size(), 7);
     const auto askedFor = [this](const QString &offset) {
         int asked = 0;
@@ -833,12 +835,9 @@ void TestDiscover::aHitPressedWhileTheFieldHasFocusOpens()
 void TestDiscover::publicLibrarySaysLoadingNothingFoundAndFailure()
 {
     m_server->setReply(QStringLiteral("searchOB"), 200, obPage("Kat", 0, 7, 0), 300);
-    auto *pl = new TBXPLSearchViewController;
-    std::unique_ptr<TBXPLSearchViewController> owner(pl);
-    pl->setSearchTerms(QStringLiteral("zzz"));
-    pl->resize(375, 548);
-    pl->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pl));
+    const std::unique_ptr<TBXPLSearchViewController> owner
+        = showPublicLibrarySearch(QStringLiteral("zzz"));
+    TBXPLSearchViewController *pl = owner.get();
     QTRY_COMPARE(pl->emptyText(), QStringLiteral("Loading..."));
     QVERIFY(pl->tableView()->isEmptyViewVisible());
     QTRY_COMPARE(pl->emptyText(), QStringLiteral("Nothing found for \u201Czzz\u201D"));

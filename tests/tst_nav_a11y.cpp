@@ -114,6 +114,20 @@ struct SignInForm
     }
 };
 
+// A plain table filling a titled screen of its own.
+struct TableScreen
+{
+    TBXScreen *screen = new TBXScreen;
+    QVBoxLayout *layout = new QVBoxLayout(screen);
+    TBXTableView *table = new TBXTableView(TBXTableView::Style::Plain, screen);
+
+    explicit TableScreen(const QString &title)
+    {
+        screen->setTitle(title);
+        layout->addWidget(table);
+    }
+};
+
 } // namespace
 
 class TestNavA11y : public QObject
@@ -700,11 +714,9 @@ void TestNavA11y::keyboardBarIsOnTheBus()
 
 void TestNavA11y::tableIsAListWithHeadingsAndRows()
 {
-    auto *screen = new TBXScreen;
-    screen->setTitle(QStringLiteral("Items"));
-    auto *layout = new QVBoxLayout(screen);
-    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
-    layout->addWidget(table);
+    const TableScreen tableScreen(QStringLiteral("Items"));
+    TBXScreen *screen = tableScreen.screen;
+    TBXTableView *table = tableScreen.table;
     Rows rows;
     table->setDataSource(&rows);
     m_window->setRootViewController(screen);
@@ -736,7 +748,7 @@ void TestNavA11y::tableIsAListWithHeadingsAndRows()
     // Entering the list by Tab speaks its current row: the row's focus
     // notice comes after the list's own, which a reader would say last.
     auto *before = new TBXFormButtonRow(QStringLiteral("Before"), screen);
-    layout->insertWidget(0, before);
+    tableScreen.layout->insertWidget(0, before);
     before->show();
     before->setFocus(Qt::TabFocusReason);
     TBXAccessibilityRecorder events;
@@ -765,11 +777,9 @@ void TestNavA11y::backReturnsToTheOpenedRow()
             nav->pushViewController(new FieldScreen(QStringLiteral("Book details")), false);
         }
     };
-    auto *screen = new TBXScreen;
-    screen->setTitle(QStringLiteral("Items"));
-    auto *layout = new QVBoxLayout(screen);
-    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
-    layout->addWidget(table);
+    const TableScreen tableScreen(QStringLiteral("Items"));
+    TBXScreen *screen = tableScreen.screen;
+    TBXTableView *table = tableScreen.table;
     Rows rows;
     Opener opener;
     table->setDataSource(&rows);
@@ -821,11 +831,9 @@ void TestNavA11y::listCountsItsRowsNotItsWidgets()
             return cell;
         }
     };
-    auto *screen = new TBXScreen;
-    screen->setTitle(QStringLiteral("History"));
-    auto *layout = new QVBoxLayout(screen);
-    auto *table = new TBXTableView(TBXTableView::Style::Plain, screen);
-    layout->addWidget(table);
+    const TableScreen tableScreen(QStringLiteral("History"));
+    TBXScreen *screen = tableScreen.screen;
+    TBXTableView *table = tableScreen.table;
     ManyRows rows;
     table->setDataSource(&rows);
     m_window->setRootViewController(screen);
