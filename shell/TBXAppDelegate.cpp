@@ -7,6 +7,7 @@
 #include "TBXBuildConfig.h"
 #include "TBXDesktopNotifications.h"
 #include "TBXFeaturedRootViewController.h"
+#include "TBXFontWarmUp.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXImageLoader.h"
 #include "TBXImages.h"
@@ -70,8 +71,16 @@ void moveDataOfEarlierBuilds()
 
 } // namespace
 
+// The font configuration loads on a thread of its own while the application
+// object is made; rootViewController() waits for it before the first screen.
+static int &tbxAppDelegateWarmUp(int &argc)
+{
+    TBXFontWarmUp::start();
+    return argc;
+}
+
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(tbxAppDelegateWarmUp(argc), argv)
     , m_push(new TBXPushController(this))
     , m_reminders(new TBXLoanReminders(this))
 {
@@ -203,6 +212,7 @@ TBXScreen *TBXAppDelegate::rootViewController()
         loadSettings();
         // The member's push choice holds across starts.
         m_push->installPush(TBXPushController::SwitchOn::KeepChoice);
+        waitForFonts();
         TBXScreen *area = createAppMainViewController();
         restoreScreens(area);
         return area;
@@ -211,7 +221,16 @@ TBXScreen *TBXAppDelegate::rootViewController()
     // before or during log out) goes now, the push identity included.
     TBXSession::removeMemberFiles();
     removePushInstallation();
+    waitForFonts();
     return createLoginMainViewController();
+}
+
+void TBXAppDelegate::waitForFonts()
+{
+    // The icon engine (the tab bar's pictures) loads while the fonts still
+    // do; the first screen lays out text.
+    TBXImages::imageNamed(QStringLiteral("star"));
+    TBXFontWarmUp::finish();
 }
 
 bool TBXAppDelegate::didFinishLaunchingWithOptions()

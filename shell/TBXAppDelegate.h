@@ -132,6 +132,7 @@ public:
 
 private:
     void setRoot(TBXScreen *root);
+    void waitForFonts();
 
     QPointer<TBXWindow> m_window;
     TBXPushController *m_push = nullptr;

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kAppId = QStringLiteral("test-app-0123456789");
 const QString kClientKey = QStringLiteral("test-key-0123456789");
@@ -369,6 +371,26 @@ void TestPush::installationFileIsPrivateAndKept()
              QStringLiteral("3"));
     QCOMPARE(again->currentInstallation()->badge(), 4);
     QCOMPARE(again->currentInstallation()->deviceToken(), QByteArray::fromHex("00ff10"));
+
+    // Every start sets the member's fields again: the same values leave the
+    // file alone, a new one writes it (a new file, its inode number perhaps
+    // reused, so its time of change to the nanosecond tells).
+    const auto written = [&path] {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return QByteArray();
+        return QByteArray::number(quint64(info.st_ino)) + ' '
+               + QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.'
+               + QByteArray::number(qint64(info.st_ctim.tv_nsec));
+    };
+    const QByteArray before = written();
+    QVERIFY(!before.isEmpty());
+    again->currentInstallation()->setObject("3", "schoolid");
+    again->currentInstallation()->removeObjectForKey("userid");
+    again->currentInstallation()->setBadge(4);
+    QCOMPARE(written(), before);
+    again->currentInstallation()->setObject("4", "schoolid");
+    QVERIFY(written() != before);
 
     // A damaged file starts a new installation rather than failing.
     again.reset();

@@ -1,8 +1,12 @@
 // bench-libs: tbx_shell tbx_server
 // Start-up: from process start to the first frame of the main area with a
 // stored session (offscreen, settings from a local server), against a bare
-// Qt window that quits on its first frame. Each run is a fresh process; the
-// main area's runs also print their resident memory at that frame.
+// Qt window that quits on its first frame. Each run is a fresh process. The
+// clock starts just before the process is started and stops when the child
+// begins to paint its first frame (read on the monotonic clock in the child);
+// the time until the process has ended, which adds its teardown, is printed
+// as well. The main area's runs also print their resident memory at that
+// frame.
 //   bench-startup --memory   the member "demo" of the stand-in server signs
 //                            in, every tab of the client is shown in turn and
 //                            its memory printed after each (rss_mb=…
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -60,31 +65,34 @@ Memory residentMemory()
     return memory;
 }
 
+qint64 monotonicNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The variable that carries the parent's clock at the start of a run.
+constexpr char kStartedVariable[] = "TBX_BENCH_STARTED_NS";
+
 // Ends the process at once when the watched widget paints for the first
-// time, optionally printing the memory resident then.
+// time, printing the milliseconds since the parent started the process and
+// the memory resident then.
 class FirstFrame : public QObject
 {
-public:
-    explicit FirstFrame(bool printMemory = false)
-        : m_printMemory(printMemory)
-    {}
-
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
-            if (m_printMemory) {
-                const Memory memory = residentMemory();
-                std::printf("%.1f %.1f\n", memory.rss, memory.anon);
-            }
+            const qint64 started = qEnvironmentVariable(kStartedVariable).toLongLong();
+            const double frame = started > 0 ? double(monotonicNanoseconds() - started) / 1e6 : -1;
+            const Memory memory = residentMemory();
+            std::printf("%.3f %.1f %.1f\n", frame, memory.rss, memory.anon);
             std::fflush(stdout);
             ::_exit(0);
         }
         return false;
     }
-
-private:
-    bool m_printMemory;
 };
 
 // The main area of a signed-in member (documents holds the stored state):
@@ -201,7 +209,7 @@ int runApp(int argc, char **argv, const QString &documents)
     TBXAppDelegate app(argc, argv);
     TBXStorage::setDocumentsDirectory(documents);
     TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
-    FirstFrame first(true);
+    FirstFrame first;
     app.start();
     if (!app.root() || app.root()->objectName() != QLatin1String("mainArea")) {
         std::fprintf(stderr, "main area not shown\n");
@@ -269,9 +277,18 @@ int main(int argc, char **argv)
                          : 9;
     QList<double> appRss;
     QList<double> appAnon;
-    auto measure = [&](const QStringList &arguments) -> double {
+    struct Run
+    {
+        double frame = -1;
+        double ended = -1;
+    };
+    auto measure = [&](const QStringList &arguments, bool app) -> Run {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         QElapsedTimer timer;
+        const qint64 started = monotonicNanoseconds();
+        environment.insert(QString::fromLatin1(kStartedVariable), QString::number(started));
+        process.setProcessEnvironment(environment);
         timer.start();
         process.start(QCoreApplication::applicationFilePath(), arguments);
         // The local server answers from this process's event loop.
@@ -279,36 +296,47 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             if (timer.elapsed() > 20000) {
                 process.kill();
-                return -1;
+                return {};
             }
         }
         if (process.exitCode() != 0)
-            return -1;
-        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-        const QList<QByteArray> memory = process.readAllStandardOutput().trimmed().split(' ');
-        if (memory.size() == 2) {
-            appRss.append(memory[0].toDouble());
-            appAnon.append(memory[1].toDouble());
+            return {};
+        Run run;
+        run.ended = double(monotonicNanoseconds() - started) / 1e6;
+        const QList<QByteArray> printed = process.readAllStandardOutput().trimmed().split(' ');
+        if (printed.size() != 3)
+            return {};
+        run.frame = printed[0].toDouble();
+        if (app) {
+            appRss.append(printed[1].toDouble());
+            appAnon.append(printed[2].toDouble());
         }
-        return elapsed;
+        return run;
     };
     QList<double> bare;
     QList<double> app;
+    QList<double> bareEnded;
+    QList<double> appEnded;
     for (int i = 0; i < runs; ++i) {
         // Interleaved so that both see the same machine load.
-        const double b = measure({QStringLiteral("--bare")});
-        const double a = measure({QStringLiteral("--app"), documents.path()});
-        if (a < 0 || b < 0) {
+        const Run b = measure({QStringLiteral("--bare")}, false);
+        const Run a = measure({QStringLiteral("--app"), documents.path()}, true);
+        if (a.frame < 0 || b.frame < 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
-        bare.append(b);
-        app.append(a);
+        bare.append(b.frame);
+        app.append(a.frame);
+        bareEnded.append(b.ended);
+        appEnded.append(a.ended);
     }
     const double bareMedian = median(bare);
     const double appMedian = median(app);
     std::printf("bare window first frame: median %.1f ms over %d runs\n", bareMedian, runs);
     std::printf("main area first frame:   median %.1f ms over %d runs\n", appMedian, runs);
+    std::printf("until the process ended: bare %.1f ms, main area %.1f ms (medians)\n",
+                median(bareEnded),
+                median(appEnded));
     std::printf("main area at its first frame: rss_mb=%.1f anon_mb=%.1f (medians)\n",
                 median(appRss),
                 median(appAnon));

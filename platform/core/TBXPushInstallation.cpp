@@ -39,15 +39,22 @@ TBXPushInstallation::TBXPushInstallation(TBXPushClient *client, const QString &f
     }
 }
 
+// A field set to the value it has, or removed when absent, leaves the file
+// as it is: every start sets the member's fields again, and each write waits
+// for the disk.
 void TBXPushInstallation::setObject(const QVariant &value, const QString &key)
 {
+    const auto existing = m_fields.constFind(key);
+    if (existing != m_fields.cend() && *existing == value)
+        return;
     m_fields.insert(key, value);
     persist();
 }
 
 void TBXPushInstallation::removeObjectForKey(const QString &key)
 {
-    m_fields.remove(key);
+    if (m_fields.remove(key) == 0)
+        return;
     persist();
 }
 
