@@ -518,11 +518,13 @@ void TBXAppDelegate::logOut()
     // Everything of the member goes in one place: the stored state in memory
     // and on disk, their offline copies, e-books and calendar files, the
     // saved screens, and (through the end handler) the push identity.
+    // The device's push choice holds for the account that becomes active.
+    const bool pushOn = isPushEnabled();
     TBXSession::currentSession()->end();
     // The other accounts stay; the one kept last becomes the active one.
     const QList<TBXAccounts::Kept> kept = TBXAccounts::kept();
     if (!kept.isEmpty() && TBXSession::currentSession()->switchTo(kept.first().id)) {
-        showActiveAccount();
+        showActiveAccount(pushOn);
         return;
     }
     showLogin();
@@ -584,11 +586,12 @@ void TBXAppDelegate::switchAccount(const QString &id)
     showActiveAccount();
 }
 
-void TBXAppDelegate::showActiveAccount()
+void TBXAppDelegate::showActiveAccount(bool pushOn)
 {
     const auto session = TBXSession::currentSession();
     loadSettings();
-    m_push->installPush(TBXPushController::SwitchOn::KeepChoice);
+    m_push->installPush(pushOn ? TBXPushController::SwitchOn::Always
+                               : TBXPushController::SwitchOn::KeepChoice);
     TBXScreen *area = createAppMainViewController();
     restoreScreens(area);
     setRoot(area);

@@ -149,8 +149,9 @@ private:
     // What leaves the desktop and memory when the active member changes.
     void leaveActiveMember();
     // The main area of the account that just became active, its screens
-    // reopened, announced.
-    void showActiveAccount();
+    // reopened, announced; push switched on for it when `pushOn`, else the
+    // device's choice kept.
+    void showActiveAccount(bool pushOn = false);
 
     QPointer<TBXWindow> m_window;
     TBXPushController *m_push = nullptr;

@@ -16,8 +16,8 @@
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
 #include "TBXFormButtonRow.h"
-#include "TBXIndexPath.h"
 #include "TBXInboxStorage.h"
+#include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXJSONMapper.h"
 #include "TBXLoginAction.h"
@@ -57,7 +57,8 @@ struct Member
     int school; // position in the directory
 };
 
-const Member kAnna{QStringLiteral("anna"), QStringLiteral("anna2024"), QStringLiteral("Anna de Vries"), 0};
+const Member kAnna{
+    QStringLiteral("anna"), QStringLiteral("anna2024"), QStringLiteral("Anna de Vries"), 0};
 const Member kPieter{QStringLiteral("pieter"),
                      QStringLiteral("pieter2024"),
                      QStringLiteral("Pieter van den Berg"),
@@ -309,8 +310,8 @@ void TestAccounts::addingThroughTheSignInFlowKeepsTheFirst()
     QCOMPARE(active.value("user").toObject().value("userid").toString(), kPieter.userid);
     QCOMPARE(QStringList(active.keys()).filter("account"), QStringList());
     QVERIFY(filesHolding(TBXStorage::documentsDirectory(), annaToken).size() == 1);
-    const QString keptFile = TBXAccounts::directory() + "/" + TBXAccounts::kept().first().id
-                             + "/storage.json";
+    const QString keptFile
+        = TBXAccounts::directory() + "/" + TBXAccounts::kept().first().id + "/storage.json";
     QCOMPARE(filesHolding(TBXStorage::documentsDirectory(), annaToken),
              QStringList{QDir(TBXStorage::documentsDirectory()).relativeFilePath(keptFile)});
     // Owner-only, as the active account's file.
@@ -452,8 +453,8 @@ void TestAccounts::eachAccountSeesOnlyItsOwnData()
         TBXStorage::sharedStorage()->inbox()->setRead("read-by-" + member.userid, true);
         TBXStorage::sharedStorage()->setNeedsSave();
         // Each leaves the Items tab open on its own tab.
-        qobject_cast<TBXTabBarController *>(app->root())->setSelectedIndex(member.school == 0 ? 1
-                                                                                             : 3);
+        qobject_cast<TBXTabBarController *>(app->root())
+            ->setSelectedIndex(member.school == 0 ? 1 : 3);
     }
     QVERIFY(firstLoan.value(kAnna.userid) != firstLoan.value(kPieter.userid));
     // Away and back: each account's screens come back from its own file.
@@ -475,7 +476,8 @@ void TestAccounts::eachAccountSeesOnlyItsOwnData()
     QVERIFY(member.endsWith("/" + active));
     auto session = TBXSession::currentSession();
     const auto reachable = session->school();
-    QJsonObject away = m_schools.at(active == kAnna.userid ? kAnna.school : kPieter.school).toObject();
+    QJsonObject away
+        = m_schools.at(active == kAnna.userid ? kAnna.school : kPieter.school).toObject();
     away.insert("url", "http://127.0.0.1:1");
     TBXError mapped;
     session->setSchool(TBXJSONMapper::modelOfClass<TBXSchool>(away, mapped));
@@ -487,7 +489,8 @@ void TestAccounts::eachAccountSeesOnlyItsOwnData()
     QVERIFY(copy->isFromCache());
     QCOMPARE(copy->items().at(0)->itemid(), firstLoan.value(active));
     // The other's rows are there, but only under the other's key.
-    QVERIFY(TBXReplyCache::load(memberKey(active == kAnna.userid ? kPieter : kAnna), "getBorrowed"));
+    QVERIFY(
+        TBXReplyCache::load(memberKey(active == kAnna.userid ? kPieter : kAnna), "getBorrowed"));
     // The active file holds the active member only.
     QFile stored(TBXStorage::storagePath());
     QVERIFY(stored.open(QIODevice::ReadOnly));
@@ -539,8 +542,9 @@ void TestAccounts::logOutOfOneKeepsTheOthers()
     QCOMPARE(activeUserid(), kAnna.userid);
     QCOMPARE(keptUserids(), QStringList());
     QVERIFY(TBXReplyCache::load(memberKey(kAnna), "getBorrowed"));
-    QCOMPARE(app->lastAccountAnnouncement(),
-             QStringLiteral("Active account: %1, %2").arg(kAnna.name, school(kAnna.school)->name()));
+    QCOMPARE(
+        app->lastAccountAnnouncement(),
+        QStringLiteral("Active account: %1, %2").arg(kAnna.name, school(kAnna.school)->name()));
     // Nothing of Pieter stays: no row, no file holding his token or key.
     QVERIFY(!TBXReplyCache::load(memberKey(kPieter), "getBorrowed"));
     const QString documents = TBXStorage::documentsDirectory();
@@ -557,7 +561,8 @@ void TestAccounts::logOutOfOneKeepsTheOthers()
 void TestAccounts::logOutOfAllLeavesNothing()
 {
     signInBoth();
-    const QStringList secrets{tokenOf(kAnna), tokenOf(kPieter), memberKey(kAnna), memberKey(kPieter)};
+    const QStringList secrets{
+        tokenOf(kAnna), tokenOf(kPieter), memberKey(kAnna), memberKey(kPieter)};
     TBXAppDelegate *app = TBXAppDelegate::shared();
     app->logOutOfAllAccounts();
     QCOMPARE(app->root()->objectName(), QStringLiteral("loginArea"));
@@ -656,7 +661,8 @@ void TestAccounts::switcherIsNamedAndReachable()
              qPrintable(names.join(" | ")));
     QVERIFY(names.contains("Cancel"));
     user->accountSheet()->dismiss();
-    TBX_VERIFY_ALERT_FOCUS(app->window(), [&] { user->showAccountSheet(); }, Qt::Key_Escape);
+    TBX_VERIFY_ALERT_FOCUS(
+        app->window(), [&] { user->showAccountSheet(); }, Qt::Key_Escape);
     QCOMPARE(activeUserid(), kPieter.userid);
 }
 

@@ -121,6 +121,30 @@
         <source>Library card, number %1</source>
         <translation>Library card, number %1</translation>
     </message>
+    <message>
+        <source>Switch account</source>
+        <translation>Switch account</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>Active account: %1, %2</source>
+        <translation>Active account: %1, %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
 </context>
 <context>
     <name>catalogue</name>
@@ -899,6 +923,34 @@
     <message>
         <source>Show</source>
         <translation>Show</translation>
+    </message>
+    <message>
+        <source>Cancel adding an account</source>
+        <translation>Cancel adding an account</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message>
+        <source>Failed to store session</source>
+        <translation>Failed to store session</translation>
+    </message>
+    <message>
+        <source>Please report this to the developer.</source>
+        <translation>Please report this to the developer.</translation>
+    </message>
+    <message>
+        <source>Active account: %1, %2</source>
+        <translation>Active account: %1, %2</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>Log out of all accounts</source>
+        <translation>Log out of all accounts</translation>
     </message>
 </context>
 <context>
