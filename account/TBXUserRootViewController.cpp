@@ -369,6 +369,8 @@ TBXAlertController *TBXUserRootViewController::showAccountsSheet(QWidget *contex
                                                                  bool withAddAccount)
 {
     auto *sheet = new TBXAlertController(title, QString(), TBXAlertController::ActionSheet);
+    // Named for assistive technology also without a title on screen.
+    sheet->setAccessibleName(title.isEmpty() ? TBXTr("account", "Switch account") : title);
     QStringList titles;
     for (const TBXAccounts::Kept &kept : TBXAccounts::kept()) {
         QString text = TBXTr("account", "%1, %2")
@@ -399,7 +401,7 @@ void TBXUserRootViewController::showAccountSheet()
     // The toolkit's sheets close for good once answered: a new one each time.
     if (m_accountSheet && m_accountSheet->isShowing())
         return;
-    m_accountSheet = showAccountsSheet(this, TBXTr("account", "Switch account"), false);
+    m_accountSheet = showAccountsSheet(this, QString(), false);
 }
 
 int TBXUserRootViewController::numberOfSections(TBXTableView *)

@@ -64,9 +64,9 @@ public:
     // "Cancel".
     void showAccountSheet();
     // The sheet of the device's accounts in the window of `context`, titled
-    // `title`: a button per kept account ("name, school") that switches to
-    // it, "Add account" when asked for, "Cancel". The tablet's side bar shows
-    // it too.
+    // `title` (none: the control that opens it names it): a button per kept account ("name,
+    // school") that switches to it, "Add account" when asked for, "Cancel". The tablet's side bar
+    // shows it too.
     static TBXAlertController *
     showAccountsSheet(QWidget *context, const QString &title, bool withAddAccount);
     // "Active account: name, school" for the signed-in member.

@@ -1,5 +1,6 @@
 #include "TBXScreenWalk.h"
 
+#include "TBXAccounts.h"
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
@@ -473,7 +474,12 @@ bool TBXScreenWalk::walkAccounts(TBXAppDelegate *app, bool pad)
     if (!sheet || !waitFor([sheet] { return sheet->isShowing(); }))
         return fail(QStringLiteral("the accounts sheet did not show"));
     const bool saved = save(app, QStringLiteral("33-switch-account"));
-    sheet->dismiss();
+    // Back to the first member, whose offline copies the walk looks at last.
+    if (!sheet->triggerAction(sheet->actions().first().title()))
+        return fail(QStringLiteral("the accounts sheet has no account"));
+    if (!waitFor([app] { return tabs(app) != nullptr && TBXAccounts::kept().size() == 1; }))
+        return fail(QStringLiteral("the switch back did not happen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return saved;
 }
 

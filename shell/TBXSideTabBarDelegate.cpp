@@ -39,9 +39,8 @@ void TBXSideTabBarDelegate::didSelectAccounts(TBXTabBarButton *button)
 {
     if (!button || (m_accountsSheet && m_accountsSheet->isShowing()))
         return;
-    // Titled with the account that is active now.
-    m_accountsSheet = TBXUserRootViewController::showAccountsSheet(
-        button, TBXUserRootViewController::activeAccountText(), true);
+    // The User page beside it shows the account that is active now.
+    m_accountsSheet = TBXUserRootViewController::showAccountsSheet(button, QString(), true);
 }
 
 void TBXSideTabBarDelegate::didSelectSettings(TBXTabBarButton *button)

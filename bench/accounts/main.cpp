@@ -21,9 +21,9 @@
 #include "TBXBorrowedList.h"
 #include "TBXDemoSchool.h"
 #include "TBXDemoServer.h"
+#include "TBXInterfaceIdiom.h"
 #include "TBXLoginAction.h"
 #include "TBXNavAppearance.h"
-#include "TBXInterfaceIdiom.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStorage.h"
@@ -143,7 +143,8 @@ int main(int argc, char *argv[])
     app.window()->resize(375, 667);
     const QList<TBXDemoSchool *> schools = demo->schools();
     if (schools.size() < 2
-        || !signInAndOpenItems(app, schools.at(0), QStringLiteral("anna"), QStringLiteral("anna2024"))
+        || !signInAndOpenItems(
+            app, schools.at(0), QStringLiteral("anna"), QStringLiteral("anna2024"))
         || !signInAndOpenItems(
             app, schools.at(1), QStringLiteral("pieter"), QStringLiteral("pieter2024"))) {
         std::fprintf(stderr, "bench-accounts: the two members could not sign in\n");
