@@ -25,6 +25,10 @@
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
+#include "TBXPushClient.h"
+#include "TBXPushController.h"
+#include "TBXPushInstallation.h"
+#include "TBXPushService.h"
 #include "TBXReplyCache.h"
 #include "TBXSchool.h"
 #include "TBXSchoolList.h"
@@ -128,6 +132,8 @@ private slots:
     void restartKeepsTheSetAndTheActiveAccount_data();
     void restartKeepsTheSetAndTheActiveAccount();
     void signingInAKeptMemberAgainKeepsOneCopy();
+    void pushNamesItsAccountAndOpensIt_data();
+    void pushNamesItsAccountAndOpensIt();
     void switcherIsNamedAndReachable();
 
 private:
@@ -147,6 +153,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_device;
     std::unique_ptr<TBXDemoServer> m_demo;
     QTemporaryDir m_serverData;
+    std::unique_ptr<TBXPushService> m_push;
+    QTemporaryDir m_pushData;
+    TBXPushInstallation *installation() const
+    {
+        return TBXPushClient::shared()->currentInstallation();
+    }
     QJsonArray m_schools;
 };
 
@@ -168,6 +180,21 @@ void TestAccounts::initTestCase()
     QVERIFY(m_schools.size() >= 3);
     m_device = std::make_unique<QTemporaryDir>();
     TBXStorage::setDocumentsDirectory(m_device->path());
+
+    // A push service whose member check asks the demo schools, as
+    // tbx-server's does.
+    m_push = std::make_unique<TBXPushService>("accounts-app", "accounts-key");
+    m_push->setMemberCheck(
+        [this](const QString &schoolid, const QString &userid, const QString &token) {
+            const TBXDemoSchool *school = m_demo->school(schoolid);
+            return school && school->isMemberToken(userid, token);
+        });
+    QVERIFY2(m_push->start(m_pushData.filePath("service"), 0, &error), qPrintable(error));
+    auto *client = new TBXPushClient(TBXAppDelegate::shared());
+    client->initialize(
+        QUrl(m_push->endpoint()), "accounts-app", "accounts-key", m_pushData.filePath("client"));
+    client->setRetryLimits(50, 200);
+    TBXPushClient::setShared(client);
     TBXAppDelegate::shared()->start();
 }
 
@@ -631,6 +658,49 @@ void TestAccounts::signingInAKeptMemberAgainKeepsOneCopy()
     QCOMPARE(activeUserid(), kAnna.userid);
     QCOMPARE(keptUserids(), QStringList{kPieter.userid});
     QVERIFY(TBXStorage::sharedStorage()->inbox()->isRead("anna-read"));
+}
+
+void TestAccounts::pushNamesItsAccountAndOpensIt_data()
+{
+    QTest::addColumn<QString>("userid");
+    QTest::newRow("for the kept account") << kAnna.userid;
+    QTest::newRow("for the active account") << kPieter.userid;
+}
+
+// Each account's push identity is registered on the one installation; a
+// push names its account, and "Show" opens that account first.
+void TestAccounts::pushNamesItsAccountAndOpensIt()
+{
+    QFETCH(QString, userid);
+    const Member &member = userid == kAnna.userid ? kAnna : kPieter;
+    signInBoth();
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    app->pushController()->setActiveProvider([] { return true; });
+    const QString id = installation()->installationId();
+    QTRY_VERIFY(!installation()->isSaving() && !installation()->hasPendingSave());
+    QTRY_COMPARE(m_push->installation(id).value("userid").toString(), kPieter.userid);
+    QTRY_VERIFY(m_push->connectedDevices() > 0);
+    // No push for a member who is not on the device, however it is named.
+    const QJsonObject aps{{"alert", "Your reservation is ready"}};
+    QCOMPARE(m_push->pushToMember(school(kAnna.school)->schoolid(), "demo", aps, {}), 0);
+
+    const QString schoolid = school(member.school)->schoolid();
+    QCOMPARE(
+        m_push->pushToMember(schoolid, member.userid, aps, {{"msgid", 7}, {"schoolid", schoolid}}),
+        1);
+    const QString named = QStringLiteral("For %1: Your reservation is ready").arg(member.name);
+    QTRY_VERIFY(TBXAlertController::currentAlert()
+                && TBXAlertController::currentAlert()->message() == named);
+    QVERIFY(TBXAlertController::currentAlert()->triggerAction("Show"));
+    QTRY_COMPARE(activeUserid(), member.userid);
+    QTRY_COMPARE(qobject_cast<TBXTabBarController *>(app->root())->selectedIndex(), 3);
+
+    // Log out of all: the service addresses the device for neither.
+    app->logOutOfAllAccounts();
+    QTRY_VERIFY(!installation()->isSaving() && !installation()->hasPendingSave());
+    for (const Member &gone : {kAnna, kPieter})
+        QCOMPARE(m_push->pushToMember(school(gone.school)->schoolid(), gone.userid, aps, {}), 0);
+    app->pushController()->setActiveProvider({});
 }
 
 // The switcher as a screen reader and a keyboard meet it: named rows, the

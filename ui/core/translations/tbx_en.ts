@@ -952,6 +952,10 @@
         <source>Log out of all accounts</source>
         <translation>Log out of all accounts</translation>
     </message>
+    <message>
+        <source>For %1: %2</source>
+        <translation>For %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>

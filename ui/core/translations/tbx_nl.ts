@@ -952,6 +952,10 @@
         <source>Log out of all accounts</source>
         <translation>Uitloggen bij alle accounts</translation>
     </message>
+    <message>
+        <source>For %1: %2</source>
+        <translation>Voor %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ui</name>
