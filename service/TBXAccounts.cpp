@@ -53,6 +53,8 @@ QString accountFolder(const QString &id)
 void moveAccountFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
+    if (from.isEmpty())
+        return;
     if (QFileInfo(from).isSymLink() || !QFileInfo(from).isFile()) {
         QFile::remove(from);
         return;
