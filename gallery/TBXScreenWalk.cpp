@@ -2,6 +2,7 @@
 
 #include "TBXAccounts.h"
 #include "TBXAlertController.h"
+#include "TBXAllAccountsViewController.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
 #include "TBXAvailabilityViewController.h"
@@ -474,6 +475,32 @@ bool TBXScreenWalk::walkAccounts(TBXAppDelegate *app, bool pad)
     if (!sheet || !waitFor([sheet] { return sheet->isShowing(); }))
         return fail(QStringLiteral("the accounts sheet did not show"));
     const bool saved = save(app, QStringLiteral("33-switch-account"));
+    sheet->dismiss();
+    // Every account's loans on the Items tab.
+    tabs(app)->setSelectedIndex(1);
+    TBXBooksRootViewController *items = app->itemsTab();
+    if (!items || !waitFor([items] { return items->isAppeared(); }))
+        return fail(QStringLiteral("the Items tab did not show"));
+    items->showAllAccounts();
+    auto *all = app->window()->findChild<TBXAllAccountsViewController *>();
+    if (!all || !waitFor([all] {
+            return all->isAppeared() && all->accounts().size() == 2
+                   && !all->accounts().at(1).loans.isEmpty();
+        }))
+        return fail(QStringLiteral("All accounts did not fill"));
+    if (!save(app, QStringLiteral("34-all-accounts")))
+        return false;
+    tabs(app)->setSelectedIndex(4);
+    if (pad) {
+        auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
+        emit side->extraItemSelected(1, side->buttonForExtraItem(1));
+        sheet = TBXAlertController::currentAlert();
+    } else {
+        user->showAccountSheet();
+        sheet = user->accountSheet();
+    }
+    if (!sheet || !waitFor([sheet] { return sheet->isShowing(); }))
+        return fail(QStringLiteral("the accounts sheet did not show again"));
     // Back to the first member, whose offline copies the walk looks at last.
     if (!sheet->triggerAction(sheet->actions().first().title()))
         return fail(QStringLiteral("the accounts sheet has no account"));

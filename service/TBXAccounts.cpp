@@ -1,8 +1,10 @@
 #include "TBXAccounts.h"
 
+#include "TBXAppContext.h"
 #include "TBXPrivateFile.h"
 #include "TBXReplyCache.h"
 #include "TBXSchool.h"
+#include "TBXSession.h"
 #include "TBXStorage.h"
 #include "TBXUser.h"
 
@@ -171,4 +173,21 @@ void TBXAccounts::removeAll()
         QFile::remove(directory());
     else if (root.isDir())
         QDir(directory()).removeRecursively();
+}
+
+void TBXAccounts::sendFor(const QString &id, const std::function<void()> &send)
+{
+    const auto storage = id.isEmpty() ? nullptr : load(id);
+    auto &context = TBXAppContext::shared();
+    const auto active = TBXSession::currentSession();
+    if (!storage || !active->user()) {
+        send();
+        return;
+    }
+    auto other = std::make_shared<TBXSession>();
+    other->setSchool(storage->school());
+    other->setUser(storage->user());
+    context.setSession(other);
+    send();
+    context.setSession(active);
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TBXSchool;
@@ -54,6 +55,15 @@ public:
     static void remove(const QString &id);
     // Every kept account goes.
     static void removeAll();
+
+    // Runs `send` with the kept account `id` as the session's member and
+    // school, so that the requests it sends (which read the session when
+    // they are made) go out for that account and keep their replies in its
+    // offline copy; the active account is the session's again when it
+    // returns. An empty id, or one not kept, runs it for the active account.
+    // The replies still count only while the presence lasts (a switch or a
+    // log out drops them).
+    static void sendFor(const QString &id, const std::function<void()> &send);
 
 private:
     TBXAccounts() = delete;

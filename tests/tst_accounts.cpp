@@ -7,9 +7,11 @@
 #include "TBXAccessibilityWalk.h"
 #include "TBXAccounts.h"
 #include "TBXAlertController.h"
+#include "TBXAllAccountsViewController.h"
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
 #include "TBXBarButtonItem.h"
+#include "TBXBooksRootViewController.h"
 #include "TBXBorrowedItem.h"
 #include "TBXBorrowedList.h"
 #include "TBXDefaultCell.h"
@@ -132,6 +134,7 @@ private slots:
     void restartKeepsTheSetAndTheActiveAccount_data();
     void restartKeepsTheSetAndTheActiveAccount();
     void signingInAKeptMemberAgainKeepsOneCopy();
+    void allAccountsListsEachAndRenewsOnTheRightOne();
     void pushNamesItsAccountAndOpensIt_data();
     void pushNamesItsAccountAndOpensIt();
     void switcherIsNamedAndReachable();
@@ -658,6 +661,80 @@ void TestAccounts::signingInAKeptMemberAgainKeepsOneCopy()
     QCOMPARE(activeUserid(), kAnna.userid);
     QCOMPARE(keptUserids(), QStringList{kPieter.userid});
     QVERIFY(TBXStorage::sharedStorage()->inbox()->isRead("anna-read"));
+}
+
+// "All accounts" on the Items tab: each account's loans under its name, and
+// a renewal goes to the school and member the loan belongs to while the
+// active account stays.
+void TestAccounts::allAccountsListsEachAndRenewsOnTheRightOne()
+{
+    signInBoth();
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    auto *tabs = qobject_cast<TBXTabBarController *>(app->root());
+    tabs->setSelectedIndex(1);
+    TBXBooksRootViewController *items = app->itemsTab();
+    QTRY_VERIFY(items->isAppeared() && items->borrowedList());
+    TBXTableView *table = items->tableView();
+    const int lastRow
+        = table->numberOfRowsInSection(TBXBooksRootViewController::BorrowedSection) - 1;
+    table->activateRowAtIndexPath(
+        TBXIndexPath(TBXBooksRootViewController::BorrowedSection, lastRow));
+    TBXAllAccountsViewController *all = nullptr;
+    QTRY_VERIFY((all = qobject_cast<TBXAllAccountsViewController *>(
+                     items->navigationController()->topViewController())));
+    QSignalSpy loaded(all, &TBXAllAccountsViewController::loaded);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(all->accounts().size(), 2);
+    QCOMPARE(all->accounts().at(0).title,
+             QStringLiteral("%1, %2").arg(kPieter.name, school(kPieter.school)->name()));
+    QCOMPARE(all->accounts().at(1).title,
+             QStringLiteral("%1, %2").arg(kAnna.name, school(kAnna.school)->name()));
+    QStringList pieterLoans;
+    for (const auto &loan : all->accounts().at(0).loans)
+        pieterLoans << loan->itemid();
+    QStringList activeLoans;
+    for (qsizetype i = 0; i < items->borrowedList()->items().size(); ++i)
+        activeLoans << items->borrowedList()->items().at(i)->itemid();
+    QCOMPARE(pieterLoans, activeLoans);
+    QVERIFY(!all->accounts().at(1).loans.isEmpty());
+    for (const auto &loan : all->accounts().at(1).loans)
+        QVERIFY(!pieterLoans.contains(loan->itemid()));
+    QCOMPARE(all->tableView()->numberOfSections(), 2);
+
+    // Renewed on Anna's account: her loan's due date moves on, Pieter stays
+    // active. Sent for the wrong member the school would refuse it.
+    QSignalSpy renewed(all, &TBXAllAccountsViewController::renewed);
+    QString renewedItem;
+    QDateTime before;
+    for (int row = 0; row < all->accounts().at(1).loans.size() && renewedItem.isEmpty(); ++row) {
+        const auto loan = all->accounts().at(1).loans.at(row);
+        renewed.clear();
+        all->renewLoan(1, row);
+        QVERIFY(renewed.wait(10000));
+        for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+            alert->dismiss();
+        if (renewed.first().first().toBool()) {
+            renewedItem = loan->itemid();
+            before = loan->duedate();
+        }
+        QVERIFY(loaded.wait(10000));
+    }
+    QVERIFY2(!renewedItem.isEmpty(), "none of Anna's loans could be renewed");
+    QCOMPARE(activeUserid(), kPieter.userid);
+    bool found = false;
+    for (const auto &loan : all->accounts().at(1).loans) {
+        if (loan->itemid() == renewedItem) {
+            found = true;
+            QVERIFY(loan->duedate() > before);
+        }
+    }
+    QVERIFY(found);
+    // A tap on a loan offers the renewal, named for assistive technology.
+    all->tableView()->activateRowAtIndexPath(TBXIndexPath(1, 0));
+    QTRY_VERIFY(all->renewSheet() && all->renewSheet()->isShowing());
+    QCOMPARE(all->renewSheet()->actionTitles(), QStringList({"Renew", "Cancel"}));
+    QVERIFY(all->renewSheet()->accessibleName().endsWith(all->accounts().at(1).title));
+    all->renewSheet()->dismiss();
 }
 
 void TestAccounts::pushNamesItsAccountAndOpensIt_data()

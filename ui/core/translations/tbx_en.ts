@@ -516,6 +516,22 @@
         <source>Overdue since %1</source>
         <translation>Overdue since %1</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>All accounts</source>
+        <translation>All accounts</translation>
+    </message>
+    <message>
+        <source>Reservation, available</source>
+        <translation>Reservation, available</translation>
+    </message>
+    <message>
+        <source>Reservation, not available</source>
+        <translation>Reservation, not available</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>

@@ -516,6 +516,22 @@
         <source>Overdue since %1</source>
         <translation>Te laat sinds %1</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>All accounts</source>
+        <translation>Alle accounts</translation>
+    </message>
+    <message>
+        <source>Reservation, available</source>
+        <translation>Reservering, beschikbaar</translation>
+    </message>
+    <message>
+        <source>Reservation, not available</source>
+        <translation>Reservering, niet beschikbaar</translation>
+    </message>
 </context>
 <context>
     <name>discovery</name>
