@@ -57,7 +57,8 @@ void TBXAllAccountsViewController::reloadData()
     const int round = ++m_round;
     m_accounts.clear();
     const auto session = TBXSession::currentSession();
-    m_accounts.append({QString(), allAccountsTitle(session->user(), session->school()), {}, {}, {}});
+    m_accounts.append(
+        {QString(), allAccountsTitle(session->user(), session->school()), {}, {}, {}});
     for (const TBXAccounts::Kept &kept : TBXAccounts::kept())
         m_accounts.append(
             {kept.id, allAccountsTitle(kept.storage->user(), kept.storage->school()), {}, {}, {}});
@@ -168,8 +169,8 @@ QString TBXAllAccountsViewController::titleForHeaderInSection(TBXTableView *, in
 TBXTableViewCell *TBXAllAccountsViewController::cellForRowAtIndexPath(TBXTableView *tableView,
                                                                       const TBXIndexPath &indexPath)
 {
-    TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(kAllAccountsCell,
-                                                                          indexPath);
+    TBXTableViewCell *cell
+        = tableView->dequeueReusableCellWithIdentifier(kAllAccountsCell, indexPath);
     const Account &account = m_accounts.at(indexPath.section());
     const int row = indexPath.row();
     QString text;
@@ -213,9 +214,9 @@ void TBXAllAccountsViewController::didSelectRowAtIndexPath(TBXTableView *tableVi
     m_renewSheet = new TBXAlertController(QString(), QString(), TBXAlertController::ActionSheet);
     m_renewSheet->setAccessibleName(m_accounts.at(section).loans.at(row)->title()
                                     + QStringLiteral(", ") + m_accounts.at(section).title);
-    m_renewSheet->addAction(TBXTr("catalogue", "Renew"), TBXAlertAction::Default, [this, section, row] {
-        renewLoan(section, row);
-    });
+    m_renewSheet->addAction(TBXTr("catalogue", "Renew"),
+                            TBXAlertAction::Default,
+                            [this, section, row] { renewLoan(section, row); });
     m_renewSheet->addAction(TBXTr("catalogue", "Cancel"), TBXAlertAction::Cancel);
     m_renewSheet->showIn(this);
 }
