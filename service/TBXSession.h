@@ -29,9 +29,11 @@ public:
     // Ends the member's presence on the device: the session's member and the
     // stored state in memory go (nothing is saved for them any more), and so
     // does every file of theirs: the stored state, the saved screens, the
-    // offline copies and pictures, the e-books and calendar files. Then the
-    // end handler runs (the shell removes the push identity there). Replies
-    // to requests sent before are dropped (see presence()).
+    // offline copies and pictures, the e-books and calendar files (while
+    // other accounts are kept on the device, only this member's rows of the
+    // reply cache go, overwritten). Then the end handler runs (the shell
+    // removes the push identity there). Replies to requests sent before are
+    // dropped (see presence()).
     void end();
     // Log out of every account on the device: the active one as end() does,
     // then every kept one (TBXAccounts) and the whole reply cache.

@@ -92,8 +92,9 @@ public:
 
     // The rest of what the areas may ask (TBXApplicationHooks).
     TBXScreen *createSettingsViewController() override;
-    // Log out: the push identity goes, the stored file goes, the sign-in
-    // area replaces the main area.
+    // Log out of the active account: the push identity goes, the stored file
+    // goes; the account kept last becomes the active one, or, with none, the
+    // sign-in area replaces the main area.
     void logOut() override;
     // Several accounts (TBXAccounts): adding one keeps the active account and
     // shows the sign-in area with a way back ("Cancel", cancelAddAccount);

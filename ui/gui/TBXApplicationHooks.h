@@ -28,8 +28,9 @@ public:
     // A new settings screen (the phone's User tab opens it); the caller owns
     // it.
     virtual TBXScreen *createSettingsViewController() = 0;
-    // Logs the member out: the push identity goes, the stored session is
-    // removed and the sign-in area replaces the main area.
+    // Logs the active member out: the push identity goes, the stored session
+    // is removed; another account kept on the device becomes the active one,
+    // else the sign-in area replaces the main area.
     virtual void logOut() = 0;
     // Several accounts on one device (TBXAccounts). Adding one keeps the
     // active account and starts the sign-in flow; switching makes a kept
