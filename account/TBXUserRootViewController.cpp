@@ -1,5 +1,7 @@
 #include "TBXUserRootViewController.h"
 
+#include "TBXAccounts.h"
+#include "TBXAlertController.h"
 #include "TBXApplicationHooks.h"
 #include "TBXBarButtonItem.h"
 #include "TBXBarcodeViewController.h"
@@ -18,6 +20,7 @@
 #include "TBXNavigationItem.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
+#include "TBXStorage.h"
 #include "TBXUser.h"
 #include "TBXUserFee.h"
 #include "TBXUserReviewsViewController.h"
@@ -50,7 +53,11 @@ TBXUserRootViewController::TBXUserRootViewController(const QVariantMap &attribut
     setTypeIdentifier(staticMetaObject.className());
 }
 
-TBXUserRootViewController::~TBXUserRootViewController() = default;
+TBXUserRootViewController::~TBXUserRootViewController()
+{
+    if (m_accountSheet)
+        m_accountSheet->dismiss();
+}
 
 QVariantMap TBXUserRootViewController::defaultAttributes()
 {
@@ -139,6 +146,30 @@ void TBXUserRootViewController::buildRows()
     m_reviewsCell = new TBXDefaultCell(QString());
     m_reviewsCell->textLabel()->setText(TBXTr("account", "My reviews"));
     m_reviewsCell->textLabel()->setAlignment(Qt::AlignCenter);
+
+    // The device's other accounts, the one kept last first; on a tablet the
+    // side bar carries them.
+    m_otherAccounts.clear();
+    const bool showsAccounts = !TBXViewController::isOnPad();
+    for (const TBXAccounts::Kept &kept : TBXAccounts::kept())
+        m_otherAccounts << kept.id;
+    const auto centredRow = [](const QString &text) {
+        auto *cell = new TBXDefaultCell(QString());
+        cell->textLabel()->setText(text);
+        cell->textLabel()->setAlignment(Qt::AlignCenter);
+        cell->setAccessibleName(text);
+        return cell;
+    };
+    if (showsAccounts && !m_otherAccounts.isEmpty()) {
+        m_switchAccountCell = centredRow(TBXTr("account", "Switch account"));
+        m_switchAccountCell->setObjectName(QStringLiteral("switchAccount"));
+        // Which account is active, said before the choice.
+        m_switchAccountCell->setAccessibleDescription(activeAccountText());
+    }
+    if (showsAccounts) {
+        m_addAccountCell = centredRow(TBXTr("account", "Add account"));
+        m_addAccountCell->setObjectName(QStringLiteral("addAccount"));
+    }
 
     if (TBXViewController::isOnPad()) {
         auto *barcode = new TBXImageTableViewCell;
@@ -325,9 +356,57 @@ void TBXUserRootViewController::openReviews()
     TBXViewController::pushViewController(this, m_reviewsViewController, true);
 }
 
+QString TBXUserRootViewController::activeAccountText()
+{
+    const auto session = TBXSession::currentSession();
+    return TBXTr("account", "Active account: %1, %2")
+        .arg(session->user() ? session->user()->name() : QString(),
+             session->school() ? session->school()->name() : QString());
+}
+
+TBXAlertController *TBXUserRootViewController::showAccountsSheet(QWidget *context,
+                                                                 const QString &title,
+                                                                 bool withAddAccount)
+{
+    auto *sheet = new TBXAlertController(title, QString(), TBXAlertController::ActionSheet);
+    // Named for assistive technology also without a title on screen.
+    sheet->setAccessibleName(title.isEmpty() ? TBXTr("account", "Switch account") : title);
+    QStringList titles;
+    for (const TBXAccounts::Kept &kept : TBXAccounts::kept()) {
+        QString text = TBXTr("account", "%1, %2")
+                           .arg(kept.storage->user()->name(), kept.storage->school()->name());
+        // Two members of one name at one school are told apart by their ID.
+        if (titles.contains(text))
+            text += QStringLiteral(" (%1)").arg(kept.storage->user()->userid());
+        titles << text;
+        const QString id = kept.id;
+        sheet->addAction(text, TBXAlertAction::Default, [id] {
+            if (TBXApplicationHooks *hooks = TBXApplicationHooks::instance())
+                hooks->switchAccount(id);
+        });
+    }
+    if (withAddAccount) {
+        sheet->addAction(TBXTr("account", "Add account"), TBXAlertAction::Default, [] {
+            if (TBXApplicationHooks *hooks = TBXApplicationHooks::instance())
+                hooks->addAccount();
+        });
+    }
+    sheet->addAction(TBXTr("account", "Cancel"), TBXAlertAction::Cancel);
+    sheet->showIn(context);
+    return sheet;
+}
+
+void TBXUserRootViewController::showAccountSheet()
+{
+    // The toolkit's sheets close for good once answered: a new one each time.
+    if (m_accountSheet && m_accountSheet->isShowing())
+        return;
+    m_accountSheet = showAccountsSheet(this, QString(), false);
+}
+
 int TBXUserRootViewController::numberOfSections(TBXTableView *)
 {
-    return 5;
+    return TBXViewController::isOnPad() ? 5 : 6;
 }
 
 int TBXUserRootViewController::numberOfRowsInSection(TBXTableView *, int section)
@@ -343,6 +422,8 @@ int TBXUserRootViewController::numberOfRowsInSection(TBXTableView *, int section
         return m_reviewsCell ? 1 : 0;
     case BarcodeSection:
         return m_barcodeCell ? 1 : 0;
+    case AccountsSection:
+        return (m_switchAccountCell ? 1 : 0) + (m_addAccountCell ? 1 : 0);
     default:
         return 0;
     }
@@ -368,10 +449,20 @@ TBXTableViewCell *TBXUserRootViewController::cellForRowAtIndexPath(TBXTableView 
     case BarcodeSection:
         cell = m_barcodeCell;
         break;
+    case AccountsSection:
+        cell = indexPath.row() == 0 && m_switchAccountCell
+                   ? static_cast<TBXTableViewCell *>(m_switchAccountCell)
+                   : m_addAccountCell;
+        break;
     default:
         break;
     }
     return cell ? cell : TBXRootTableViewController::cellForRowAtIndexPath(tableView, indexPath);
+}
+
+QString TBXUserRootViewController::titleForHeaderInSection(TBXTableView *, int section)
+{
+    return section == AccountsSection ? TBXTr("account", "Accounts") : QString();
 }
 
 QString TBXUserRootViewController::titleForFooterInSection(TBXTableView *, int section)
@@ -406,14 +497,15 @@ qreal TBXUserRootViewController::heightForRowAtIndexPath(TBXTableView *,
 bool TBXUserRootViewController::shouldHighlightRowAtIndexPath(TBXTableView *,
                                                               const TBXIndexPath &indexPath)
 {
-    return indexPath.section() == ReviewsSection
+    return indexPath.section() == ReviewsSection || indexPath.section() == AccountsSection
            || (indexPath.section() == BarcodeSection && !TBXViewController::isOnPad());
 }
 
 TBXIndexPath TBXUserRootViewController::willSelectRowAtIndexPath(TBXTableView *,
                                                                  const TBXIndexPath &indexPath)
 {
-    if (indexPath.section() == ReviewsSection || indexPath.section() == BarcodeSection)
+    if (indexPath.section() == ReviewsSection || indexPath.section() == BarcodeSection
+        || indexPath.section() == AccountsSection)
         return indexPath;
     return {};
 }
@@ -424,6 +516,11 @@ void TBXUserRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
     tableView->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section() == ReviewsSection) {
         openReviews();
+    } else if (indexPath.section() == AccountsSection) {
+        if (indexPath.row() == 0 && m_switchAccountCell)
+            showAccountSheet();
+        else if (TBXApplicationHooks *hooks = TBXApplicationHooks::instance())
+            hooks->addAccount();
     } else if (indexPath.section() == BarcodeSection) {
         if (!TBXViewController::isOnPad())
             openBarcode();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBXAlertController.h"
 #include "TBXBarcodeViewController.h"
 #include "TBXDefaultCell.h"
 #include "TBXDetailKeyValueCell.h"
@@ -20,7 +21,11 @@ class TBXUserFee;
 // entry to "My reviews" and the library-card barcode. On a tablet the
 // barcode shows in the table and a tap on it toggles full brightness; on a
 // phone it opens on a screen of its own, and the navigation bar carries the
-// way to the settings.
+// way to the settings. On a phone its last section holds the device's accounts
+// (on a tablet the side bar's "Accounts" does, and the card fits the screen):
+// "Switch account" (while other accounts are kept) opens a sheet listing
+// them, a tap on one makes it the active account; "Add account" starts the
+// sign-in flow for one more.
 class TBXUserRootViewController : public TBXRootTableViewController
 {
     Q_OBJECT
@@ -50,6 +55,22 @@ public:
     TBXImageTableViewCell *photoCell() const { return m_photoCell; }
     TBXTableViewCell *barcodeCell() const { return m_barcodeCell; }
     TBXDefaultCell *reviewsCell() const { return m_reviewsCell; }
+    // The accounts section's rows (the switch row only while other accounts
+    // are kept) and the sheet of the other accounts while it shows.
+    TBXDefaultCell *switchAccountCell() const { return m_switchAccountCell; }
+    TBXDefaultCell *addAccountCell() const { return m_addAccountCell; }
+    TBXAlertController *accountSheet() const { return m_accountSheet; }
+    // Opens the sheet: one button per other account ("name, school"), then
+    // "Cancel".
+    void showAccountSheet();
+    // The sheet of the device's accounts in the window of `context`, titled
+    // `title` (none: the control that opens it names it): a button per kept account ("name,
+    // school") that switches to it, "Add account" when asked for, "Cancel". The tablet's side bar
+    // shows it too.
+    static TBXAlertController *
+    showAccountsSheet(QWidget *context, const QString &title, bool withAddAccount);
+    // "Active account: name, school" for the signed-in member.
+    static QString activeAccountText();
     QList<TBXDetailKeyValueCell *> infoCells() const;
     QList<TBXDetailKeyValueCell *> feeCells() const;
     TBXBarcodeViewController *barcodeViewController() const { return m_barcodeViewController; }
@@ -57,12 +78,20 @@ public:
     TBXScreen *settingsController() const { return m_settingsController; }
 
     // Sections.
-    enum Section { PhotoSection, InfoSection, FeeSection, ReviewsSection, BarcodeSection };
+    enum Section {
+        PhotoSection,
+        InfoSection,
+        FeeSection,
+        ReviewsSection,
+        BarcodeSection,
+        AccountsSection
+    };
 
     int numberOfSections(TBXTableView *tableView) override;
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;
     TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
                                             const TBXIndexPath &indexPath) override;
+    QString titleForHeaderInSection(TBXTableView *tableView, int section) override;
     QString titleForFooterInSection(TBXTableView *tableView, int section) override;
     qreal heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
     bool shouldHighlightRowAtIndexPath(TBXTableView *tableView,
@@ -94,6 +123,11 @@ private:
     QPointer<TBXImageTableViewCell> m_photoCell;
     QPointer<TBXTableViewCell> m_barcodeCell;
     QPointer<TBXDefaultCell> m_reviewsCell;
+    QPointer<TBXDefaultCell> m_switchAccountCell;
+    QPointer<TBXDefaultCell> m_addAccountCell;
+    QPointer<TBXAlertController> m_accountSheet;
+    // The kept accounts' ids, as the switch row was built.
+    QStringList m_otherAccounts;
     QList<QPointer<TBXDetailKeyValueCell>> m_infoCells;
     QList<QPointer<TBXDetailKeyValueCell>> m_feeCells;
     QPointer<TBXBarcodeViewController> m_barcodeViewController;

@@ -1,7 +1,9 @@
 #include "TBXBooksRootViewController.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAccounts.h"
 #include "TBXActionFlow.h"
+#include "TBXAllAccountsViewController.h"
 #include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
@@ -36,6 +38,7 @@ namespace {
 
 const QString kBookCell = QStringLiteral("BookCell");
 const QString kHistoryCell = QStringLiteral("HistoryListCell");
+const QString kAllAccountsRowCell = QStringLiteral("AllAccountsRowCell");
 constexpr qreal kHistoryRowHeight = 44;
 constexpr int kButtonBarHeight = 44;
 
@@ -116,6 +119,10 @@ void TBXBooksRootViewController::viewDidLoad()
     TBXTableView *table = tableView();
     table->registerClass<TBXListItemCell>(kBookCell);
     table->registerCell(kHistoryCell, [] { return new TBXDefaultCell(kHistoryCell); });
+    table->registerCell(kAllAccountsRowCell,
+                        [] { return new TBXDefaultCell(kAllAccountsRowCell); });
+    // With other accounts on the device, their loans are a row away.
+    m_hasOtherAccounts = TBXAccounts::hasKept();
     // An empty footer: no filler separator lines below the last row.
     table->setTableFooterView(new QWidget);
     if (TBXViewController::isOnPad()) {
@@ -425,6 +432,17 @@ bool TBXBooksRootViewController::isHistoryRow(const TBXIndexPath &indexPath) con
     return indexPath.section() == BorrowedSection && indexPath.row() == int(m_loans.size());
 }
 
+bool TBXBooksRootViewController::isAllAccountsRow(const TBXIndexPath &indexPath) const
+{
+    return m_hasOtherAccounts && indexPath.section() == BorrowedSection
+           && indexPath.row() == int(m_loans.size()) + 1;
+}
+
+void TBXBooksRootViewController::showAllAccounts()
+{
+    TBXViewController::pushViewController(this, new TBXAllAccountsViewController, true);
+}
+
 int TBXBooksRootViewController::numberOfSections(TBXTableView *)
 {
     return 2;
@@ -434,7 +452,7 @@ int TBXBooksRootViewController::numberOfRowsInSection(TBXTableView *, int sectio
 {
     if (section == ReservationsSection)
         return int(m_reservations.size());
-    return int(m_loans.size()) + 1;
+    return int(m_loans.size()) + (m_hasOtherAccounts ? 2 : 1);
 }
 
 QString TBXBooksRootViewController::titleForHeaderInSection(TBXTableView *, int section)
@@ -460,12 +478,23 @@ qreal TBXBooksRootViewController::heightForRowAtIndexPath(TBXTableView *,
                                                           const TBXIndexPath &indexPath)
 {
     // Book rows are measured: they grow with larger text.
-    return isHistoryRow(indexPath) ? kHistoryRowHeight : TBXTableView::automaticDimension;
+    return isHistoryRow(indexPath) || isAllAccountsRow(indexPath)
+               ? kHistoryRowHeight
+               : TBXTableView::automaticDimension;
 }
 
 TBXTableViewCell *TBXBooksRootViewController::cellForRowAtIndexPath(TBXTableView *tableView,
                                                                     const TBXIndexPath &indexPath)
 {
+    if (isAllAccountsRow(indexPath)) {
+        TBXTableViewCell *cell
+            = tableView->dequeueReusableCellWithIdentifier(kAllAccountsRowCell, indexPath);
+        cell->textLabel()->setText(TBXTr("catalogue", "All accounts"));
+        cell->textLabel()->setFont(TBXAppearance::font(15));
+        cell->setAccessoryType(TBXTableViewCell::AccessoryType::DisclosureIndicator);
+        cell->setAccessibleName(TBXTr("catalogue", "All accounts"));
+        return cell;
+    }
     if (isHistoryRow(indexPath)) {
         TBXTableViewCell *cell
             = tableView->dequeueReusableCellWithIdentifier(kHistoryCell, indexPath);
@@ -521,8 +550,11 @@ void TBXBooksRootViewController::didSelectRowAtIndexPath(TBXTableView *tableView
 {
     if (m_selecting) {
         // Only loans can be ticked.
-        if (indexPath.section() == BorrowedSection && !isHistoryRow(indexPath))
+        if (indexPath.section() == BorrowedSection && !isHistoryRow(indexPath)
+            && !isAllAccountsRow(indexPath))
             toggleLoanAtRow(indexPath.row());
+    } else if (isAllAccountsRow(indexPath)) {
+        showAllAccounts();
     } else if (isHistoryRow(indexPath)) {
         showHistoryList();
     } else if (indexPath.section() == ReservationsSection) {

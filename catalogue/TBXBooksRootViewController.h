@@ -43,6 +43,9 @@ public:
     void reloadData() override;
     // Opens the loan history.
     void showHistoryList(bool animated = true);
+    // "All accounts" (a row below "History" while other accounts are kept on
+    // the device): every account's loans and reservations.
+    void showAllAccounts();
 
     // Table contents.
     int numberOfSections(TBXTableView *tableView) override;
@@ -56,6 +59,7 @@ public:
 
     // Whether the row is the History row.
     bool isHistoryRow(const TBXIndexPath &indexPath) const;
+    bool isAllAccountsRow(const TBXIndexPath &indexPath) const;
 
     // Choosing loans to renew. "Select" (the right button, object name
     // "selectLoans") starts it and "Cancel" ends it. While choosing, a tap on
@@ -127,4 +131,5 @@ private:
     bool m_selecting = false;
     bool m_renewing = false;
     QString m_pendingRestoration;
+    bool m_hasOtherAccounts = false;
 };

@@ -1,5 +1,8 @@
 #include "TBXScreenWalk.h"
 
+#include "TBXAccounts.h"
+#include "TBXAlertController.h"
+#include "TBXAllAccountsViewController.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
 #include "TBXAvailabilityViewController.h"
@@ -33,6 +36,7 @@
 #include "TBXTableViewCell.h"
 #include "TBXTableViewController.h"
 #include "TBXTextFieldCell.h"
+#include "TBXUserRootViewController.h"
 #include "TBXWindow.h"
 #include "TBXWindowOverlay.h"
 #include "TBXWriteReviewViewController.h"
@@ -414,10 +418,96 @@ bool TBXScreenWalk::walkLayout(TBXAppDelegate *app, bool pad)
     TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
     app->window()->resize(pad ? galleryTabletSize() : kPhoneSize);
     if (tabs(app))
-        app->logOut();
+        app->logOutOfAllAccounts();
     else
         app->showLogin();
-    return signIn(app, pad) && walkTabs(app, pad);
+    return signIn(app, pad) && walkTabs(app, pad) && walkAccounts(app, pad);
+}
+
+bool TBXScreenWalk::walkAccounts(TBXAppDelegate *app, bool pad)
+{
+    app->addAccount();
+    TBXNavigationController *navigation = signInNavigation(app);
+    auto *picker
+        = navigation
+              ? qobject_cast<TBXSchoolSelectViewController *>(navigation->rootViewController())
+              : nullptr;
+    if (!picker || !waitFor([picker] { return picker->hasSchools(); }))
+        return fail(QStringLiteral("adding an account shows no organisation picker"));
+    picker->next();
+    auto *login = new TBXLoginViewController;
+    navigation->pushViewController(login, false);
+    auto *userName = login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"));
+    auto *secret = login->findChild<TBXTextFieldCell *>(QStringLiteral("password"));
+    if (!userName || !secret)
+        return fail(QStringLiteral("the login form has no fields"));
+    userName->setText(QStringLiteral("anna"));
+    secret->setText(QStringLiteral("anna2024"));
+    login->logIn();
+    if (!waitFor([app] { return tabs(app) != nullptr; }, 20000))
+        return fail(QStringLiteral("the second member could not sign in"));
+    // The first account's area (and its settings popover) goes now, as the
+    // application's own loop would let it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tabs(app)->setSelectedIndex(4);
+    auto *user = qobject_cast<TBXUserRootViewController *>(app->rootViewControllerForTabAtIndex(4));
+    if (!user || !waitFor([user] { return user->isAppeared(); }))
+        return fail(QStringLiteral("the User tab did not show"));
+    TBXAlertController *sheet = nullptr;
+    if (pad) {
+        auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
+        if (!side)
+            return fail(QStringLiteral("no side bar"));
+        if (!save(app, QStringLiteral("32-accounts")))
+            return false;
+        emit side->extraItemSelected(1, side->buttonForExtraItem(1));
+        sheet = TBXAlertController::currentAlert();
+    } else {
+        user->tableView()->scrollToRowAtIndexPath(
+            TBXIndexPath(TBXUserRootViewController::AccountsSection, 1),
+            TBXTableView::ScrollPosition::Bottom,
+            false);
+        if (!save(app, QStringLiteral("32-accounts")))
+            return false;
+        user->showAccountSheet();
+        sheet = user->accountSheet();
+    }
+    if (!sheet || !waitFor([sheet] { return sheet->isShowing(); }))
+        return fail(QStringLiteral("the accounts sheet did not show"));
+    const bool saved = save(app, QStringLiteral("33-switch-account"));
+    sheet->dismiss();
+    // Every account's loans on the Items tab.
+    tabs(app)->setSelectedIndex(1);
+    TBXBooksRootViewController *items = app->itemsTab();
+    if (!items || !waitFor([items] { return items->isAppeared(); }))
+        return fail(QStringLiteral("the Items tab did not show"));
+    items->showAllAccounts();
+    auto *all = app->window()->findChild<TBXAllAccountsViewController *>();
+    if (!all || !waitFor([all] {
+            return all->isAppeared() && all->accounts().size() == 2
+                   && !all->accounts().at(1).loans.isEmpty();
+        }))
+        return fail(QStringLiteral("All accounts did not fill"));
+    if (!save(app, QStringLiteral("34-all-accounts")))
+        return false;
+    tabs(app)->setSelectedIndex(4);
+    if (pad) {
+        auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
+        emit side->extraItemSelected(1, side->buttonForExtraItem(1));
+        sheet = TBXAlertController::currentAlert();
+    } else {
+        user->showAccountSheet();
+        sheet = user->accountSheet();
+    }
+    if (!sheet || !waitFor([sheet] { return sheet->isShowing(); }))
+        return fail(QStringLiteral("the accounts sheet did not show again"));
+    // Back to the first member, whose offline copies the walk looks at last.
+    if (!sheet->triggerAction(sheet->actions().first().title()))
+        return fail(QStringLiteral("the accounts sheet has no account"));
+    if (!waitFor([app] { return tabs(app) != nullptr && TBXAccounts::kept().size() == 1; }))
+        return fail(QStringLiteral("the switch back did not happen"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
 }
 
 bool TBXScreenWalk::signIn(TBXAppDelegate *app, bool pad)

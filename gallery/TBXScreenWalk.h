@@ -38,6 +38,9 @@ private:
     bool signIn(TBXAppDelegate *app, bool pad);
     bool walkTabs(TBXAppDelegate *app, bool pad);
     bool walkDeepStack(TBXAppDelegate *app);
+    // A second account added, the User tab with its switcher and the sheet
+    // of the other accounts.
+    bool walkAccounts(TBXAppDelegate *app, bool pad);
     bool walkOffline(TBXAppDelegate *app);
     bool walkDetail(TBXAppDelegate *app, TBXItemViewController *detail);
 

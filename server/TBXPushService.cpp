@@ -129,6 +129,19 @@ bool isPlainInstallation(const QJsonObject &o)
     return true;
 }
 
+// The "accounts" field: the device's other accounts, "schoolid/userid"
+// each percent-encoded, separated by ";"; the tokens that prove them come in
+// X-TBX-Account-Tokens in the same order and form.
+QStringList splitPercentEncoded(const QByteArray &text)
+{
+    QStringList parts;
+    if (text.isEmpty())
+        return parts;
+    for (const QByteArray &part : text.split(';'))
+        parts << QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+    return parts;
+}
+
 bool writePrivately(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
@@ -299,6 +312,28 @@ TBXHttpListener::Response TBXPushService::putInstallation(const QString &id, con
     } else if (m_members.value(id) != member) {
         m_members.remove(id);
     }
+    // The other accounts: each bound when its token proves it, or when it
+    // was proven before and is still listed; at most a family's.
+    const QStringList accounts
+        = splitPercentEncoded(record.value(QStringLiteral("accounts")).toString().toUtf8())
+              .mid(0, 16);
+    const QStringList accountTokens = splitPercentEncoded(request.header("X-TBX-Account-Tokens"));
+    const QStringList before = m_accountMembers.value(id);
+    QStringList bound;
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        const QString schoolOf = accounts.at(i).section(QLatin1Char('/'), 0, 0);
+        const QString userOf = accounts.at(i).section(QLatin1Char('/'), 1);
+        if (schoolOf.isEmpty() || userOf.isEmpty())
+            continue;
+        const QString tokenOf = accountTokens.value(i);
+        if ((!tokenOf.isEmpty() && m_memberCheck && m_memberCheck(schoolOf, userOf, tokenOf))
+            || before.contains(accounts.at(i)))
+            bound << accounts.at(i);
+    }
+    if (bound.isEmpty())
+        m_accountMembers.remove(id);
+    else
+        m_accountMembers.insert(id, bound);
     m_installations.insert(id, record);
     m_saves.append(record);
     persist();
@@ -520,12 +555,21 @@ int TBXPushService::pushToMember(const QString &schoolid,
     for (auto it = m_installations.cbegin(); it != m_installations.cend(); ++it) {
         const QJsonObject &record = it.value();
         const QString token = record.value(QStringLiteral("deviceToken")).toString();
-        if (token.isEmpty() || record.value(QStringLiteral("schoolid")).toString() != schoolid
-            || record.value(QStringLiteral("userid")).toString() != userid
-            || record.value(QStringLiteral("pushEnabled")).toBool() != true
-            || m_members.value(it.key()) != schoolid + QLatin1Char('/') + userid)
+        const QString member = schoolid + QLatin1Char('/') + userid;
+        const bool active = record.value(QStringLiteral("schoolid")).toString() == schoolid
+                            && record.value(QStringLiteral("userid")).toString() == userid
+                            && m_members.value(it.key()) == member;
+        // One of the device's other accounts, listed and proven.
+        const bool other
+            = m_accountMembers.value(it.key()).contains(member)
+              && splitPercentEncoded(record.value(QStringLiteral("accounts")).toString().toUtf8())
+                     .contains(member);
+        if (token.isEmpty() || !(active || other)
+            || record.value(QStringLiteral("pushEnabled")).toBool() != true)
             continue;
         QJsonObject payload = extra;
+        // The device may hold several accounts: the push names its member.
+        payload.insert(QStringLiteral("userid"), userid);
         payload.insert(QStringLiteral("pushId"),
                        QUuid::createUuid().toString(QUuid::WithoutBraces));
         payload.insert(QStringLiteral("aps"), aps);
@@ -576,6 +620,9 @@ void TBXPushService::load()
     const QJsonObject members = o.value(QStringLiteral("members")).toObject();
     for (auto it = members.begin(); it != members.end(); ++it)
         m_members.insert(it.key(), it.value().toString());
+    const QJsonObject accounts = o.value(QStringLiteral("accountMembers")).toObject();
+    for (auto it = accounts.begin(); it != accounts.end(); ++it)
+        m_accountMembers.insert(it.key(), it.value().toVariant().toStringList());
 }
 
 void TBXPushService::persist() const
@@ -591,9 +638,13 @@ void TBXPushService::persist() const
     QJsonObject members;
     for (auto it = m_members.cbegin(); it != m_members.cend(); ++it)
         members.insert(it.key(), it.value());
+    QJsonObject accountMembers;
+    for (auto it = m_accountMembers.cbegin(); it != m_accountMembers.cend(); ++it)
+        accountMembers.insert(it.key(), QJsonArray::fromStringList(it.value()));
     const QJsonObject o{{QStringLiteral("installations"), installations},
                         {QStringLiteral("tokens"), tokens},
-                        {QStringLiteral("members"), members}};
+                        {QStringLiteral("members"), members},
+                        {QStringLiteral("accountMembers"), accountMembers}};
     writePrivately(QDir(m_dataDir).filePath(QStringLiteral("push-installations.json")),
                    QJsonDocument(o).toJson(QJsonDocument::Compact));
 }

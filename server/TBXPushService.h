@@ -141,6 +141,8 @@ private:
     QHash<QString, QJsonObject> m_installations; // by installation id
     QHash<QString, QString> m_tokens;            // device token -> installation id
     QHash<QString, QString> m_members;           // installation id -> proven "schoolid/userid"
+    // installation id -> the device's other accounts ("accounts"), proven
+    QHash<QString, QStringList> m_accountMembers;
     QHash<QString, QList<std::shared_ptr<Device>>> m_devices; // connected, by device token
     QHash<QString, QList<QJsonObject>> m_queued;              // for devices not connected
     QList<QJsonObject> m_saves;

@@ -106,10 +106,13 @@ QSqlDatabase database()
     if (!db.open())
         return {};
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS replies ("
-                                   " member TEXT NOT NULL, command TEXT NOT NULL,"
-                                   " body BLOB NOT NULL, updated INTEGER NOT NULL,"
-                                   " PRIMARY KEY (member, command))"))) {
+    // A member's rows removed while others stay leave none of their bytes
+    // in the file's free pages.
+    if (!query.exec(QStringLiteral("PRAGMA secure_delete = ON"))
+        || !query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS replies ("
+                                      " member TEXT NOT NULL, command TEXT NOT NULL,"
+                                      " body BLOB NOT NULL, updated INTEGER NOT NULL,"
+                                      " PRIMARY KEY (member, command))"))) {
         noteBusy(query.lastError());
         db.close();
         return {};
@@ -176,6 +179,20 @@ std::optional<TBXReplyCache::Entry> TBXReplyCache::load(const QString &member,
         return std::nullopt;
     return Entry{query.value(0).toByteArray(),
                  QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC)};
+}
+
+void TBXReplyCache::removeMember(const QString &member)
+{
+    if (member.isEmpty() || !exists())
+        return;
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM replies WHERE member = ?"));
+    query.addBindValue(member);
+    if (!query.exec())
+        noteBusy(query.lastError());
 }
 
 void TBXReplyCache::destroy()

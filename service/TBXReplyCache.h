@@ -12,7 +12,8 @@
 //
 // One SQLite file, "cache.sqlite" beside the stored state, readable by its
 // owner only; one row per member and command, replaced on every successful
-// reply. Used on the main thread. Log out removes the file.
+// reply. Used on the main thread. Log out of the last account on the device
+// removes the file; log out of one of several removes that member's rows.
 class TBXReplyCache
 {
 public:
@@ -35,6 +36,9 @@ public:
                       const QDateTime &updated = QDateTime::currentDateTimeUtc());
     static std::optional<Entry> load(const QString &member, const QString &command);
 
+    // Removes the rows of one member (log out of one of several accounts);
+    // their bytes are overwritten in the file, not only unlinked.
+    static void removeMember(const QString &member);
     // Closes and removes the file.
     static void destroy();
     static bool exists();

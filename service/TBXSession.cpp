@@ -1,5 +1,6 @@
 #include "TBXSession.h"
 
+#include "TBXAccounts.h"
 #include "TBXAppContext.h"
 #include "TBXInboxStorage.h"
 #include "TBXRecord.h"
@@ -68,8 +69,9 @@ void TBXSession::store()
 void TBXSession::end()
 {
     ++s_sessionPresence;
-    m_user.reset();
     auto &context = TBXAppContext::shared();
+    const QString member = TBXAccounts::memberOf(m_school.get(), m_user.get());
+    m_user.reset();
     if (auto storage = context.storage()) {
         // Whoever still holds the record can no longer write it back.
         storage->clearNeedsSave();
@@ -83,21 +85,98 @@ void TBXSession::end()
     }
     if (auto session = context.session(); session && session.get() != this)
         session->setUser(nullptr);
-    removeMemberFiles();
+    if (TBXAccounts::hasKept()) {
+        // The others' offline copies stay; only this member's rows go.
+        TBXReplyCache::removeMember(member);
+        removeActiveMemberFiles();
+    } else {
+        removeMemberFiles();
+    }
     if (const auto &handler = sessionEndHandler())
         handler();
 }
 
-void TBXSession::removeMemberFiles()
+void TBXSession::endAll()
 {
-    const QDir documents(TBXStorage::documentsDirectory());
+    end();
+    TBXAccounts::removeAll();
+    removeMemberFiles();
+}
+
+void TBXSession::removeActiveMemberFiles()
+{
     if (TBXStorage::isOnDisk())
         QFile::remove(TBXStorage::storagePath());
-    QFile::remove(documents.filePath(QStringLiteral("screens.json")));
-    // The member's kept replies and pictures go with them.
-    TBXReplyCache::destroy();
+    QFile::remove(screensPath());
     for (const QString &folder : TBXStorage::memberCacheFolders())
         TBXStorage::removePrivateCacheFolder(folder);
+}
+
+QString TBXSession::screensPath()
+{
+    return QDir(TBXStorage::documentsDirectory()).filePath(QStringLiteral("screens.json"));
+}
+
+bool TBXSession::setAside()
+{
+    auto &context = TBXAppContext::shared();
+    const auto storage = context.storage();
+    if (!storage || !storage->user() || !m_user)
+        return false;
+    if (!TBXAccounts::keep(storage, screensPath()))
+        return false;
+    ++s_sessionPresence;
+    storage->clearNeedsSave();
+    auto next = std::make_shared<TBXStorage>();
+    next->keepDeviceChoicesOf(*storage);
+    context.setStorage(next);
+    m_user.reset();
+    m_school.reset();
+    if (auto session = context.session(); session && session.get() != this) {
+        session->setUser(nullptr);
+        session->setSchool(nullptr);
+    }
+    removeActiveMemberFiles();
+    return true;
+}
+
+bool TBXSession::switchTo(const QString &id)
+{
+    auto &context = TBXAppContext::shared();
+    const auto target = TBXAccounts::load(id);
+    if (!target)
+        return false;
+    const auto current = context.storage();
+    const bool keepCurrent = current && current->user() && m_user;
+    if (keepCurrent && !TBXAccounts::keep(current, screensPath()))
+        return false;
+    ++s_sessionPresence;
+    if (current) {
+        current->clearNeedsSave();
+        target->keepDeviceChoicesOf(*current);
+    }
+    // The files that are the active member's alone (e-books, calendar
+    // files) go with them; their offline copy stays in their rows.
+    removeActiveMemberFiles();
+    TBXAccounts::release(id, screensPath());
+    context.setStorage(target);
+    m_school = target->school();
+    m_user = target->user();
+    if (auto session = context.session(); session && session.get() != this) {
+        session->setSchool(m_school);
+        session->setUser(m_user);
+    }
+    // The file is as a one-account build wrote it; a write that fails shows
+    // the store alert, and the account is still active for this run.
+    target->save();
+    return true;
+}
+
+void TBXSession::removeMemberFiles()
+{
+    removeActiveMemberFiles();
+    // The member's kept replies and pictures go with them.
+    TBXReplyCache::destroy();
 }
 
 void TBXSession::setEndHandler(std::function<void()> handler)

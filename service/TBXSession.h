@@ -29,13 +29,35 @@ public:
     // Ends the member's presence on the device: the session's member and the
     // stored state in memory go (nothing is saved for them any more), and so
     // does every file of theirs: the stored state, the saved screens, the
-    // offline copies and pictures, the e-books and calendar files. Then the
-    // end handler runs (the shell removes the push identity there). Replies
-    // to requests sent before are dropped (see presence()).
+    // offline copies and pictures, the e-books and calendar files (while
+    // other accounts are kept on the device, only this member's rows of the
+    // reply cache go, overwritten). Then the end handler runs (the shell
+    // removes the push identity there). Replies to requests sent before are
+    // dropped (see presence()).
     void end();
+    // Log out of every account on the device: the active one as end() does,
+    // then every kept one (TBXAccounts) and the whole reply cache.
+    void endAll();
+
+    // Several accounts (TBXAccounts): the active one is this session's; the
+    // others are kept beside it. Each of these ends the presence (replies
+    // for the member who was active are dropped) and leaves the e-books and
+    // calendar files of that member behind no longer: they go.
+    //
+    // Makes the kept account `id` the active one; the active one, if any, is
+    // kept in its place with its stored state and open screens. False when
+    // the kept account does not read or the active one could not be kept;
+    // then nothing changed.
+    bool switchTo(const QString &id);
+    // Keeps the active account and leaves none active (adding an account:
+    // the sign-in flow runs, and switchTo brings the kept one back when it
+    // is cancelled). False when it could not be kept.
+    bool setAside();
     // Removes the member's files only; at a start without a stored session
     // whatever a previous run left (a crash, a kill) goes this way.
     static void removeMemberFiles();
+    // The open screens of the active account.
+    static QString screensPath();
     // What the layers above add to end(); one handler, set by the shell.
     static void setEndHandler(std::function<void()> handler);
 
@@ -57,6 +79,10 @@ public:
     void setUser(std::shared_ptr<TBXUser> user) { m_user = std::move(user); }
 
 private:
+    // The active account's own files: the stored state, the open screens,
+    // the e-books and calendar files.
+    static void removeActiveMemberFiles();
+
     std::shared_ptr<TBXSchool> m_school;
     std::shared_ptr<TBXUser> m_user;
 };

@@ -93,10 +93,7 @@ QString TBXStorage::cacheDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
 }
 
-namespace {
-// Makes `path` a folder of this user's, owner-only; false when something
-// else is there (a link, a file, another user's folder).
-bool makeOwnerOnlyFolder(const QString &path)
+bool TBXStorage::makePrivateFolder(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
@@ -107,7 +104,6 @@ bool makeOwnerOnlyFolder(const QString &path)
         return false;
     return (info.st_mode & 07777) == S_IRWXU || ::chmod(name.constData(), S_IRWXU) == 0;
 }
-} // namespace
 
 QString TBXStorage::privateCacheFolder(const QString &name)
 {
@@ -120,7 +116,7 @@ QString TBXStorage::privateCacheFolder(const QString &name)
     if (!QFileInfo::exists(parent) && !QDir().mkpath(parent))
         return {};
     const QString folder = QDir(root).filePath(name);
-    if (!makeOwnerOnlyFolder(root) || !makeOwnerOnlyFolder(folder))
+    if (!makePrivateFolder(root) || !makePrivateFolder(folder))
         return {};
     return folder;
 }
@@ -165,7 +161,11 @@ bool TBXStorage::isOnDisk()
 // copies of a save cut short (they may hold the token) go first.
 std::shared_ptr<TBXStorage> TBXStorage::loadStorage()
 {
-    const QString path = storagePath();
+    return loadStorageFrom(storagePath());
+}
+
+std::shared_ptr<TBXStorage> TBXStorage::loadStorageFrom(const QString &path)
+{
     TBXPrivateFile::removeStaleCopies(path);
     const std::optional<QByteArray> data = TBXPrivateFile::read(path, kMaxStoredBytes);
     if (!data)
@@ -215,13 +215,16 @@ QByteArray TBXStorage::boundedJSONData()
     return toJSONData();
 }
 
-bool TBXStorage::save()
+bool TBXStorage::writeTo(const QString &path)
 {
-    const QByteArray data = boundedJSONData();
-    const QString path = storagePath();
     // The file is replaced, never written through a link, and readable by
     // its owner only.
-    const bool ok = TBXPrivateFile::write(path, data);
+    return TBXPrivateFile::write(path, boundedJSONData());
+}
+
+bool TBXStorage::save()
+{
+    const bool ok = writeTo(storagePath());
     if (!ok) {
         // The one text lookup (TBXTr spells it the same way); the service
         // layer sits below the text layer.

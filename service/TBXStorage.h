@@ -30,6 +30,8 @@ public:
     // Reads and maps the file; an unreadable or invalid file is removed and
     // nothing is returned.
     static std::shared_ptr<TBXStorage> loadStorage();
+    // The same for a stored state at `path` (a kept account's, TBXAccounts).
+    static std::shared_ptr<TBXStorage> loadStorageFrom(const QString &path);
 
     // The documents directory: TBX_DATA_DIR when set, else the platform's
     // application data location. Tests may set it directly.
@@ -47,6 +49,9 @@ public:
     // Removes the folder `name` of the cache folder with all it holds (a link
     // inside is removed, never followed).
     static void removePrivateCacheFolder(const QString &name);
+    // Makes `path` a folder of this user's, owner-only (0700); false when
+    // something else is there (a link, a file, another user's folder).
+    static bool makePrivateFolder(const QString &path);
     // The cache folders that hold files of the signed-in member (e-books,
     // calendar files); log out removes them.
     static QStringList memberCacheFolders();
@@ -56,6 +61,9 @@ public:
     // member's token). On failure the "Failed to store session" alert is
     // shown and false returned; the in-memory state stays.
     bool save();
+    // Writes the record to `path` the same way, without the alert; false
+    // when it could not be written.
+    bool writeTo(const QString &path);
     // Removes the file; true when it was removed.
     bool destroy();
 

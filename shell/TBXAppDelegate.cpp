@@ -1,8 +1,11 @@
 #include "TBXAppDelegate.h"
 
+#include "TBXAccessibility.h"
+#include "TBXAccounts.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
 #include "TBXAppearance.h"
+#include "TBXBarButtonItem.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
 #include "TBXDesktopNotifications.h"
@@ -18,9 +21,11 @@
 #include "TBXLocalization.h"
 #include "TBXNavAppearance.h"
 #include "TBXNavigationController.h"
+#include "TBXNavigationItem.h"
 #include "TBXPalette.h"
 #include "TBXPushController.h"
 #include "TBXRestoration.h"
+#include "TBXSchool.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXScreen.h"
 #include "TBXSearchRootViewController.h"
@@ -102,13 +107,8 @@ TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
     // and the pictures in the image loader's memory (the member's photo and
     // card).
     TBXSession::setEndHandler([this] {
-        m_reminders->stop();
         removePushInstallation();
-        // The member's reminders and pushes leave the desktop, and their
-        // "Open" and "Renew" can no longer act for whoever signs in next.
-        if (TBXDesktopNotifications *desktop = m_push->desktopNotifications())
-            desktop->closeAll();
-        TBXImageLoader::instance()->clearMemoryCache();
+        leaveActiveMember();
     });
     m_reminders->setItemsTab([this] { return itemsTab(); });
 
@@ -203,6 +203,13 @@ TBXScreen *TBXAppDelegate::rootViewController()
     std::shared_ptr<TBXStorage> stored;
     if (TBXStorage::isOnDisk())
         stored = TBXStorage::loadStorage();
+    // A run that ended between accounts (adding one, a log out cut short)
+    // goes on with the account kept last.
+    if (!stored) {
+        const QList<TBXAccounts::Kept> kept = TBXAccounts::kept();
+        if (!kept.isEmpty() && TBXSession::currentSession()->switchTo(kept.first().id))
+            stored = context.storage();
+    }
     if (stored) {
         context.setStorage(stored);
         auto session = std::make_shared<TBXSession>();
@@ -220,6 +227,7 @@ TBXScreen *TBXAppDelegate::rootViewController()
     // Nobody is signed in: whatever a member left (a run that was killed
     // before or during log out) goes now, the push identity included.
     TBXSession::removeMemberFiles();
+    TBXAccounts::removeAll();
     removePushInstallation();
     waitForFonts();
     return createLoginMainViewController();
@@ -282,7 +290,7 @@ bool TBXAppDelegate::shouldRestoreApplicationState(const QString &savedBundleVer
 
 QString TBXAppDelegate::savedScreensPath()
 {
-    return QDir(TBXStorage::documentsDirectory()).filePath(QStringLiteral("screens.json"));
+    return TBXSession::screensPath();
 }
 
 void TBXAppDelegate::saveScreens(const TBXScreen *area)
@@ -416,6 +424,16 @@ TBXScreen *TBXAppDelegate::createLoginMainViewController()
         area = new TBXNavigationController(picker);
     }
     area->setObjectName(QStringLiteral("loginArea"));
+    // Adding an account: the kept one is a tap away.
+    TBXAppDelegate *app = shared();
+    if (app && app->isAddingAccount()) {
+        auto *cancel = new TBXBarButtonItem(TBXTr("shell", "Cancel"), picker);
+        cancel->setObjectName(QStringLiteral("cancelAddAccount"));
+        cancel->setAccessibilityLabel(TBXTr("shell", "Cancel adding an account"));
+        QObject::connect(
+            cancel, &TBXBarButtonItem::triggered, app, [app] { app->cancelAddAccount(); });
+        picker->navigationItem()->setLeftBarButtonItem(cancel);
+    }
     return area;
 }
 
@@ -443,6 +461,11 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
             new TBXTabBarItem(TBXTr("shell", "Settings"),
                               TBXImages::imageNamed(QStringLiteral("gear")),
                               TBXImages::imageNamed(QStringLiteral("gear-selected"))));
+        // The device's accounts: switch, add; the User page keeps its card.
+        sideTabBar->addExtraItem(
+            new TBXTabBarItem(TBXTr("shell", "Accounts"),
+                              TBXImages::imageNamed(QStringLiteral("user")),
+                              TBXImages::imageNamed(QStringLiteral("user-selected"))));
         for (TBXScreen *root : roots) {
             auto *pages = new TBXStackedPagesController(root);
             pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));
@@ -489,6 +512,18 @@ void TBXAppDelegate::signInWithUser(const std::shared_ptr<TBXUser> &user)
     auto &context = TBXAppContext::shared();
     if (!context.session())
         context.setSession(std::make_shared<TBXSession>());
+    // A member who is kept already (signed in again from "Add account")
+    // becomes the active one with their read marks and screens; the new
+    // token replaces the kept one.
+    const QString member = TBXAccounts::memberOf(context.session()->school().get(), user.get());
+    const QString keptId = TBXAccounts::idOfMember(member);
+    if (auto kept = TBXAccounts::load(keptId)) {
+        if (auto storage = context.storage())
+            kept->keepDeviceChoicesOf(*storage);
+        TBXAccounts::release(keptId, savedScreensPath());
+        context.setStorage(kept);
+    }
+    m_addingAccount = false;
     context.session()->setUser(user);
     context.session()->store();
     loadSettings();
@@ -502,8 +537,88 @@ void TBXAppDelegate::logOut()
     // Everything of the member goes in one place: the stored state in memory
     // and on disk, their offline copies, e-books and calendar files, the
     // saved screens, and (through the end handler) the push identity.
+    // The device's push choice holds for the account that becomes active.
+    const bool pushOn = isPushEnabled();
     TBXSession::currentSession()->end();
+    // The other accounts stay; the one kept last becomes the active one.
+    const QList<TBXAccounts::Kept> kept = TBXAccounts::kept();
+    if (!kept.isEmpty() && TBXSession::currentSession()->switchTo(kept.first().id)) {
+        showActiveAccount(pushOn);
+        return;
+    }
     showLogin();
+}
+
+void TBXAppDelegate::logOutOfAllAccounts()
+{
+    m_addingAccount = false;
+    TBXSession::currentSession()->endAll();
+    showLogin();
+}
+
+void TBXAppDelegate::leaveActiveMember()
+{
+    m_reminders->stop();
+    // The member's reminders and pushes leave the desktop, and their "Open"
+    // and "Renew" can no longer act for whoever is active next.
+    if (TBXDesktopNotifications *desktop = m_push->desktopNotifications())
+        desktop->closeAll();
+    TBXImageLoader::instance()->clearMemoryCache();
+}
+
+void TBXAppDelegate::addAccount()
+{
+    if (m_addingAccount || !TBXSession::currentSession()->user())
+        return;
+    saveScreens(root());
+    if (!TBXSession::currentSession()->setAside()) {
+        TBXAppContext::shared().showAlert(TBXTr("shell", "Failed to store session"),
+                                          TBXTr("shell", "Please report this to the developer."));
+        return;
+    }
+    leaveActiveMember();
+    m_addingAccount = true;
+    showLogin();
+}
+
+void TBXAppDelegate::cancelAddAccount()
+{
+    if (!m_addingAccount)
+        return;
+    const QList<TBXAccounts::Kept> kept = TBXAccounts::kept();
+    if (kept.isEmpty() || !TBXSession::currentSession()->switchTo(kept.first().id))
+        return;
+    m_addingAccount = false;
+    showActiveAccount();
+}
+
+void TBXAppDelegate::switchAccount(const QString &id)
+{
+    const auto session = TBXSession::currentSession();
+    if (!session->user())
+        return;
+    // The screens open now are the active account's, kept with it.
+    saveScreens(root());
+    if (!session->switchTo(id))
+        return;
+    leaveActiveMember();
+    showActiveAccount();
+}
+
+void TBXAppDelegate::showActiveAccount(bool pushOn)
+{
+    const auto session = TBXSession::currentSession();
+    loadSettings();
+    m_push->installPush(pushOn ? TBXPushController::SwitchOn::Always
+                               : TBXPushController::SwitchOn::KeepChoice);
+    TBXScreen *area = createAppMainViewController();
+    restoreScreens(area);
+    setRoot(area);
+    const QString name = session->user() ? session->user()->name() : QString();
+    const QString school = session->school() ? session->school()->name() : QString();
+    m_accountAnnouncement = TBXTr("shell", "Active account: %1, %2").arg(name, school);
+    if (m_window)
+        TBXAccessibility::announce(m_window, m_accountAnnouncement);
 }
 
 void TBXAppDelegate::installPush()

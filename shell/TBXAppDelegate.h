@@ -92,9 +92,24 @@ public:
 
     // The rest of what the areas may ask (TBXApplicationHooks).
     TBXScreen *createSettingsViewController() override;
-    // Log out: the push identity goes, the stored file goes, the sign-in
-    // area replaces the main area.
+    // Log out of the active account: the push identity goes, the stored file
+    // goes; the account kept last becomes the active one, or, with none, the
+    // sign-in area replaces the main area.
     void logOut() override;
+    // Several accounts (TBXAccounts): adding one keeps the active account and
+    // shows the sign-in area with a way back ("Cancel", cancelAddAccount);
+    // switching rebuilds the main area for the chosen account from its
+    // offline copy and says which account is active; log out of the active
+    // account makes the one kept last active (or shows the sign-in area);
+    // log out of all leaves nothing.
+    void addAccount() override;
+    void cancelAddAccount();
+    bool isAddingAccount() const { return m_addingAccount; }
+    void switchAccount(const QString &id) override;
+    void logOutOfAllAccounts() override;
+    // What the switch told assistive technology, last.
+    QString lastAccountAnnouncement() const { return m_accountAnnouncement; }
+
     // The member's push choice, as the installation holds it; switching it
     // saves the installation in the background.
     bool isPushEnabled() const override;
@@ -133,9 +148,17 @@ public:
 private:
     void setRoot(TBXScreen *root);
     void waitForFonts();
+    // What leaves the desktop and memory when the active member changes.
+    void leaveActiveMember();
+    // The main area of the account that just became active, its screens
+    // reopened, announced; push switched on for it when `pushOn`, else the
+    // device's choice kept.
+    void showActiveAccount(bool pushOn = false);
 
     QPointer<TBXWindow> m_window;
     TBXPushController *m_push = nullptr;
     TBXLoanReminders *m_reminders = nullptr;
     bool m_started = false;
+    bool m_addingAccount = false;
+    QString m_accountAnnouncement;
 };

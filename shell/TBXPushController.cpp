@@ -1,5 +1,6 @@
 #include "TBXPushController.h"
 
+#include "TBXAccounts.h"
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
 #include "TBXBuildConfig.h"
@@ -20,6 +21,7 @@ namespace {
 const QString kSchoolid = QStringLiteral("schoolid");
 const QString kUserid = QStringLiteral("userid");
 const QString kPushEnabled = QStringLiteral("pushEnabled");
+const QString kAccounts = QStringLiteral("accounts");
 } // namespace
 
 TBXPushController::TBXPushController(QObject *parent)
@@ -81,6 +83,19 @@ void TBXPushController::installPush(SwitchOn switchOn)
         current->setObject(session->user()->userid(), kUserid);
         current->setMemberToken(session->user()->auth());
     }
+    // The device's other accounts receive their pushes here too, each proven
+    // by its own token (sent, never stored in the installation).
+    QByteArrayList members;
+    QByteArrayList tokens;
+    for (const TBXAccounts::Kept &kept : TBXAccounts::kept()) {
+        members << QUrl::toPercentEncoding(kept.member());
+        tokens << QUrl::toPercentEncoding(kept.storage->user()->auth());
+    }
+    if (members.isEmpty())
+        current->removeObjectForKey(kAccounts);
+    else
+        current->setObject(QString::fromLatin1(members.join(';')), kAccounts);
+    current->setAccountTokens(tokens.join(';'));
     // At a start the member's own choice holds; an installation that never
     // had one starts with push on, as a sign-in would.
     if (switchOn == SwitchOn::Always || !current->fields().contains(kPushEnabled))
@@ -95,11 +110,14 @@ void TBXPushController::removePushInstallation()
         return;
     // Nothing of a member there (a start without a stored session): no
     // save is owed (one still owed is retried by the installation itself).
-    if (!current->fields().contains(kSchoolid) && !current->fields().contains(kUserid))
+    if (!current->fields().contains(kSchoolid) && !current->fields().contains(kUserid)
+        && !current->fields().contains(kAccounts))
         return;
     current->removeObjectForKey(kSchoolid);
     current->removeObjectForKey(kUserid);
+    current->removeObjectForKey(kAccounts);
     current->setMemberToken(QString());
+    current->setAccountTokens({});
     current->setObject(false, kPushEnabled);
     // The member's unread count goes from the launcher too.
     current->setBadge(0);
@@ -183,12 +201,43 @@ QString TBXPushController::alertText(const QVariantMap &aps)
     return result;
 }
 
+QString TBXPushController::keptAccountOf(const QVariantMap &payload)
+{
+    const QString userid = payload.value(kUserid).toString();
+    const QString schoolid = payload.value(kSchoolid).toString();
+    if (userid.isEmpty() || schoolid.isEmpty())
+        return {};
+    return TBXAccounts::idOfMember(schoolid + QLatin1Char('/') + userid);
+}
+
+QString TBXPushController::namedText(const QVariantMap &payload, const QString &text)
+{
+    const QString userid = payload.value(kUserid).toString();
+    const QString schoolid = payload.value(kSchoolid).toString();
+    if (text.isEmpty() || userid.isEmpty() || !TBXAccounts::hasKept())
+        return text;
+    QString name;
+    const auto session = TBXSession::currentSession();
+    if (session->user() && session->school() && session->user()->userid() == userid
+        && session->school()->schoolid() == schoolid) {
+        name = session->user()->name();
+    } else {
+        const QString member = schoolid + QLatin1Char('/') + userid;
+        for (const TBXAccounts::Kept &kept : TBXAccounts::kept()) {
+            if (kept.member() == member)
+                name = kept.storage->user()->name();
+        }
+    }
+    return name.isEmpty() ? text : TBXTr("shell", "For %1: %2").arg(name, text);
+}
+
 void TBXPushController::handlePush(const QVariantMap &payload)
 {
     if (!isApplicationActive())
         return;
     const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
-    const QString text = alertText(aps);
+    // With several accounts on the device the alert says whose it is.
+    const QString text = namedText(payload, alertText(aps));
     if (!text.isEmpty()) {
         TBXAppDelegate *app = TBXAppDelegate::shared();
         QWidget *context = app && app->window() ? static_cast<QWidget *>(app->window())
@@ -200,9 +249,16 @@ void TBXPushController::handlePush(const QVariantMap &payload)
             bool ok = false;
             const qint64 msgid = payload.value(QStringLiteral("msgid")).toLongLong(&ok);
             if (ok && msgid > 0)
-                alert->addAction(TBXTr("shell", "Show"), TBXAlertAction::Default, [msgid] {
-                    if (TBXAppDelegate *shown = TBXAppDelegate::shared())
-                        shown->openMessage(msgid);
+                alert->addAction(TBXTr("shell", "Show"), TBXAlertAction::Default, [msgid, payload] {
+                    TBXAppDelegate *shown = TBXAppDelegate::shared();
+                    if (!shown)
+                        return;
+                    // A push for another account on the device opens that
+                    // account first.
+                    const QString kept = keptAccountOf(payload);
+                    if (!kept.isEmpty())
+                        shown->switchAccount(kept);
+                    shown->openMessage(msgid);
                 });
             alert->showIn(context);
             m_lastAlert = alert;
@@ -231,7 +287,7 @@ void TBXPushController::notificationArrived(const QVariantMap &payload)
     const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
     if (aps.contains(QStringLiteral("badge")) && installation())
         installation()->setBadge(aps.value(QStringLiteral("badge")).toInt());
-    const QString text = alertText(aps);
+    const QString text = namedText(payload, alertText(aps));
     if (text.isEmpty() || !m_desktop)
         return;
     m_desktop->notify(QGuiApplication::applicationDisplayName(),
@@ -245,6 +301,10 @@ void TBXPushController::openedFromNotification(const QVariantMap &payload)
     TBXAppDelegate *app = TBXAppDelegate::shared();
     if (!app)
         return;
+    // A push for another account on the device opens that account first.
+    const QString kept = keptAccountOf(payload);
+    if (!kept.isEmpty())
+        app->switchAccount(kept);
     // Still inactive here, so the opening is counted as one from the
     // notification, as on a phone.
     app->didReceiveRemoteNotification(payload);

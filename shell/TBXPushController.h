@@ -52,6 +52,13 @@ public:
     // The text a notification shows: "alert" as text, or "loc-key" looked up
     // in the text table with "loc-args" in place of its %@ (or %n$@).
     static QString alertText(const QVariantMap &aps);
+    // The kept account a notification is for ("schoolid" and "userid" of
+    // its payload); empty when it is for the active account or for none on
+    // the device.
+    static QString keptAccountOf(const QVariantMap &payload);
+    // `text` with the name of the account it is for ("For Anna: ...") while
+    // the device keeps several accounts; as it is otherwise.
+    static QString namedText(const QVariantMap &payload, const QString &text);
 
     TBXDesktopNotifications *desktopNotifications() const { return m_desktop; }
     // Tests decide whether the application counts as active.

@@ -3,6 +3,7 @@
 #include "TBXLocalization.h"
 
 #include "TBXAboutViewController.h"
+#include "TBXAccounts.h"
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
@@ -65,7 +66,7 @@ void TBXSettingsViewController::viewWillAppear(bool animated)
 
 int TBXSettingsViewController::numberOfSections(TBXTableView *)
 {
-    return 2;
+    return 3;
 }
 
 int TBXSettingsViewController::numberOfRowsInSection(TBXTableView *, int section)
@@ -93,6 +94,14 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
         cell->setAccessibleName(cell->textLabel()->text());
         return cell;
     }
+    if (indexPath.section() == 1) {
+        TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
+            QStringLiteral("TBXSettingsAddAccountCell"), indexPath);
+        cell->textLabel()->setText(TBXTr("shell", "Add account"));
+        cell->textLabel()->setAlignment(Qt::AlignCenter);
+        cell->setAccessibleName(cell->textLabel()->text());
+        return cell;
+    }
     TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
         QStringLiteral("TBXSettingsLogoutCell"), indexPath);
     cell->textLabel()->setText(logoutTitle());
@@ -106,10 +115,14 @@ void TBXSettingsViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
                                                         const TBXIndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section() == 0)
+    if (indexPath.section() == 0) {
         openSubmenu(indexPath.row());
-    else
+    } else if (indexPath.section() == 1) {
+        if (TBXAppDelegate *app = TBXAppDelegate::shared())
+            app->addAccount();
+    } else {
         showLogoutSheet();
+    }
 }
 
 void TBXSettingsViewController::openSubmenu(int row)
@@ -145,6 +158,14 @@ void TBXSettingsViewController::showLogoutSheet()
         if (TBXAppDelegate *app = TBXAppDelegate::shared())
             app->logOut();
     });
+    // With other accounts on the device, log out leaves them unless asked.
+    if (TBXAccounts::hasKept()) {
+        m_logoutSheet->addAction(
+            TBXTr("shell", "Log out of all accounts"), TBXAlertAction::Destructive, [] {
+                if (TBXAppDelegate *app = TBXAppDelegate::shared())
+                    app->logOutOfAllAccounts();
+            });
+    }
     m_logoutSheet->addAction(TBXTr("shell", "Cancel"), TBXAlertAction::Cancel);
     m_logoutSheet->showIn(this);
 }

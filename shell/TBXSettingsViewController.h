@@ -10,7 +10,9 @@
 #include <QVariantMap>
 
 // "Settings": the sub-screens "Push Notifications" and "About" (each made
-// once and kept), and "Log Out <name>" with its confirmation sheet.
+// once and kept), "Add account", and "Log Out <name>" with its confirmation
+// sheet (which also offers "Log out of all accounts" while other accounts
+// are kept on the device).
 class TBXSettingsViewController : public TBXTableViewController
 {
     Q_OBJECT

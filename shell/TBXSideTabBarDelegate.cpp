@@ -5,6 +5,9 @@
 #include "TBXSettingsViewController.h"
 #include "TBXSideTabBarController.h"
 #include "TBXTabBarButton.h"
+#include "TBXUserRootViewController.h"
+
+#include <QWidget>
 
 TBXSideTabBarDelegate::TBXSideTabBarDelegate(QObject *parent)
     : QObject(parent)
@@ -15,6 +18,8 @@ TBXSideTabBarDelegate::~TBXSideTabBarDelegate()
     // The popover lives in the window's overlay layer, not under the main
     // area: it goes with the area that made it.
     delete m_popover;
+    if (m_accountsSheet)
+        m_accountsSheet->dismiss();
 }
 
 void TBXSideTabBarDelegate::attachTo(TBXSideTabBarController *sideTabBar)
@@ -22,7 +27,20 @@ void TBXSideTabBarDelegate::attachTo(TBXSideTabBarController *sideTabBar)
     connect(sideTabBar,
             &TBXSideTabBarController::extraItemSelected,
             this,
-            [this](int, TBXTabBarButton *button) { didSelectSettings(button); });
+            [this](int index, TBXTabBarButton *button) {
+                if (index == kAccountsItem)
+                    didSelectAccounts(button);
+                else
+                    didSelectSettings(button);
+            });
+}
+
+void TBXSideTabBarDelegate::didSelectAccounts(TBXTabBarButton *button)
+{
+    if (!button || (m_accountsSheet && m_accountsSheet->isShowing()))
+        return;
+    // The User page beside it shows the account that is active now.
+    m_accountsSheet = TBXUserRootViewController::showAccountsSheet(button, QString(), true);
 }
 
 void TBXSideTabBarDelegate::didSelectSettings(TBXTabBarButton *button)

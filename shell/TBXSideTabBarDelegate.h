@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBXAlertController.h"
 #include "TBXNavigationController.h"
 #include "TBXPopover.h"
 #include "TBXTabBarButton.h"
@@ -11,7 +12,8 @@
 class TBXSideTabBarController;
 
 // The tablet side tab bar's delegate: its extra "Settings" item opens the
-// settings popover next to the item's button.
+// settings popover next to the item's button; its "Accounts" item the sheet
+// of the device's accounts (switch to one, add one).
 class TBXSideTabBarDelegate : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,8 @@ public:
     static constexpr int kPopoverWidth = 320;
     static constexpr int kPopoverHeight = 360;
     static constexpr int kArrowShift = 15;
+    // The extra items' order: "Settings", then "Accounts".
+    static constexpr int kAccountsItem = 1;
 
     explicit TBXSideTabBarDelegate(QObject *parent = nullptr);
     ~TBXSideTabBarDelegate() override;
@@ -28,6 +32,9 @@ public:
 
     // The "Settings" item was chosen with that button.
     void didSelectSettings(TBXTabBarButton *button);
+    // The "Accounts" item was chosen.
+    void didSelectAccounts(TBXTabBarButton *button);
+    TBXAlertController *accountsSheet() const { return m_accountsSheet; }
     // Asked before the popover closes: unmarks the button, always allows it.
     bool popoverControllerShouldDismissPopover(TBXPopover *popover);
 
@@ -39,4 +46,5 @@ private:
     QPointer<TBXPopover> m_popover;
     QPointer<TBXNavigationController> m_navigation;
     QPointer<TBXTabBarButton> m_button;
+    QPointer<TBXAlertController> m_accountsSheet;
 };

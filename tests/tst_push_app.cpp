@@ -103,9 +103,14 @@ private slots:
     void badgeIsResetWhenActive_data();
     void badgeIsResetWhenActive();
     void dueDateRemindersOnceThenOpenAndRenew();
+    void desktopPushForAKeptAccountOpensIt();
 
 private:
-    void signIn();
+    // Signs a demo member in at the school at `position` (by default demo at
+    // the first).
+    void signIn(const QString &userid = QStringLiteral("demo"),
+                const QString &password = QStringLiteral("demo"),
+                int position = 0);
     // Activates a shown notification's action, as the desktop reports it.
     void invokeAction(uint id, const QString &key);
     // A settings screen on the User tab's stack, as a phone shows it.
@@ -224,9 +229,9 @@ void TestPushApp::waitForSentinelSave()
     QTRY_VERIFY(!installation()->isSaving());
 }
 
-void TestPushApp::signIn()
+void TestPushApp::signIn(const QString &userid, const QString &password, int position)
 {
-    TBXDemoSchool *school = m_demo.schools().first();
+    TBXDemoSchool *school = m_demo.schools().at(position);
     auto record = std::make_shared<TBXSchool>();
     record->setSchoolid(school->schoolid());
     record->setName(QStringLiteral("Demo"));
@@ -238,14 +243,14 @@ void TestPushApp::signIn()
     std::shared_ptr<TBXLoginAction> reply;
     bool done = false;
     TBXLoginAction::performWithUserId(
-        "demo", "demo", [&](std::shared_ptr<TBXLoginAction> r, const TBXError &) {
+        userid, password, [&](std::shared_ptr<TBXLoginAction> r, const TBXError &) {
             reply = r;
             done = true;
         });
     QTRY_VERIFY(done);
     QVERIFY(reply && reply->isSuccess());
     TBXAppDelegate::shared()->signInWithUser(
-        TBXUser::initWithLoginResult(*reply, {{"id", "demo"}}));
+        TBXUser::initWithLoginResult(*reply, {{"id", userid}}));
 }
 
 TBXSettingsViewController *TestPushApp::openSettings()
@@ -633,6 +638,33 @@ void TestPushApp::dueDateRemindersOnceThenOpenAndRenew()
     QTRY_COMPARE(checked.count(), 4);
     QCOMPARE(checked.last().first().toInt(), 0);
     QCOMPARE(m_notifications->shown.size(), before);
+}
+
+// With two accounts on the device, a push for the one not active shows on
+// the desktop with its member's name, and activating it opens that account.
+void TestPushApp::desktopPushForAKeptAccountOpensIt()
+{
+    TBXAppDelegate *app = TBXAppDelegate::shared();
+    signIn();
+    app->addAccount();
+    signIn(QStringLiteral("anna"), QStringLiteral("anna2024"), 1);
+    QCOMPARE(TBXSession::currentSession()->user()->userid(), QStringLiteral("anna"));
+    waitForSentinelSave();
+    m_active = false;
+    const qsizetype shownBefore = m_notifications->shown.size();
+    const QString schoolid = m_demo.schools().first()->schoolid();
+    m_messenger->sendMessage(schoolid, "demo", "Your reservation is ready", "", true);
+    QTRY_COMPARE(m_notifications->shown.size(), shownBefore + 1);
+    const FakeNotifications::Shown shown = m_notifications->shown.last();
+    QCOMPARE(shown.body, QStringLiteral("For Demi Lezer: Your reservation is ready"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+    signal << shown.id << QStringLiteral("default");
+    QVERIFY(QDBusConnection(QStringLiteral("fake")).send(signal));
+    QTRY_COMPARE(TBXSession::currentSession()->user()->userid(), QStringLiteral("demo"));
+    QCOMPARE(app->root()->objectName(), QStringLiteral("mainArea"));
+    m_active = true;
+    app->logOutOfAllAccounts();
 }
 
 int main(int argc, char *argv[])

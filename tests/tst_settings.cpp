@@ -154,7 +154,7 @@ void TestSettings::screensAreNamedAndReachable_data()
     QTest::addColumn<int>("submenu"); // -1: the settings screen itself
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QStringList>("names");
-    const QStringList settings{"Push Notifications", "About", "Log Out Jansen"};
+    const QStringList settings{"Push Notifications", "About", "Add account", "Log Out Jansen"};
     for (bool pad : {false, true}) {
         const char *kind = pad ? "tablet" : "phone";
         QTest::addRow("%s settings", kind) << pad << -1 << QAccessible::ListItem << settings;

@@ -143,8 +143,9 @@ void TestShell::mainAreaTabs()
     QCOMPARE(tabs->selectedIndex(), 0);
     if (pad) {
         auto *side = qobject_cast<TBXSideTabBarController *>(tabs);
-        QCOMPARE(side->extraItems().size(), 1);
+        QCOMPARE(side->extraItems().size(), 2);
         QCOMPARE(side->extraItems().first()->title(), QStringLiteral("Settings"));
+        QCOMPARE(side->extraItems().last()->title(), QStringLiteral("Accounts"));
         QCOMPARE(side->tabBarBackgroundColor().lightnessF() > 0.95, true);
         QVERIFY(side->findChild<TBXSideTabBarDelegate *>());
         // The frame asks for no room for a status bar above the tabs.

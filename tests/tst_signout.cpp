@@ -171,7 +171,7 @@ void TestSignOut::cleanup()
     serveReplies(0);
     if (!m_push)
         QVERIFY(startPush(m_pushPort));
-    if (TBXSession::currentSession()->user())
+    while (TBXSession::currentSession()->user())
         TBXAppDelegate::shared()->logOut();
     QTRY_VERIFY(!installation()->hasPendingSave() && !installation()->isSaving());
 }
@@ -311,6 +311,8 @@ void TestSignOut::nothingOfTheMemberStays_data()
     QTest::newRow("log out with replies on their way") << "in flight";
     QTest::newRow("log out with the push service down") << "push down";
     QTest::newRow("a second member signs in") << "second member";
+    QTest::newRow("log out of one of two accounts") << "another account stays";
+    QTest::newRow("log out of all accounts") << "all accounts";
 }
 
 void TestSignOut::nothingOfTheMemberStays()
@@ -319,6 +321,13 @@ void TestSignOut::nothingOfTheMemberStays()
     TBXAppDelegate *app = TBXAppDelegate::shared();
     const Member first{QStringLiteral("pupil-a"),
                        QStringLiteral("TOKEN-") + QUuid::createUuid().toString(QUuid::Id128)};
+    // Another account on the device, kept while the first is added.
+    const Member other{QStringLiteral("pupil-c"), QStringLiteral("TOKEN-C")};
+    const bool twoAccounts = how == "another account stays" || how == "all accounts";
+    if (twoAccounts) {
+        signIn(other);
+        app->addAccount();
+    }
     leaveTraces(first);
 
     // Replies asked for before log out that arrive after it.
@@ -354,8 +363,13 @@ void TestSignOut::nothingOfTheMemberStays()
         m_push.reset();
     }
 
-    app->logOut();
-    QCOMPARE(app->root()->objectName(), QStringLiteral("loginArea"));
+    if (how == "all accounts")
+        app->logOutOfAllAccounts();
+    else
+        app->logOut();
+    QCOMPARE(app->root()->objectName(),
+             how == "another account stays" ? QStringLiteral("mainArea")
+                                            : QStringLiteral("loginArea"));
     // Going to the background after log out saves nothing of the member.
     app->applicationEvent(TBXAppDelegate::Event::WillResignActive);
     app->applicationEvent(TBXAppDelegate::Event::DidEnterBackground);
@@ -374,8 +388,22 @@ void TestSignOut::nothingOfTheMemberStays()
         QTRY_VERIFY(!installation()->hasPendingSave());
     }
     QTRY_VERIFY(!installation()->isSaving());
-    QCOMPARE(m_push->installation(installation()->installationId()).value("pushEnabled"),
-             QJsonValue(false));
+    if (how == "another account stays") {
+        // The kept account is the active one now, push on for it.
+        QCOMPARE(TBXSession::currentSession()->user()->userid(), other.userid);
+        QTRY_COMPARE(
+            m_push->installation(installation()->installationId()).value("userid").toString(),
+            other.userid);
+        QCOMPARE(m_push->installation(installation()->installationId()).value("pushEnabled"),
+                 QJsonValue(true));
+    } else {
+        QCOMPARE(m_push->installation(installation()->installationId()).value("pushEnabled"),
+                 QJsonValue(false));
+    }
+    if (how == "all accounts") {
+        const QStringList otherLeft = tracesOf(other);
+        QVERIFY2(otherLeft.isEmpty(), qPrintable(otherLeft.join(", ")));
+    }
 
     if (how == "second member") {
         const Member second{QStringLiteral("pupil-b"), QStringLiteral("TOKEN-B")};

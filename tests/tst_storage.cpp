@@ -1,3 +1,4 @@
+#include "TBXAccounts.h"
 #include "TBXAppContext.h"
 #include "TBXInboxStorage.h"
 #include "TBXSchool.h"
@@ -77,6 +78,9 @@ private slots:
     void barcodeURL();
     void sessionURL();
     void concurrentReadStateAccess();
+    void switchKeepsEachAccountsFiles();
+    void keptAccountsOnlyFromTheirOwnFiles_data();
+    void keptAccountsOnlyFromTheirOwnFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -427,6 +431,113 @@ void TestStorage::concurrentReadStateAccess()
     QVERIFY(storage->save());
     QCOMPARE(readStoredObject().value("inbox").toObject().value("readMessages").toObject().size(),
              200);
+}
+
+// Two accounts on one device: switching keeps the one left (its stored
+// state and open screens) in its own folder and hands the chosen one's back.
+void TestStorage::switchKeepsEachAccountsFiles()
+{
+    auto session = TBXSession::currentSession();
+    session->setSchool(makeSchool());
+    session->setUser(makeUser());
+    session->store();
+    TBXStorage::sharedStorage()->inbox()->setRead("11", true);
+    TBXStorage::sharedStorage()->setRemindersEnabled(false);
+    QFile screens(TBXSession::screensPath());
+    QVERIFY(screens.open(QIODevice::WriteOnly));
+    screens.write("{\"screens\":\"piet\"}");
+    screens.close();
+
+    auto other = std::make_shared<TBXStorage>();
+    other->setSchool(makeSchool());
+    auto anna = makeUser();
+    anna->setUserid("anna");
+    anna->setAuth("ANNA-TOKEN");
+    anna->setName("Anna");
+    other->setUser(anna);
+    QVERIFY(TBXAccounts::keep(other, QString()));
+    const QString annaId = TBXAccounts::kept().first().id;
+
+    const quint64 before = TBXSession::presence();
+    QVERIFY(session->switchTo(annaId));
+    QVERIFY(TBXSession::presence() > before);
+    QCOMPARE(session->user()->userid(), QStringLiteral("anna"));
+    QCOMPARE(readStoredObject().value("user").toObject().value("userid").toString(),
+             QStringLiteral("anna"));
+    QVERIFY(!TBXStorage::sharedStorage()->inbox()->isRead("11"));
+    // The reminders switch is the device's.
+    QVERIFY(!TBXStorage::sharedStorage()->remindersEnabled());
+    QVERIFY(!QFile::exists(TBXSession::screensPath()));
+    const QList<TBXAccounts::Kept> kept = TBXAccounts::kept();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().member(), QStringLiteral("7/piet"));
+    QVERIFY(kept.first().storage->inbox()->isRead("11"));
+    QVERIFY(!QDir(TBXAccounts::directory()).exists(annaId));
+
+    QVERIFY(session->switchTo(kept.first().id));
+    QCOMPARE(session->user()->userid(), QStringLiteral("piet"));
+    QVERIFY(TBXStorage::sharedStorage()->inbox()->isRead("11"));
+    QVERIFY(screens.open(QIODevice::ReadOnly));
+    QCOMPARE(screens.readAll(), QByteArray("{\"screens\":\"piet\"}"));
+    screens.close();
+    // A kept account that is gone: nothing changes.
+    QVERIFY(!session->switchTo(annaId));
+    QCOMPARE(session->user()->userid(), QStringLiteral("piet"));
+    QCOMPARE(TBXAccounts::kept().first().member(), QStringLiteral("7/anna"));
+}
+
+void TestStorage::keptAccountsOnlyFromTheirOwnFiles_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("folderStays");
+    QTest::newRow("a stored state that does not read is removed") << "bad json" << false;
+    QTest::newRow("a folder not named as an account is left alone") << "other name" << true;
+    QTest::newRow("a link in place of a stored state is not followed") << "linked state" << false;
+    QTest::newRow("a link in place of the accounts folder is not written through")
+        << "linked folder" << true;
+}
+
+void TestStorage::keptAccountsOnlyFromTheirOwnFiles()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, folderStays);
+    QTemporaryDir elsewhere;
+    const QString valid = fixture("valid.json");
+    const QString root = TBXAccounts::directory();
+    QString folder = root + "/000001-0123456789abcdef";
+    if (setup == "linked folder") {
+        QVERIFY(QFile::link(elsewhere.path(), root));
+        folder = root;
+    } else {
+        if (setup == "other name")
+            folder = root + "/notes";
+        QVERIFY(QDir().mkpath(folder));
+        const QString state = folder + "/storage.json";
+        if (setup == "bad json") {
+            QFile file(state);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{not json");
+        } else if (setup == "linked state") {
+            QVERIFY(QFile::copy(valid, elsewhere.filePath("storage.json")));
+            QVERIFY(QFile::link(elsewhere.filePath("storage.json"), state));
+        } else {
+            QVERIFY(QFile::copy(valid, state));
+        }
+    }
+    QCOMPARE(TBXAccounts::kept().size(), 0);
+    QCOMPARE(QFileInfo::exists(folder), folderStays);
+    if (setup == "linked folder") {
+        // Keeping an account refuses to write below a link.
+        auto storage = std::make_shared<TBXStorage>();
+        storage->setSchool(makeSchool());
+        storage->setUser(makeUser());
+        QVERIFY(!TBXAccounts::keep(storage, QString()));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+    // What the link pointed at is left as it was.
+    if (setup == "linked state")
+        QVERIFY(QFile::exists(elsewhere.filePath("storage.json")));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -344,7 +344,7 @@ void TestUser::identityRows()
         QStringList(
             {"ID=demo", "Name=Demi Lezer", "Organization=Het Stedelijk Lyceum", "Email=" + email}));
     TBXTableView *table = m_user->tableView();
-    QCOMPARE(table->numberOfSections(), 5);
+    QCOMPARE(table->numberOfSections(), 6);
     QCOMPARE(table->rectForRowAtIndexPath(TBXIndexPath(1, 0)).height(), 34);
     QCOMPARE(table->rectForRowAtIndexPath(TBXIndexPath(2, 2)).height(), 34);
     QCOMPARE(table->rectForRowAtIndexPath(TBXIndexPath(3, 0)).height(), 44);

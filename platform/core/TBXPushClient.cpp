@@ -117,7 +117,8 @@ QUrl TBXPushClient::webSocketUrl(const QString &path) const
 QNetworkReply *TBXPushClient::send(const QByteArray &method,
                                    const QString &path,
                                    const QJsonObject &body,
-                                   const QString &memberToken)
+                                   const QString &memberToken,
+                                   const QByteArray &accountTokens)
 {
     QNetworkRequest request(httpUrl(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -127,6 +128,8 @@ QNetworkReply *TBXPushClient::send(const QByteArray &method,
         request.setRawHeader(kDeviceTokenHeader, m_installation->deviceToken().toHex());
     if (!memberToken.isEmpty())
         request.setRawHeader(kMemberTokenHeader, memberToken.toUtf8());
+    if (!accountTokens.isEmpty())
+        request.setRawHeader(QByteArrayLiteral("X-TBX-Account-Tokens"), accountTokens);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(kTransferTimeout);

@@ -70,11 +70,13 @@ public:
     // Sends a JSON body with the keys; the reply is the caller's to delete.
     // Carries the installation's device token once it has one (the service
     // lets only its holder read or change the installation) and memberToken
-    // when given (the proof that the member it names is signed in here).
+    // when given (the proof that the member it names is signed in here), and
+    // accountTokens (X-TBX-Account-Tokens) for the device's other accounts.
     QNetworkReply *send(const QByteArray &method,
                         const QString &path,
                         const QJsonObject &body,
-                        const QString &memberToken = QString());
+                        const QString &memberToken = QString(),
+                        const QByteArray &accountTokens = QByteArray());
 
     // Failures after which trying again may help (no answer, a server error).
     static bool isRetryable(QNetworkReply *reply);

@@ -122,11 +122,12 @@ void TBXPushInstallation::send()
     m_inFlight = true;
     m_retryTimer.stop();
     const quint64 covers = m_pendingEventual;
-    QNetworkReply *reply
-        = m_client->send("PUT",
-                         QStringLiteral("/installations/") + m_installationId,
-                         toJson(),
-                         m_fields.contains(QStringLiteral("userid")) ? m_memberToken : QString());
+    QNetworkReply *reply = m_client->send(
+        "PUT",
+        QStringLiteral("/installations/") + m_installationId,
+        toJson(),
+        m_fields.contains(QStringLiteral("userid")) ? m_memberToken : QString(),
+        m_fields.contains(QStringLiteral("accounts")) ? m_accountTokens : QByteArray());
     connect(reply, &QNetworkReply::finished, this, [this, reply, covers] {
         reply->deleteLater();
         m_inFlight = false;

@@ -43,6 +43,10 @@ public:
     // the member named in the fields is signed in on this device; held in
     // memory only (the stored state keeps it), empty after log out.
     void setMemberToken(const QString &token) { m_memberToken = token; }
+    // The tokens of the device's other accounts, in the order the "accounts"
+    // field lists them (each percent-encoded, ";" between), the same way in
+    // memory only.
+    void setAccountTokens(const QByteArray &tokens) { m_accountTokens = tokens; }
 
     void saveInBackground();
     void saveEventually();
@@ -76,6 +80,7 @@ private:
     int m_badge = 0;
     QByteArray m_deviceToken;
     QString m_memberToken;
+    QByteArray m_accountTokens;
 
     // Saves are sent one at a time, each with the record as it is when sent;
     // a save asked for meanwhile follows when the one in flight is done.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TBXScreen;
 
 // What the screens of an area may ask of the application object. The
@@ -26,9 +28,17 @@ public:
     // A new settings screen (the phone's User tab opens it); the caller owns
     // it.
     virtual TBXScreen *createSettingsViewController() = 0;
-    // Logs the member out: the push identity goes, the stored session is
-    // removed and the sign-in area replaces the main area.
+    // Logs the active member out: the push identity goes, the stored session
+    // is removed; another account kept on the device becomes the active one,
+    // else the sign-in area replaces the main area.
     virtual void logOut() = 0;
+    // Several accounts on one device (TBXAccounts). Adding one keeps the
+    // active account and starts the sign-in flow; switching makes a kept
+    // account the active one and rebuilds the main area from its offline
+    // copy; log out of all accounts leaves none. The defaults do nothing.
+    virtual void addAccount() {}
+    virtual void switchAccount(const QString &id) { Q_UNUSED(id) }
+    virtual void logOutOfAllAccounts() {}
     // The push switch: whether the member wants push notifications.
     virtual bool isPushEnabled() const = 0;
     virtual void setPushEnabled(bool enabled) = 0;

@@ -121,6 +121,30 @@
         <source>Library card, number %1</source>
         <translation>Library card, number %1</translation>
     </message>
+    <message>
+        <source>Switch account</source>
+        <translation>Switch account</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>Active account: %1, %2</source>
+        <translation>Active account: %1, %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
 </context>
 <context>
     <name>catalogue</name>
@@ -491,6 +515,22 @@
     <message>
         <source>Overdue since %1</source>
         <translation>Overdue since %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>All accounts</source>
+        <translation>All accounts</translation>
+    </message>
+    <message>
+        <source>Reservation, available</source>
+        <translation>Reservation, available</translation>
+    </message>
+    <message>
+        <source>Reservation, not available</source>
+        <translation>Reservation, not available</translation>
     </message>
 </context>
 <context>
@@ -899,6 +939,38 @@
     <message>
         <source>Show</source>
         <translation>Show</translation>
+    </message>
+    <message>
+        <source>Cancel adding an account</source>
+        <translation>Cancel adding an account</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message>
+        <source>Failed to store session</source>
+        <translation>Failed to store session</translation>
+    </message>
+    <message>
+        <source>Please report this to the developer.</source>
+        <translation>Please report this to the developer.</translation>
+    </message>
+    <message>
+        <source>Active account: %1, %2</source>
+        <translation>Active account: %1, %2</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Add account</translation>
+    </message>
+    <message>
+        <source>Log out of all accounts</source>
+        <translation>Log out of all accounts</translation>
+    </message>
+    <message>
+        <source>For %1: %2</source>
+        <translation>For %1: %2</translation>
     </message>
 </context>
 <context>

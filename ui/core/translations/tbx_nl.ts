@@ -121,6 +121,30 @@
         <source>Library card, number %1</source>
         <translation>Bibliotheekpas, nummer %1</translation>
     </message>
+    <message>
+        <source>Switch account</source>
+        <translation>Wissel van account</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Account toevoegen</translation>
+    </message>
+    <message>
+        <source>Active account: %1, %2</source>
+        <translation>Actief account: %1, %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
 </context>
 <context>
     <name>catalogue</name>
@@ -491,6 +515,22 @@
     <message>
         <source>Overdue since %1</source>
         <translation>Te laat sinds %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>All accounts</source>
+        <translation>Alle accounts</translation>
+    </message>
+    <message>
+        <source>Reservation, available</source>
+        <translation>Reservering, beschikbaar</translation>
+    </message>
+    <message>
+        <source>Reservation, not available</source>
+        <translation>Reservering, niet beschikbaar</translation>
     </message>
 </context>
 <context>
@@ -899,6 +939,38 @@
     <message>
         <source>Show</source>
         <translation>Tonen</translation>
+    </message>
+    <message>
+        <source>Cancel adding an account</source>
+        <translation>Account toevoegen annuleren</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message>
+        <source>Failed to store session</source>
+        <translation>Sessie opslaan mislukt</translation>
+    </message>
+    <message>
+        <source>Please report this to the developer.</source>
+        <translation>Meld dit alsjeblieft aan de ontwikkelaar.</translation>
+    </message>
+    <message>
+        <source>Active account: %1, %2</source>
+        <translation>Actief account: %1, %2</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Account toevoegen</translation>
+    </message>
+    <message>
+        <source>Log out of all accounts</source>
+        <translation>Uitloggen bij alle accounts</translation>
+    </message>
+    <message>
+        <source>For %1: %2</source>
+        <translation>Voor %1: %2</translation>
     </message>
 </context>
 <context>
