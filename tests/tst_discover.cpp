@@ -594,6 +594,11 @@ void TestDiscover::initialTermsAreSearchedAndShown()
         pl->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 1)));
     QCOMPARE(row->accessoryLabel()->text(), QStringLiteral("101 p."));
     QVERIFY(!row->showRating());
+    // The row is as tall as a book row: cover, author and collation shown.
+    QVERIFY2(row->height() >= TBXListItemCell::rowHeight,
+             qPrintable(QString::number(row->height())));
+    for (QLabel *line : {row->titleLabel(), row->authorLabel(), row->accessoryLabel()})
+        QVERIFY2(row->contentView()->rect().contains(line->geometry()), qPrintable(line->text()));
     QCOMPARE(pl->tableView()->separatorStyle(), TBXTableView::SeparatorStyle::SingleLine);
 }
 
@@ -783,6 +788,8 @@ void TestDiscover::aFailedOrEmptyPageIsAskedOnceAndOffersRetry()
     // A failure ends the list with a row that asks again when chosen.
     QVERIFY(pl->isShowingRetryRow());
     QCOMPARE(table->numberOfRowsInSection(0), 8);
+    // Below seven full-height hits.
+    table->scrollToRowAtIndexPath(TBXIndexPath(0, 7), TBXTableView::ScrollPosition::Bottom);
     TBXTableViewCell *retry = table->cellForRowAtIndexPath(TBXIndexPath(0, 7));
     QVERIFY(retry);
     QCOMPARE(retry->textLabel()->text(),

@@ -158,6 +158,7 @@ private slots:
     void backReturnsToTheOpenedRow();
     void listCountsItsRowsNotItsWidgets();
     void zeroHeightRowsAreHiddenAndSkipped();
+    void decorativeRowsTakeNoFocus();
     void windowTitleFollowsScreen();
     void navigationTitleUsesTheRoom_data();
     void navigationTitleUsesTheRoom();
@@ -895,6 +896,45 @@ void TestNavA11y::zeroHeightRowsAreHiddenAndSkipped()
     QCOMPARE(table->indexPathForFocusedRow(), TBXIndexPath(0, 0));
     for (const Element &e : controls(m_window.get()))
         QVERIFY2(e.name != QStringLiteral("Row 0.1"), qPrintable(describe(e)));
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+}
+
+// A row that only draws (a group's closing edge) is passed over by the
+// arrows, Home and End and by the keyboard entering the list, also when it
+// is the last row; the others are reached as before.
+void TestNavA11y::decorativeRowsTakeNoFocus()
+{
+    class Decorated : public TBXTableViewDelegate
+    {
+    public:
+        bool canFocusRowAtIndexPath(TBXTableView *, const TBXIndexPath &p) override
+        {
+            return p != TBXIndexPath(0, 0) && p != TBXIndexPath(0, 1) && p != TBXIndexPath(1, 0);
+        }
+    };
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Grouped, screen);
+    layout->addWidget(table);
+    Rows rows;
+    Decorated decorated;
+    table->setDataSource(&rows);
+    table->setDelegate(&decorated);
+    m_window->setRootViewController(screen);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({1, 0}));
+    table->setFocus(Qt::TabFocusReason);
+    const QList<QPair<Qt::Key, TBXIndexPath>> steps{{Qt::Key_Home, {0, 2}},
+                                                    {Qt::Key_Down, {0, 2}},
+                                                    {Qt::Key_Up, {0, 2}},
+                                                    {Qt::Key_End, {0, 2}},
+                                                    {Qt::Key_Home, {0, 2}}};
+    for (const auto &[key, expected] : steps) {
+        QTest::keyClick(table, key);
+        QCOMPARE(table->indexPathForFocusedRow(), expected);
+    }
     table->setDataSource(nullptr);
     table->setDelegate(nullptr);
 }
