@@ -162,8 +162,23 @@ void TBXTableSelection::follow(const TBXTableUpdatePlan &plan)
 {
     if (m_selected.isValid())
         m_selected = plan.newPathFor(m_selected);
-    if (m_focused.isValid())
-        m_focused = plan.newPathFor(m_focused);
+    if (!m_focused.isValid())
+        return;
+    const TBXIndexPath before = m_focused;
+    m_focused = plan.newPathFor(before);
+    if (m_focused.isValid() || !plan.isDeleted(before))
+        return;
+    // The focused row went: the keyboard moves to the row that took its
+    // place (the next one), else to the one before it, else stays on the
+    // list itself.
+    const TBXIndexPath next(before.section(), before.row());
+    const TBXIndexPath previous(before.section(), before.row() - 1);
+    if (m_layout.isValid(next))
+        m_focused = next;
+    else if (m_layout.isValid(previous))
+        m_focused = previous;
+    if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
+        cell->setHighlighted(showsFocus());
 }
 
 void TBXTableSelection::listenTo(TBXTableGesture *gesture)
