@@ -172,6 +172,16 @@ void TestAboutWeb::pages()
         }(),
         15000);
 
+    // Tab and Shift+Tab leave the page for the sheet's Cancel, and come
+    // back into it.
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        web->setFocus(Qt::OtherFocusReason);
+        QWidget *page = QApplication::focusWidget();
+        QVERIFY(page && web->isAncestorOf(page));
+        QTest::keyClick(page, Qt::Key_Tab, modifiers);
+        QWidget *left = QApplication::focusWidget();
+        QVERIFY(left && host->isAncestorOf(left) && !web->isAncestorOf(left) && left != web);
+    }
     // Escape from inside the page closes it, and the keyboard is back on
     // the About screen's list that opened it.
     web->setFocus(Qt::OtherFocusReason);

@@ -26,14 +26,17 @@
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
 #include "TBXTextFieldCell.h"
+#include "TBXWebView.h"
 #include "TBXWheelPicker.h"
 #include "TBXWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 using namespace TBXAccessibilityWalk;
@@ -159,6 +162,8 @@ private slots:
     void listCountsItsRowsNotItsWidgets();
     void zeroHeightRowsAreHiddenAndSkipped();
     void decorativeRowsTakeNoFocus();
+    void tabLeavesAWebPage_data();
+    void tabLeavesAWebPage();
     void windowTitleFollowsScreen();
     void navigationTitleUsesTheRoom_data();
     void navigationTitleUsesTheRoom();
@@ -937,6 +942,49 @@ void TestNavA11y::decorativeRowsTakeNoFocus()
     }
     table->setDataSource(nullptr);
     table->setDelegate(nullptr);
+}
+
+void TestNavA11y::tabLeavesAWebPage_data()
+{
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Tab") << false << "after";
+    QTest::newRow("Shift+Tab") << true << "before";
+}
+
+// A page (the manual, the licences) holds Tab among its links: Tab and
+// Shift+Tab leave it for the controls after and before it, never keeping
+// the keyboard in the page.
+void TestNavA11y::tabLeavesAWebPage()
+{
+    QFETCH(bool, shift);
+    QFETCH(QString, expected);
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *before = new QPushButton(QStringLiteral("before"), screen);
+    TBXWebView *web = TBXWebView::create(screen);
+    auto *after = new QPushButton(QStringLiteral("after"), screen);
+    for (QWidget *w : {static_cast<QWidget *>(before),
+                       static_cast<QWidget *>(web),
+                       static_cast<QWidget *>(after)})
+        layout->addWidget(w);
+    web->loadHtml(QStringLiteral("<p><a href='https://example.org/1'>one</a> "
+                                 "<a href='https://example.org/2'>two</a> "
+                                 "<a href='https://example.org/3'>three</a></p>"),
+                  QUrl(QStringLiteral("qrc:/page.html")));
+    m_window->setRootViewController(screen);
+    activate();
+    auto *page = web->findChild<QTextBrowser *>();
+    QVERIFY(page);
+    // In the page, which would move the keyboard on to its links.
+    page->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(
+        QApplication::focusWidget(), Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    auto *focus = qobject_cast<QPushButton *>(QApplication::focusWidget());
+    QVERIFY2(focus,
+             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                         : "none");
+    QCOMPARE(focus->text(), expected);
 }
 
 void TestNavA11y::windowTitleFollowsScreen()

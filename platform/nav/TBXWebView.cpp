@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibrary>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 TBXWebView::Factory &factory()
@@ -115,7 +118,37 @@ private:
 
 TBXWebView::TBXWebView(QWidget *parent)
     : QWidget(parent)
-{}
+{
+    // A page keeps Tab among its own links (a web engine's page, a rich-text
+    // view): Tab and Shift+Tab leave it for the controls around it, so that
+    // the keyboard is never held in the page.
+    const QList<QKeySequence> forward{QKeySequence(Qt::Key_Tab)};
+    const QList<QKeySequence> backward{QKeySequence(Qt::SHIFT | Qt::Key_Tab),
+                                       QKeySequence(Qt::SHIFT | Qt::Key_Backtab),
+                                       QKeySequence(Qt::Key_Backtab)};
+    for (const auto &[keys, next] : {std::pair{forward, true}, std::pair{backward, false}}) {
+        for (const QKeySequence &key : keys) {
+            auto *leave = new QShortcut(key, this);
+            leave->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(leave, &QShortcut::activated, this, [this, next] { leavePage(next); });
+        }
+    }
+}
+
+void TBXWebView::leavePage(bool next)
+{
+    QWidget *w = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this)
+            return;
+        if (isAncestorOf(w) || w->window() != window() || !w->isVisible() || !w->isEnabled()
+            || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
 
 TBXWebView *TBXWebView::create(QWidget *parent)
 {
