@@ -141,12 +141,20 @@ void TestSignInKeyboard::signInWithKeysOnly()
                  ->detailTextLabel()
                  ->text(),
              QStringLiteral("Utrecht"));
+    // Tab from the wheel goes on down the list, to "Select organization"
+    // (not back to the place row, between which and the wheel Tab would
+    // go round and round).
+    key(Qt::Key_Tab);
+    QCOMPARE(window()->focusWidget(), picker->tableView());
+    QCOMPARE(picker->tableView()->indexPathForFocusedRow(),
+             TBXIndexPath(0, TBXSchoolSelectViewController::SchoolRow));
 
-    // In the list: down past the wheel's row to "Select organization";
-    // Return shows its wheel.
+    // In the list: down past the wheel (the wheel's row is no stop of the
+    // arrows, the wheel has Tab) to "Select organization"; Return shows its
+    // wheel.
     QVERIFY(tabTo(picker->tableView()));
     key(Qt::Key_Home);
-    key(Qt::Key_Down, 2);
+    key(Qt::Key_Down);
     QCOMPARE(picker->tableView()->indexPathForFocusedRow(),
              TBXIndexPath(0, TBXSchoolSelectViewController::SchoolRow));
     key(Qt::Key_Return);

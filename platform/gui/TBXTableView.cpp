@@ -574,6 +574,12 @@ TBXIndexPath TBXTableView::indexPathForFocusedRow() const
     return d->selection.focused();
 }
 
+void TBXTableView::focusRowAtIndexPath(const TBXIndexPath &indexPath)
+{
+    d->ensureModel();
+    d->selection.setFocused(indexPath);
+}
+
 void TBXTableView::activateRowAtIndexPath(const TBXIndexPath &indexPath)
 {
     d->ensureModel();
