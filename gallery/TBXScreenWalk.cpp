@@ -48,6 +48,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -378,6 +379,16 @@ QStringList auditTab(QWidget *window)
     }
     if (start)
         start->setFocus(Qt::OtherFocusReason);
+    // The pictures after this one show the screens as a finger sees them,
+    // without the focus rings the presses turned on.
+    QObject pointer;
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      QPointF(),
+                      QPointF(),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&pointer, &press);
     return problems;
 }
 
