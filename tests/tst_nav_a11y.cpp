@@ -162,6 +162,7 @@ private slots:
     void listCountsItsRowsNotItsWidgets();
     void zeroHeightRowsAreHiddenAndSkipped();
     void decorativeRowsTakeNoFocus();
+    void aNewAreaTakesTheKeyboard();
     void tabLeavesAWebPage_data();
     void tabLeavesAWebPage();
     void windowTitleFollowsScreen();
@@ -942,6 +943,46 @@ void TestNavA11y::decorativeRowsTakeNoFocus()
     }
     table->setDataSource(nullptr);
     table->setDelegate(nullptr);
+}
+
+// The window's area takes the keyboard when the window shows (a start) and
+// when another area replaces it (sign-in, log out): its first control, or
+// the one the area names (a tab bar's selected tab); never nothing, never a
+// control of the area that went.
+void TestNavA11y::aNewAreaTakesTheKeyboard()
+{
+    const auto area = [](const QString &first) {
+        auto *screen = new TBXScreen;
+        auto *layout = new QVBoxLayout(screen);
+        layout->addWidget(new QLabel(QStringLiteral("Not a control"), screen));
+        layout->addWidget(new QPushButton(first, screen));
+        layout->addWidget(new QPushButton(QStringLiteral("second"), screen));
+        return screen;
+    };
+    m_window->setRootViewController(area(QStringLiteral("start")));
+    activate();
+    QTRY_VERIFY(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+    QCOMPARE(static_cast<QPushButton *>(QApplication::focusWidget())->text(),
+             QStringLiteral("start"));
+
+    m_window->setRootViewController(area(QStringLiteral("replaced")));
+    QTRY_VERIFY(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+    QCOMPARE(static_cast<QPushButton *>(QApplication::focusWidget())->text(),
+             QStringLiteral("replaced"));
+
+    auto *tabs = new TBXTabBarController;
+    auto *one = area(QStringLiteral("in the first tab"));
+    one->setTitle(QStringLiteral("One"));
+    auto *two = area(QStringLiteral("in the second tab"));
+    two->setTitle(QStringLiteral("Two"));
+    tabs->setViewControllers({one, two});
+    tabs->setSelectedIndex(1);
+    m_window->setRootViewController(tabs);
+    // The selected tab: its button, or the first control in it.
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus == tabs->tabBar()->buttonAt(1) || two->isAncestorOf(focus),
+             focus->metaObject()->className());
 }
 
 void TestNavA11y::tabLeavesAWebPage_data()

@@ -113,6 +113,12 @@ void TBXWindow::showEvent(QShowEvent *event)
         m_root->setGeometry(rect());
         m_root->beginAppearanceTransition(true, false);
         m_root->endAppearanceTransition();
+        // At start, too, the keyboard begins on the area's first control.
+        const QPointer<TBXScreen> root = m_root;
+        QTimer::singleShot(0, this, [this, root] {
+            if (root && root == m_root && isVisible())
+                focusFirstControlOf(root);
+        });
     }
 }
 
