@@ -993,9 +993,9 @@ void TestNavA11y::tabLeavesAWebPage_data()
     QTest::newRow("Shift+Tab") << true << "before";
 }
 
-// A page (the manual, the licences) holds Tab among its links: Tab and
-// Shift+Tab leave it for the controls after and before it, never keeping
-// the keyboard in the page.
+// A page (the manual, the licences) never keeps the keyboard: Tab goes
+// through its links and then on to the control after it, Shift+Tab back out
+// to the control before it.
 void TestNavA11y::tabLeavesAWebPage()
 {
     QFETCH(bool, shift);
@@ -1017,10 +1017,17 @@ void TestNavA11y::tabLeavesAWebPage()
     activate();
     auto *page = web->findChild<QTextBrowser *>();
     QVERIFY(page);
-    // In the page, which would move the keyboard on to its links.
+    // In the page: Tab goes through its three links first (they stay
+    // reachable), then out; Shift+Tab from the page goes out backwards.
     page->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(
-        QApplication::focusWidget(), Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    int links = 0;
+    for (int i = 0; i < 6 && web->isAncestorOf(QApplication::focusWidget()); ++i) {
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        if (page->hasFocus() && page->textCursor().hasSelection())
+            ++links;
+    }
+    QCOMPARE(links, shift ? 0 : 3);
     auto *focus = qobject_cast<QPushButton *>(QApplication::focusWidget());
     QVERIFY2(focus,
              QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()

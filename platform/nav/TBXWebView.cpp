@@ -5,12 +5,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLibrary>
-#include <QShortcut>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace {
 TBXWebView::Factory &factory()
@@ -63,13 +60,54 @@ void loadEngineModule()
         "TBXWebView", "Web pages are shown as plain text: the web engine could not be loaded.");
 }
 
+// The page of the stand-in: Tab and Shift+Tab go through the page's links
+// and then on out of the page, both ways (a rich-text view left Shift+Tab
+// among its links for ever).
+class TBXTextWebPage : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        moveThroughLinks(next);
+        return true;
+    }
+
+private:
+    void moveThroughLinks(bool next)
+    {
+        const auto linkAt = [this] {
+            const QTextCursor cursor = textCursor();
+            return cursor.hasSelection() ? cursor.selectionStart() : -1;
+        };
+        const int before = linkAt();
+        // Backwards from the page itself (no link chosen yet): out at once.
+        if (next || before >= 0) {
+            QTextBrowser::focusNextPrevChild(next);
+            if (!hasFocus())
+                return;
+            const int after = linkAt();
+            const bool wrapped = after < 0 || (next ? after <= before : after >= before);
+            if (!wrapped)
+                return;
+        }
+        // Past the last link (or before the first): on out of the page.
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+        QWidget::focusNextPrevChild(next);
+    }
+};
+
 // The stand-in without a web engine.
 class TBXTextWebView : public TBXWebView
 {
 public:
     explicit TBXTextWebView(QWidget *parent, const QString &problem)
         : TBXWebView(parent)
-        , m_browser(new QTextBrowser(this))
+        , m_browser(new TBXTextWebPage(this))
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -118,37 +156,7 @@ private:
 
 TBXWebView::TBXWebView(QWidget *parent)
     : QWidget(parent)
-{
-    // A page keeps Tab among its own links (a web engine's page, a rich-text
-    // view): Tab and Shift+Tab leave it for the controls around it, so that
-    // the keyboard is never held in the page.
-    const QList<QKeySequence> forward{QKeySequence(Qt::Key_Tab)};
-    const QList<QKeySequence> backward{QKeySequence(Qt::SHIFT | Qt::Key_Tab),
-                                       QKeySequence(Qt::SHIFT | Qt::Key_Backtab),
-                                       QKeySequence(Qt::Key_Backtab)};
-    for (const auto &[keys, next] : {std::pair{forward, true}, std::pair{backward, false}}) {
-        for (const QKeySequence &key : keys) {
-            auto *leave = new QShortcut(key, this);
-            leave->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(leave, &QShortcut::activated, this, [this, next] { leavePage(next); });
-        }
-    }
-}
-
-void TBXWebView::leavePage(bool next)
-{
-    QWidget *w = this;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == this)
-            return;
-        if (isAncestorOf(w) || w->window() != window() || !w->isVisible() || !w->isEnabled()
-            || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return;
-    }
-}
+{}
 
 TBXWebView *TBXWebView::create(QWidget *parent)
 {

@@ -42,9 +42,4 @@ public:
 
 signals:
     void loadFinished(bool ok);
-
-private:
-    // Tab (next) or Shift+Tab: the keyboard to the control after or before
-    // the page.
-    void leavePage(bool next);
 };
