@@ -97,8 +97,7 @@ void TBXUserRootViewController::viewDidLoad()
         navigationItem()->setRightBarButtonItem(gear);
     }
     tableView()->reloadData();
-    if (TBXViewController::isOnPad())
-        tableView()->viewport()->installEventFilter(this);
+    tableView()->viewport()->installEventFilter(this);
     reloadData();
 }
 
@@ -212,9 +211,16 @@ void TBXUserRootViewController::loadBarcode()
 bool TBXUserRootViewController::eventFilter(QObject *watched, QEvent *event)
 {
     // The table may get its width only after the screen appeared.
-    if (event->type() == QEvent::Resize && isViewLoaded() && watched == tableView()->viewport()
-        && isAppeared())
-        loadBarcode();
+    if (event->type() == QEvent::Resize && isViewLoaded() && watched == tableView()->viewport()) {
+        // The key-value rows were measured at the width before (a name
+        // that wraps at larger text needs its second line).
+        if (tableView()->viewport()->width() != m_measuredWidth) {
+            m_measuredWidth = tableView()->viewport()->width();
+            tableView()->reloadData();
+        }
+        if (TBXViewController::isOnPad() && isAppeared())
+            loadBarcode();
+    }
     return TBXRootTableViewController::eventFilter(watched, event);
 }
 
@@ -483,7 +489,9 @@ qreal TBXUserRootViewController::heightForRowAtIndexPath(TBXTableView *,
         // Grows when the text is larger or a value wraps (a long school name).
         const auto &cells = indexPath.section() == InfoSection ? m_infoCells : m_feeCells;
         const TBXDetailKeyValueCell *cell = cells.value(indexPath.row());
-        const int width = tableView() ? tableView()->viewport()->width() : 0;
+        // Measured at the row's own width (a grouped table's rows are
+        // narrower than the table).
+        const int width = tableView() ? tableView()->cellWidth() : 0;
         return cell && width > 0 ? std::max<qreal>(kKeyValueRowHeight, cell->heightForWidth(width))
                                  : kKeyValueRowHeight;
     }

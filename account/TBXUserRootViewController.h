@@ -136,4 +136,5 @@ private:
     TBXBrightnessBoost *m_brightness = nullptr;
     QPointer<TBXScreen> m_settingsController;
     bool m_barcodeRequested = false;
+    int m_measuredWidth = -1; // the viewport width the rows were measured at
 };

@@ -49,6 +49,8 @@ void TBXAllAccountsViewController::viewDidLoad()
         return new TBXTableViewCell(TBXTableViewCell::CellStyle::Subtitle, kAllAccountsCell);
     });
     tableView()->setAccessibleName(title());
+    // Rows measure their two lines: they grow with larger text.
+    tableView()->setRowHeight(TBXTableView::automaticDimension);
     reloadData();
 }
 

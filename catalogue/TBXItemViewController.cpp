@@ -907,7 +907,8 @@ qreal TBXItemViewController::heightForRowAtIndexPath(TBXTableView *, const TBXIn
 {
     const int row = indexPath.row();
     if (!isShowingDetails())
-        return row == 0 ? kReviewsTopHeight : measuredHeight(m_reviews.value(row - 1));
+        return row == 0 ? std::max<qreal>(kReviewsTopHeight, measuredHeight(m_reviewsTopCell))
+                        : measuredHeight(m_reviews.value(row - 1));
     const bool ebookTitle = m_book && row == m_numAvailCells + 4;
     if (row <= 2 || ebookTitle)
         return measuredHeight(m_details.value(row));
@@ -920,6 +921,16 @@ qreal TBXItemViewController::heightForRowAtIndexPath(TBXTableView *, const TBXIn
     if (availability || ebook)
         return std::max<qreal>(TBXAppearance::kMinimumTarget, measuredHeight(m_details.value(row)));
     return kPlainRowHeight;
+}
+
+bool TBXItemViewController::canFocusRowAtIndexPath(TBXTableView *, const TBXIndexPath &indexPath)
+{
+    // The rows that close the copies' and the e-books' groups only draw
+    // their edge: the keyboard passes over them.
+    const int row = indexPath.row();
+    return !isShowingDetails()
+           || ((m_availabilityFooterCellRow <= 0 || row != m_availabilityFooterCellRow)
+               && (m_ebooksFooterCellRow <= 0 || row != m_ebooksFooterCellRow));
 }
 
 qreal TBXItemViewController::heightForHeaderInSection(TBXTableView *, int)

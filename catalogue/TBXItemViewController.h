@@ -151,6 +151,7 @@ public:
     TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
                                             const TBXIndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+    bool canFocusRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
     qreal heightForHeaderInSection(TBXTableView *tableView, int section) override;
     QWidget *viewForHeaderInSection(TBXTableView *tableView, int section) override;
     void willDisplayCell(TBXTableView *tableView,

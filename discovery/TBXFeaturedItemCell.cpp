@@ -55,6 +55,14 @@ void TBXFeaturedItemCell::setCover(std::shared_ptr<const TBXGenericListItem> cov
     m_coverView->setGenericItem(m_cover.get());
 }
 
+int TBXFeaturedItemCell::contentHeight()
+{
+    const qreal title = 2 * TBXTextMetrics::lineHeight(TBXFonts::boldSystemFont(12));
+    const qreal author = TBXTextMetrics::lineHeight(TBXFonts::systemFont(11));
+    return kCoverTop + coverHeight + kGap + int(std::ceil(title)) + 1 + int(std::ceil(author))
+           + kGap;
+}
+
 void TBXFeaturedItemCell::resizeEvent(QResizeEvent *event)
 {
     TBXCollectionTableViewCell::resizeEvent(event);

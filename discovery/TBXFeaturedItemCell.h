@@ -20,6 +20,9 @@ public:
     static constexpr int itemWidth = 85;
     static constexpr int coverWidth = 75;
     static constexpr int coverHeight = 110;
+    // The height the cover, two lines of title and the author's line take
+    // at the current text size.
+    static int contentHeight();
 
     QString title() const { return m_title; }
     // Stored trimmed.

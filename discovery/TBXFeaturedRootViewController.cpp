@@ -3,6 +3,7 @@
 #include "TBXActionFlow.h"
 #include "TBXBookListViewController.h"
 #include "TBXCollectionTableView.h"
+#include "TBXCollectionTableViewRow.h"
 #include "TBXFeaturedItem.h"
 #include "TBXFeaturedItemCell.h"
 #include "TBXFeaturedList.h"
@@ -58,7 +59,10 @@ void TBXFeaturedRootViewController::viewDidLoad()
     m_collectionTableView = shelves;
     shelves->setDataSource(this);
     shelves->setDelegate(this);
-    shelves->setSectionHeight(215);
+    // Larger text makes the shelves taller: title and author stay whole
+    // under the covers.
+    shelves->setSectionHeight(std::max(
+        215, TBXCollectionTableViewRow::headerHeight() + TBXFeaturedItemCell::contentHeight() + 4));
     shelves->setItemWidth(75);
     shelves->registerClass<TBXFeaturedItemCell>(kItemCell);
     // No separator lines below the last shelf.

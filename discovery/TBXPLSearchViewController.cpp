@@ -244,6 +244,13 @@ void TBXPLSearchViewController::willDisplayCell(TBXTableView *,
         getMoreResultsForText(m_latestTerms);
 }
 
+qreal TBXPLSearchViewController::heightForRowAtIndexPath(TBXTableView *, const TBXIndexPath &)
+{
+    // Each hit's row is as tall as its cover and lines need (a wrapped title
+    // keeps its author and collation below it), as the catalogue's hits are.
+    return TBXTableView::automaticDimension;
+}
+
 void TBXPLSearchViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
                                                         const TBXIndexPath &indexPath)
 {

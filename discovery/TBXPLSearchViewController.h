@@ -60,6 +60,7 @@ public:
                          TBXTableViewCell *cell,
                          const TBXIndexPath &indexPath) override;
     void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+    qreal heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
 
 protected:
     void viewDidLoad() override;

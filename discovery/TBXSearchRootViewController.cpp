@@ -14,12 +14,15 @@
 #include "TBXSearchResult.h"
 #include "TBXSearchResults.h"
 #include "TBXSettings.h"
+#include "TBXTextMetrics.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXViewController.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QUrlQuery>
+
+#include <cmath>
 
 namespace {
 const QString kResultCell = QStringLiteral("SearchResultCell");
@@ -320,8 +323,17 @@ TBXTableViewCell *TBXSearchRootViewController::cellForRowAtIndexPath(TBXTableVie
 qreal TBXSearchRootViewController::heightForRowAtIndexPath(TBXTableView *,
                                                            const TBXIndexPath &indexPath)
 {
-    if (m_obCell && indexPath.row() == 0)
-        return TBXViewController::isOnPad() ? kOBPadRowHeight : kOBRowHeight;
+    if (m_obCell && indexPath.row() == 0) {
+        if (!TBXViewController::isOnPad())
+            return kOBRowHeight;
+        // The wrapped line grows the row at larger text.
+        const QLabel *label = m_obCell->textLabel();
+        const qreal text = TBXTextMetrics::wrappedHeight(
+            label->font(),
+            label->text(),
+            std::max(0, tableView()->cellWidth() - 2 * TBXAppearance::kRowInset - 8));
+        return std::max(kOBPadRowHeight, std::ceil(text) + 24);
+    }
     return TBXTableView::automaticDimension;
 }
 

@@ -12,6 +12,7 @@
 #include "TBXBorrowedItem.h"
 #include "TBXBorrowedList.h"
 #include "TBXCoverImageView.h"
+#include "TBXElidedLabel.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXIndexPath.h"
@@ -51,6 +52,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -190,6 +192,90 @@ QStringList auditContrast(QWidget *window)
     return problems;
 }
 
+// Nothing is cut without a sign (200 % text, long translations): a label's
+// text fits its label or ends in an ellipsis, and a row's labels and
+// controls lie inside their row.
+QStringList auditClipped(QWidget *window)
+{
+    QStringList problems;
+    const QChar ellipsis(0x2026);
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (!auditShowing(label) || text.trimmed().isEmpty() || !label->pixmap().isNull()
+            || Qt::mightBeRichText(text))
+            continue;
+        // A label that shortens its own text as it draws it.
+        auto *elided = qobject_cast<TBXElidedLabel *>(label);
+        if (elided && !label->wordWrap() && elided->displayedText() != text
+            && elided->displayedText().endsWith(ellipsis))
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        QString cut;
+        if (label->wordWrap()) {
+            const int needed
+                = metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text)
+                      .height();
+            if (needed > room.height() + 2)
+                cut = QStringLiteral("needs %1 px of height, has %2")
+                          .arg(needed)
+                          .arg(room.height());
+        } else {
+            const QStringList lines = text.split(u'\n');
+            for (const QString &line : lines)
+                if (metrics.horizontalAdvance(line) > room.width() + 1 && !line.endsWith(ellipsis))
+                    cut = QStringLiteral("needs %1 px of width, has %2")
+                              .arg(metrics.horizontalAdvance(line))
+                              .arg(room.width());
+            if (cut.isEmpty() && int(lines.size()) * metrics.height() > room.height() + 4)
+                cut = QStringLiteral("needs %1 px of height, has %2")
+                          .arg(int(lines.size()) * metrics.height())
+                          .arg(room.height());
+        }
+        if (!cut.isEmpty())
+            problems
+                << QStringLiteral("cut without an ellipsis (%1): %2").arg(cut, auditWhat(label));
+    }
+    QList<QWidget *> parts;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        parts << label;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        parts << button;
+    for (QWidget *part : std::as_const(parts)) {
+        if (!auditShowing(part) || part->rect().isEmpty())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(part); label && label->text().trimmed().isEmpty())
+            continue;
+        const TBXTableViewCell *row = nullptr;
+        for (QWidget *up = part->parentWidget(); up && !row; up = up->parentWidget())
+            row = qobject_cast<const TBXTableViewCell *>(up);
+        if (!row)
+            continue;
+        // What a strip inside the row scrolls out of its view is not cut:
+        // only the first holder that does not hold the part whole counts,
+        // and it must be the row.
+        const QWidget *holder = part;
+        while (
+            holder != row && holder->parentWidget()
+            && holder->parentWidget()->rect().adjusted(-1, -1, 1, 1).contains(holder->geometry()))
+            holder = holder->parentWidget();
+        const QWidget *clipper = holder == row ? nullptr : holder->parentWidget();
+        if (clipper != row && clipper != row->contentView())
+            continue;
+        const QRect inRow(part->mapTo(row, QPoint()), part->size());
+        if (!row->rect().adjusted(-1, -1, 1, 1).contains(inRow))
+            problems << QStringLiteral("outside its row (%1,%2 %3 x %4 in %5 x %6): %7")
+                            .arg(inRow.x())
+                            .arg(inRow.y())
+                            .arg(inRow.width())
+                            .arg(inRow.height())
+                            .arg(row->width())
+                            .arg(row->height())
+                            .arg(auditWhat(part));
+    }
+    return problems;
+}
+
 QStringList auditControls(QWidget *window)
 {
     QStringList problems;
@@ -216,8 +302,51 @@ QStringList auditControls(QWidget *window)
     return problems;
 }
 
+// Where the keyboard is must be seen: the focused control (a list's focused
+// row) lies inside the window and is not clipped away by what holds it (a
+// page scrolled or stacked out of view, a row of no height).
+// The part of `w` (or of `part` inside it) that its holders leave in view,
+// in the coordinates of its window: each holder clips what it holds.
+QRect auditInView(const QWidget *w, QRect part)
+{
+    const QWidget *window = w->window();
+    QRect shown(w->mapTo(window, part.topLeft()), part.size());
+    for (const QWidget *up = w->parentWidget(); up; up = up->parentWidget())
+        shown &= QRect(up->mapTo(window, QPoint()), up->size());
+    return shown;
+}
+
+QString auditFocusHidden(QWidget *focus)
+{
+    // A popover may be a window of its own.
+    QWidget *window = focus ? focus->window() : nullptr;
+    if (!focus || focus == window)
+        return QString();
+    QRect shown = auditInView(focus, focus->rect());
+    QString where;
+    if (auto *table = qobject_cast<TBXTableView *>(focus)) {
+        const TBXIndexPath row = table->indexPathForFocusedRow();
+        TBXTableViewCell *cell = row.isValid() ? table->cellForRowAtIndexPath(row) : nullptr;
+        if (row.isValid()) {
+            where = QStringLiteral(" (row %1.%2)").arg(row.section()).arg(row.row());
+            shown = cell && cell->isVisible() ? auditInView(cell, cell->rect()) : QRect();
+        }
+    }
+    if (!focus->isVisible() || shown.width() < 4 || shown.height() < 4) {
+        const QPoint at = focus->mapTo(window, QPoint());
+        return QStringLiteral("focus out of sight on %1%2 at %3,%4 %5 x %6")
+            .arg(auditWhat(focus), where)
+            .arg(at.x())
+            .arg(at.y())
+            .arg(focus->width())
+            .arg(focus->height());
+    }
+    return QString();
+}
+
 // Tab from the focus the screen has, 40 presses: focus must move on at
-// every press (a trap holds it). Focus goes back where it was.
+// every press (a trap holds it) and stay in sight. Focus goes back where it
+// was.
 QStringList auditTab(QWidget *window)
 {
     QStringList problems;
@@ -235,6 +364,8 @@ QStringList auditTab(QWidget *window)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(focus, &release);
         QWidget *now = QApplication::focusWidget();
+        if (const QString hidden = auditFocusHidden(now); !hidden.isEmpty())
+            problems << hidden;
         // A list that moves the keyboard through its rows keeps focus a few
         // presses; more than 30 in a row is a trap.
         // A popover or alert keeps the keyboard inside on purpose (Escape
@@ -252,6 +383,16 @@ QStringList auditTab(QWidget *window)
     }
     if (start)
         start->setFocus(Qt::OtherFocusReason);
+    // The pictures after this one show the screens as a finger sees them,
+    // without the focus rings the presses turned on.
+    QObject pointer;
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      QPointF(),
+                      QPointF(),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&pointer, &press);
     return problems;
 }
 
@@ -312,7 +453,8 @@ bool TBXScreenWalk::save(TBXAppDelegate *app, const QString &name)
         return fail(QStringLiteral("cannot write %1").arg(file));
     m_saved.append(file);
     QWidget *window = app->window();
-    const QStringList problems = auditContrast(window) + auditControls(window) + auditTab(window);
+    const QStringList problems
+        = auditContrast(window) + auditControls(window) + auditClipped(window) + auditTab(window);
     for (const QString &problem : problems)
         m_problems << QStringLiteral("%1-%2: %3").arg(m_kind, name, problem);
     return true;

@@ -16,6 +16,7 @@
 
 #include <QFutureWatcher>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -99,6 +100,8 @@ void TBXSchoolSelectViewController::buildRows()
         effect->setOpacity(0.0);
         picker->setGraphicsEffect(effect);
         picker->hide();
+        // Tab from a wheel goes on down the list (eventFilter).
+        picker->installEventFilter(this);
         cell->hide();
         return cell;
     };
@@ -324,6 +327,33 @@ qreal TBXSchoolSelectViewController::heightForRowAtIndexPath(TBXTableView *table
     if (indexPath.section() == 0 && indexPath.row() == SchoolPickerRow)
         return m_pickerShowing == SchoolPicker ? kPickerHeight : 0;
     return TBXTableViewController::heightForRowAtIndexPath(tableView, indexPath);
+}
+
+bool TBXSchoolSelectViewController::canFocusRowAtIndexPath(TBXTableView *,
+                                                           const TBXIndexPath &indexPath)
+{
+    // A wheel's row: the wheel itself takes the keyboard (Tab).
+    return !(indexPath.section() == 0
+             && (indexPath.row() == PlacePickerRow || indexPath.row() == SchoolPickerRow));
+}
+
+bool TBXSchoolSelectViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tab from a wheel goes on to the row after the wheel's ("Select
+    // organization", "Next"), not back to the row the list was on, so that
+    // Tab moves through the screen instead of between a row and its wheel.
+    if (event->type() == QEvent::KeyPress && (watched == m_placePicker || watched == m_schoolPicker)
+        && tableView()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) {
+            const TBXIndexPath after
+                = watched == m_placePicker ? TBXIndexPath(0, SchoolRow) : TBXIndexPath(1, 0);
+            tableView()->focusRowAtIndexPath(after);
+            tableView()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return TBXTableViewController::eventFilter(watched, event);
 }
 
 bool TBXSchoolSelectViewController::shouldHighlightRowAtIndexPath(TBXTableView *,

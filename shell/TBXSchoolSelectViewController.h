@@ -61,6 +61,7 @@ public:
     TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
                                             const TBXIndexPath &indexPath) override;
     qreal heightForRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
+    bool canFocusRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
     void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
     bool shouldHighlightRowAtIndexPath(TBXTableView *tableView,
                                        const TBXIndexPath &indexPath) override;
@@ -71,6 +72,7 @@ signals:
 
 protected:
     void viewWillAppear(bool animated) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectPlaceAtRow(int row);

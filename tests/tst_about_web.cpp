@@ -172,6 +172,26 @@ void TestAboutWeb::pages()
         }(),
         15000);
 
+    // Tab and Shift+Tab go through the page's links and then out of the
+    // page to the sheet's Cancel: the page never keeps the keyboard.
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        web->setFocus(Qt::OtherFocusReason);
+        QWidget *page = QApplication::focusWidget();
+        QVERIFY(page && web->isAncestorOf(page));
+        // A few presses go through the page's links first; the engine moves
+        // the keyboard out of its view a moment after the press past them.
+        const auto outside = [web] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && !web->isAncestorOf(focus) && focus != web;
+        };
+        for (int i = 0; i < 40 && !outside(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            if (QTest::qWaitFor(outside, 100))
+                break;
+        }
+        QWidget *left = QApplication::focusWidget();
+        QVERIFY(left && host->isAncestorOf(left) && !web->isAncestorOf(left) && left != web);
+    }
     // Escape from inside the page closes it, and the keyboard is back on
     // the About screen's list that opened it.
     web->setFocus(Qt::OtherFocusReason);

@@ -190,6 +190,8 @@ private slots:
     void calendarTextEscaping();
     void calendarFileIsValidICalendar();
     void addToCalendarFromTabAndDetail();
+    void barButtonsKeepTheKeyboard_data();
+    void barButtonsKeepTheKeyboard();
     void dueReminders_data();
     void dueReminders();
     void reminderMarksStaySmall();
@@ -1447,6 +1449,62 @@ void TestCatalogue::addToCalendarFromTabAndDetail()
              QStringLiteral("Add to calendar"));
     QTest::keyClick(button, Qt::Key_Space);
     QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+}
+
+void TestCatalogue::barButtonsKeepTheKeyboard_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("presses");
+    // The calendar's message (or its "Open with" sheet) closed with Return.
+    QTest::newRow("calendar alert") << "addToCalendar" << 1;
+    QTest::newRow("Select") << "selectLoans" << 1;
+    QTest::newRow("Select, then Cancel") << "selectLoans" << 2;
+    // A loan's own "Add to calendar" on its detail screen.
+    QTest::newRow("loan's calendar alert") << "detail" << 1;
+}
+
+// Pressed by keyboard, the Items tab's bar buttons keep the keyboard: after
+// the alert they open closes, and after "Select" and "Cancel" change the
+// bar, focus is on the button pressed, not on the tab bar or nowhere.
+void TestCatalogue::barButtonsKeepTheKeyboard()
+{
+    QFETCH(QString, item);
+    QFETCH(int, presses);
+    m_fixture->setReply("getBorrowed", 200, kThreeLoans);
+    TBXBooksRootViewController *root = showItemsTab();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    if (item == QLatin1String("detail")) {
+        TBXItemViewController *detail = openRow({1, 0});
+        QVERIFY(detail);
+        QAbstractButton *button = detail->header()->secondaryButton();
+        QVERIFY(button && !button->isHidden());
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(TBXAlertController::visibleAlerts().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        TBXLoanCalendar::removeFilesOlderThan(QDateTime::currentDateTimeUtc().addDays(1));
+        return;
+    }
+    auto *barItem = root->findChild<TBXBarButtonItem *>(item);
+    QVERIFY(barItem && barItem->isEnabled());
+    TBXNavigationBar *bar = m_navigation->navigationBar();
+    for (int i = 0; i < presses; ++i) {
+        TBXBarButton *button = bar->buttonForItem(barItem);
+        QVERIFY(button);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        if (item == QLatin1String("addToCalendar")) {
+            QTRY_COMPARE(TBXAlertController::visibleAlerts().size(), 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(TBXAlertController::visibleAlerts().isEmpty());
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), bar->buttonForItem(barItem));
+    }
+    QCOMPARE(root->isSelectingLoans(), item == QLatin1String("selectLoans") && presses == 1);
+    TBXLoanCalendar::removeFilesOlderThan(QDateTime::currentDateTimeUtc().addDays(1));
 }
 
 // A server's long copy identifiers make marks of a bounded size, still one

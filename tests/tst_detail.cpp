@@ -330,6 +330,7 @@ private slots:
     void availabilityPerPlace();
     void closedWhileSearchingEbooks();
     void placeRowOpensItsCopies();
+    void keyboardComesBackToThePlaceRow();
     void copyTexts_data();
     void copyTexts();
     void badges_data();
@@ -911,6 +912,39 @@ void TestDetail::placeRowOpensItsCopies()
     QCOMPARE(order, (QList<double>{1, 2, 3}));
     QCOMPARE(copies->tableView()->numberOfRowsInSection(0), 3);
     QVERIFY(!screen->tableView()->indexPathForSelectedRow().isValid());
+}
+
+// By keyboard: the arrows pass over the closing edge of the copies' group,
+// and Back from a place's copies gives the keyboard to that place's row.
+void TestDetail::keyboardComesBackToThePlaceRow()
+{
+    m_server->setJSON("/getBook.ashx|4",
+                      book("4",
+                           {copy("a", "Mediatheek", true, 1),
+                            copy("b", "Bibliotheek", false, 2, "", "2026-12-24")}));
+    m_server->setJSON("/getReviews.ashx|4", {{"bookid", "4"}, {"reviews", QJsonArray()}});
+    TBXItemViewController *screen = openBook("4");
+    QTRY_VERIFY(screen->book());
+    QTRY_COMPARE(screen->numAvailCells(), 2);
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    TBXTableView *table = screen->tableView();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home);
+    const int footer = screen->availabilityFooterCellRow();
+    const TBXIndexPath secondPlace(0, footer - 1);
+    for (int i = 0; i < 10 && table->indexPathForFocusedRow() != secondPlace; ++i)
+        QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->indexPathForFocusedRow(), secondPlace);
+    // The group's closing edge (the last row here) is no stop.
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->indexPathForFocusedRow(), secondPlace);
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<TBXAvailabilityViewController *>(m_nav->topViewController()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(m_nav->topViewController(), screen);
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(table->indexPathForFocusedRow(), secondPlace);
 }
 
 void TestDetail::copyTexts_data()

@@ -4,6 +4,8 @@
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXBarButton.h"
+#include "TBXBarButtonItem.h"
 #include "TBXBookListViewController.h"
 #include "TBXCollectionTableView.h"
 #include "TBXCollectionTableViewRow.h"
@@ -18,6 +20,7 @@
 #include "TBXJSONMapper.h"
 #include "TBXListItemCell.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXNotificationCenter.h"
 #include "TBXOBSearchResults.h"
@@ -165,6 +168,8 @@ private slots:
     void featuredShowsErrorInRed();
     void featuredShowsEveryListIncludingAnEmptyOne();
     void seeAllShowsTheWholeListWithoutRequest();
+    void backFromSeeAllReturnsToItsButton_data();
+    void backFromSeeAllReturnsToItsButton();
     void featuredItemOpensDetailWithReserve();
     void reservationFromAHitOrAShelf_data();
     void reservationFromAHitOrAShelf();
@@ -594,6 +599,11 @@ void TestDiscover::initialTermsAreSearchedAndShown()
         pl->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, 1)));
     QCOMPARE(row->accessoryLabel()->text(), QStringLiteral("101 p."));
     QVERIFY(!row->showRating());
+    // The row is as tall as a book row: cover, author and collation shown.
+    QVERIFY2(row->height() >= TBXListItemCell::rowHeight,
+             qPrintable(QString::number(row->height())));
+    for (QLabel *line : {row->titleLabel(), row->authorLabel(), row->accessoryLabel()})
+        QVERIFY2(row->contentView()->rect().contains(line->geometry()), qPrintable(line->text()));
     QCOMPARE(pl->tableView()->separatorStyle(), TBXTableView::SeparatorStyle::SingleLine);
 }
 
@@ -783,6 +793,8 @@ void TestDiscover::aFailedOrEmptyPageIsAskedOnceAndOffersRetry()
     // A failure ends the list with a row that asks again when chosen.
     QVERIFY(pl->isShowingRetryRow());
     QCOMPARE(table->numberOfRowsInSection(0), 8);
+    // Below seven full-height hits.
+    table->scrollToRowAtIndexPath(TBXIndexPath(0, 7), TBXTableView::ScrollPosition::Bottom);
     TBXTableViewCell *retry = table->cellForRowAtIndexPath(TBXIndexPath(0, 7));
     QVERIFY(retry);
     QCOMPARE(retry->textLabel()->text(),
@@ -972,6 +984,56 @@ void TestDiscover::seeAllShowsTheWholeListWithoutRequest()
     waitForSentinel();
     QCOMPARE(m_server->requests().size() - m_server->requestsFor("sentinel").size(),
              1); // getFeatured only
+}
+
+void TestDiscover::backFromSeeAllReturnsToItsButton_data()
+{
+    QTest::addColumn<int>("shelf");
+    QTest::addColumn<Qt::Key>("back");
+    QTest::newRow("first shelf, Escape") << 0 << Qt::Key_Escape;
+    QTest::newRow("second shelf, Escape") << 1 << Qt::Key_Escape;
+    QTest::newRow("second shelf, the back button") << 1 << Qt::Key_unknown;
+}
+
+// "See All" opened by keyboard: Back (Escape or the bar's back button)
+// gives the keyboard to the "See All" of the same shelf, not to the first
+// control of the screen.
+void TestDiscover::backFromSeeAllReturnsToItsButton()
+{
+    QFETCH(int, shelf);
+    QFETCH(Qt::Key, back);
+    QJsonArray lists;
+    for (const char *title : {"Een", "Twee", "Drie"}) {
+        QJsonArray books;
+        for (int i = 0; i < 4; ++i)
+            books.append(book(title, i));
+        lists.append(QJsonObject{{"title", title}, {"items", books}});
+    }
+    m_server->setReply(
+        QStringLiteral("getFeatured"), 200, QJsonDocument(QJsonObject{{"lists", lists}}).toJson());
+    auto *root
+        = new TBXFeaturedRootViewController(TBXFeaturedRootViewController::defaultAttributes());
+    showInNavigation(root, QSize(375, 800));
+    QApplication::setActiveWindow(m_navigation.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_navigation.get()));
+    TBXTableView *table = root->collectionTableView()->tableView();
+    QTRY_COMPARE(table->numberOfRowsInSection(0), 3);
+    QTRY_VERIFY(table->cellForRowAtIndexPath(TBXIndexPath(0, shelf)));
+    auto *row = qobject_cast<TBXCollectionTableViewRow *>(
+        table->cellForRowAtIndexPath(TBXIndexPath(0, shelf)));
+    QPointer<QAbstractButton> seeAll = row->seeAllButton();
+    seeAll->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(seeAll, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<TBXBookListViewController *>(m_navigation->topViewController()));
+    if (back == Qt::Key_unknown)
+        m_navigation->navigationBar()->backButton()->click();
+    else
+        QTest::keyClick(QApplication::focusWidget(), back);
+    QTRY_COMPARE(m_navigation->topViewController(), root);
+    auto *again = qobject_cast<TBXCollectionTableViewRow *>(
+        table->cellForRowAtIndexPath(TBXIndexPath(0, shelf)));
+    QVERIFY(again);
+    QTRY_COMPARE(QApplication::focusWidget(), again->seeAllButton());
 }
 
 void TestDiscover::featuredItemOpensDetailWithReserve()

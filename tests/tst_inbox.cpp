@@ -91,6 +91,8 @@ private slots:
     void refusedOrFailedDeletionPutsTheMessageBack_data();
     void refusedOrFailedDeletionPutsTheMessageBack();
     void tabletDeleteFromTheMessageScreen();
+    void deletedMessageLeavesTheKeyboardNearby_data();
+    void deletedMessageLeavesTheKeyboardNearby();
     void tabletRefreshKeepsTheOpenMessage();
     void listLoadedWhileHiddenDrawsEveryRow_data();
     void listLoadedWhileHiddenDrawsEveryRow();
@@ -411,6 +413,51 @@ void TestInbox::tabletDeleteFromTheMessageScreen()
     QTRY_COMPARE(m_server->requestsFor("getMessages").size(), fetches + 1);
     QCOMPARE(m_server->requestsFor("deleteMessage").first().value("msgid"), QStringLiteral("102"));
     QTRY_COMPARE(inbox->messageList().size(), 2);
+}
+
+void TestInbox::deletedMessageLeavesTheKeyboardNearby_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("focused"); // the row the keyboard is on after; -1: the list alone
+    QTest::newRow("first of three: the next") << 3 << 0 << 0;
+    QTest::newRow("middle of three: the next") << 3 << 1 << 1;
+    QTest::newRow("last of three: the previous") << 3 << 2 << 1;
+    QTest::newRow("the only one: the list") << 1 << 0 << -1;
+}
+
+// On the tablet a message opened from the list by keyboard and deleted on
+// its screen leaves the keyboard in the list on the message that took its
+// place, else the one before it, else on the list itself.
+void TestInbox::deletedMessageLeavesTheKeyboardNearby()
+{
+    QFETCH(int, count);
+    QFETCH(int, deleted);
+    QFETCH(int, focused);
+    m_server->setReply("getMessages", 200, messagesJson(count));
+    m_server->setReply("deleteMessage", 200, kDeleted);
+    TBXInboxRootViewController *inbox = showInbox(true);
+    auto *pages = inbox->stackedPagesController();
+    QTRY_COMPARE(inbox->messageList().size(), qsizetype(count));
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    TBXTableView *table = inbox->tableView();
+    table->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(table, Qt::Key_Home);
+    for (int i = 0; i < deleted; ++i)
+        QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1)));
+    auto *screen = qobject_cast<TBXMessageViewController *>(pages->viewControllers().value(1));
+    screen->loadViewIfNeeded();
+    m_server->setReply("getMessages", 200, messagesJson(count - 1));
+    screen->headerCell()->deleteButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->headerCell()->deleteButton(), Qt::Key_Space);
+    QTRY_COMPARE(pages->viewControllers().value(1), inbox->noSelectionViewController());
+    QTRY_COMPARE(inbox->messageList().size(), qsizetype(count - 1));
+    QVERIFY(table->hasFocus());
+    QCOMPARE(table->indexPathForFocusedRow(),
+             focused >= 0 ? TBXIndexPath(0, focused) : TBXIndexPath());
 }
 
 void TestInbox::phoneMessageScreen()

@@ -26,14 +26,17 @@
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
 #include "TBXTextFieldCell.h"
+#include "TBXWebView.h"
 #include "TBXWheelPicker.h"
 #include "TBXWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 using namespace TBXAccessibilityWalk;
@@ -158,6 +161,10 @@ private slots:
     void backReturnsToTheOpenedRow();
     void listCountsItsRowsNotItsWidgets();
     void zeroHeightRowsAreHiddenAndSkipped();
+    void decorativeRowsTakeNoFocus();
+    void aNewAreaTakesTheKeyboard();
+    void tabLeavesAWebPage_data();
+    void tabLeavesAWebPage();
     void windowTitleFollowsScreen();
     void navigationTitleUsesTheRoom_data();
     void navigationTitleUsesTheRoom();
@@ -897,6 +904,135 @@ void TestNavA11y::zeroHeightRowsAreHiddenAndSkipped()
         QVERIFY2(e.name != QStringLiteral("Row 0.1"), qPrintable(describe(e)));
     table->setDataSource(nullptr);
     table->setDelegate(nullptr);
+}
+
+// A row that only draws (a group's closing edge) is passed over by the
+// arrows, Home and End and by the keyboard entering the list, also when it
+// is the last row; the others are reached as before.
+void TestNavA11y::decorativeRowsTakeNoFocus()
+{
+    class Decorated : public TBXTableViewDelegate
+    {
+    public:
+        bool canFocusRowAtIndexPath(TBXTableView *, const TBXIndexPath &p) override
+        {
+            return p != TBXIndexPath(0, 0) && p != TBXIndexPath(0, 1) && p != TBXIndexPath(1, 0);
+        }
+    };
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *table = new TBXTableView(TBXTableView::Style::Grouped, screen);
+    layout->addWidget(table);
+    Rows rows;
+    Decorated decorated;
+    table->setDataSource(&rows);
+    table->setDelegate(&decorated);
+    m_window->setRootViewController(screen);
+    activate();
+    table->reloadData();
+    QTRY_VERIFY(table->cellForRowAtIndexPath({1, 0}));
+    table->setFocus(Qt::TabFocusReason);
+    const QList<QPair<Qt::Key, TBXIndexPath>> steps{{Qt::Key_Home, {0, 2}},
+                                                    {Qt::Key_Down, {0, 2}},
+                                                    {Qt::Key_Up, {0, 2}},
+                                                    {Qt::Key_End, {0, 2}},
+                                                    {Qt::Key_Home, {0, 2}}};
+    for (const auto &[key, expected] : steps) {
+        QTest::keyClick(table, key);
+        QCOMPARE(table->indexPathForFocusedRow(), expected);
+    }
+    table->setDataSource(nullptr);
+    table->setDelegate(nullptr);
+}
+
+// The window's area takes the keyboard when the window shows (a start) and
+// when another area replaces it (sign-in, log out): its first control, or
+// the one the area names (a tab bar's selected tab); never nothing, never a
+// control of the area that went.
+void TestNavA11y::aNewAreaTakesTheKeyboard()
+{
+    const auto area = [](const QString &first) {
+        auto *screen = new TBXScreen;
+        auto *layout = new QVBoxLayout(screen);
+        layout->addWidget(new QLabel(QStringLiteral("Not a control"), screen));
+        layout->addWidget(new QPushButton(first, screen));
+        layout->addWidget(new QPushButton(QStringLiteral("second"), screen));
+        return screen;
+    };
+    m_window->setRootViewController(area(QStringLiteral("start")));
+    activate();
+    QTRY_VERIFY(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+    QCOMPARE(static_cast<QPushButton *>(QApplication::focusWidget())->text(),
+             QStringLiteral("start"));
+
+    m_window->setRootViewController(area(QStringLiteral("replaced")));
+    QTRY_VERIFY(qobject_cast<QPushButton *>(QApplication::focusWidget()));
+    QCOMPARE(static_cast<QPushButton *>(QApplication::focusWidget())->text(),
+             QStringLiteral("replaced"));
+
+    auto *tabs = new TBXTabBarController;
+    auto *one = area(QStringLiteral("in the first tab"));
+    one->setTitle(QStringLiteral("One"));
+    auto *two = area(QStringLiteral("in the second tab"));
+    two->setTitle(QStringLiteral("Two"));
+    tabs->setViewControllers({one, two});
+    tabs->setSelectedIndex(1);
+    m_window->setRootViewController(tabs);
+    // The selected tab: its button, or the first control in it.
+    QTRY_VERIFY(QApplication::focusWidget());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus == tabs->tabBar()->buttonAt(1) || two->isAncestorOf(focus),
+             focus->metaObject()->className());
+}
+
+void TestNavA11y::tabLeavesAWebPage_data()
+{
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Tab") << false << "after";
+    QTest::newRow("Shift+Tab") << true << "before";
+}
+
+// A page (the manual, the licences) never keeps the keyboard: Tab goes
+// through its links and then on to the control after it, Shift+Tab back out
+// to the control before it.
+void TestNavA11y::tabLeavesAWebPage()
+{
+    QFETCH(bool, shift);
+    QFETCH(QString, expected);
+    auto *screen = new TBXScreen;
+    auto *layout = new QVBoxLayout(screen);
+    auto *before = new QPushButton(QStringLiteral("before"), screen);
+    TBXWebView *web = TBXWebView::create(screen);
+    auto *after = new QPushButton(QStringLiteral("after"), screen);
+    for (QWidget *w : {static_cast<QWidget *>(before),
+                       static_cast<QWidget *>(web),
+                       static_cast<QWidget *>(after)})
+        layout->addWidget(w);
+    web->loadHtml(QStringLiteral("<p><a href='https://example.org/1'>one</a> "
+                                 "<a href='https://example.org/2'>two</a> "
+                                 "<a href='https://example.org/3'>three</a></p>"),
+                  QUrl(QStringLiteral("qrc:/page.html")));
+    m_window->setRootViewController(screen);
+    activate();
+    auto *page = web->findChild<QTextBrowser *>();
+    QVERIFY(page);
+    // In the page: Tab goes through its three links first (they stay
+    // reachable), then out; Shift+Tab from the page goes out backwards.
+    page->setFocus(Qt::TabFocusReason);
+    int links = 0;
+    for (int i = 0; i < 6 && web->isAncestorOf(QApplication::focusWidget()); ++i) {
+        QTest::keyClick(
+            QApplication::focusWidget(), Qt::Key_Tab, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        if (page->hasFocus() && page->textCursor().hasSelection())
+            ++links;
+    }
+    QCOMPARE(links, shift ? 0 : 3);
+    auto *focus = qobject_cast<QPushButton *>(QApplication::focusWidget());
+    QVERIFY2(focus,
+             QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                         : "none");
+    QCOMPARE(focus->text(), expected);
 }
 
 void TestNavA11y::windowTitleFollowsScreen()

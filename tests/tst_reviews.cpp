@@ -3,8 +3,10 @@
 // removing (accepted, refused, failed), and deleting from the list with the
 // review put back when the server did not delete it.
 #include "TBXAccessibilityEvents.h"
+#include "TBXActionButton.h"
 #include "TBXAlertController.h"
 #include "TBXAppContext.h"
+#include "TBXAppearance.h"
 #include "TBXBarButtonItem.h"
 #include "TBXDefaultCell.h"
 #include "TBXFixtureServer.h"
@@ -16,6 +18,7 @@
 #include "TBXProgressOverlay.h"
 #include "TBXReview.h"
 #include "TBXReviewCell.h"
+#include "TBXReviewsTopCell.h"
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStarRatingControl.h"
@@ -87,6 +90,8 @@ private slots:
     void cleanup();
 
     void reviewDatesAreTheLibrarysDay();
+    void largeTextReviewRowsHoldTheirParts_data();
+    void largeTextReviewRowsHoldTheirParts();
     void editorLayout_data();
     void editorLayout();
     void reviewRowGrowsWithText();
@@ -729,6 +734,65 @@ void TestReviews::myReviewsEditingOnTablet()
     screen->editButtonItem()->trigger();
     QCOMPARE(screen->tableView()->isEditing(), !tablet);
     QCOMPARE(screen->editButtonItem()->title(), tablet ? QString("Edit") : QString("Done"));
+}
+
+void TestReviews::largeTextReviewRowsHoldTheirParts_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<int>("width");
+    QTest::newRow("100 %, phone") << 1.0 << 375;
+    QTest::newRow("200 %, phone") << 2.0 << 375;
+    QTest::newRow("200 %, narrow") << 2.0 << 320;
+}
+
+// The Reviews segment's first row and a review at larger text: the row
+// grows to hold its title, count and button; what does not fit ends in an
+// ellipsis and is heard whole; the index number is whole.
+void TestReviews::largeTextReviewRowsHoldTheirParts()
+{
+    QFETCH(qreal, scale);
+    QFETCH(int, width);
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(scale);
+    TBXReviewsTopCell top;
+    top.setTitle(QStringLiteral("Beoordelingen en recensies"));
+    top.setNumRatings(126);
+    top.setStarRating(4);
+    top.setActionButtonTitle(QStringLiteral("Write a Review"));
+    top.resize(width, top.heightForWidth(width));
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    const QRect inside = top.contentView()->rect();
+    for (QWidget *part : {static_cast<QWidget *>(top.titleLabel()),
+                          static_cast<QWidget *>(top.numRatingsLabel()),
+                          static_cast<QWidget *>(top.actionButton())})
+        QVERIFY2(inside.contains(part->geometry()), part->metaObject()->className());
+    for (QLabel *label : {top.titleLabel(), top.numRatingsLabel()}) {
+        const QString shown = label->text();
+        const QFontMetrics metrics(label->font());
+        const QRect needed
+            = metrics.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, shown);
+        QVERIFY2(needed.height() <= label->height() + 2, qPrintable(shown));
+        QVERIFY2(shown == QStringLiteral("Beoordelingen en recensies")
+                     || shown == QStringLiteral("126 Ratings") || shown.endsWith(QChar(0x2026)),
+                 qPrintable(shown));
+    }
+    QVERIFY(top.accessibilityText().contains(QStringLiteral("126 Ratings")));
+
+    TBXReviewCell review;
+    review.setIndex(12);
+    review.resize(width, 120);
+    review.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&review));
+    QLabel *index = nullptr;
+    for (QLabel *label : review.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("12."))
+            index = label;
+    QVERIFY(index);
+    QVERIFY(index->fontMetrics().horizontalAdvance(index->text()) <= index->width());
 }
 
 QTEST_MAIN(TestReviews)

@@ -7,6 +7,7 @@
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
 #include "TBXDemoServer.h"
+#include "TBXFullScreenPadNavigationController.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXLeftValueCell.h"
 #include "TBXLoginViewController.h"
@@ -43,6 +44,8 @@ private slots:
     void cleanup();
 
     void signInWithKeysOnly();
+    void keyboardLandsAfterSignInAndLogOut_data();
+    void keyboardLandsAfterSignInAndLogOut();
 
 private:
     QWidget *window() const { return TBXAppDelegate::shared()->window(); }
@@ -138,12 +141,20 @@ void TestSignInKeyboard::signInWithKeysOnly()
                  ->detailTextLabel()
                  ->text(),
              QStringLiteral("Utrecht"));
+    // Tab from the wheel goes on down the list, to "Select organization"
+    // (not back to the place row, between which and the wheel Tab would
+    // go round and round).
+    key(Qt::Key_Tab);
+    QCOMPARE(window()->focusWidget(), picker->tableView());
+    QCOMPARE(picker->tableView()->indexPathForFocusedRow(),
+             TBXIndexPath(0, TBXSchoolSelectViewController::SchoolRow));
 
-    // In the list: down past the wheel's row to "Select organization";
-    // Return shows its wheel.
+    // In the list: down past the wheel (the wheel's row is no stop of the
+    // arrows, the wheel has Tab) to "Select organization"; Return shows its
+    // wheel.
     QVERIFY(tabTo(picker->tableView()));
     key(Qt::Key_Home);
-    key(Qt::Key_Down, 2);
+    key(Qt::Key_Down);
     QCOMPARE(picker->tableView()->indexPathForFocusedRow(),
              TBXIndexPath(0, TBXSchoolSelectViewController::SchoolRow));
     key(Qt::Key_Return);
@@ -211,6 +222,76 @@ void TestSignInKeyboard::signInWithKeysOnly()
         QTRY_COMPARE(tabs->selectedIndex(), i);
         TBX_VERIFY_ACCESSIBLE(window());
     }
+}
+
+void TestSignInKeyboard::keyboardLandsAfterSignInAndLogOut_data()
+{
+    QTest::addColumn<bool>("pad");
+    QTest::newRow("phone") << false;
+    QTest::newRow("tablet") << true;
+}
+
+// Where the keyboard is after the areas change: signed in, on the selected
+// tab (its button or the tab's first control); logged out, on the first
+// control of the sign-in area. Never nowhere, never on what went.
+void TestSignInKeyboard::keyboardLandsAfterSignInAndLogOut()
+{
+    QFETCH(bool, pad);
+    struct Restore
+    {
+        QSize size;
+        ~Restore()
+        {
+            TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Phone);
+            TBXAppDelegate::shared()->window()->resize(size);
+        }
+    } restore{window()->size()};
+    TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
+    window()->resize(pad ? QSize(1024, 768) : QSize(375, 667));
+    auto *app = TBXAppDelegate::shared();
+    app->showLogin();
+    const auto firstStop = [](QWidget *area) -> QWidget * {
+        for (QWidget *w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+            if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
+                && (w->focusPolicy() & Qt::TabFocus))
+                return w;
+        return nullptr;
+    };
+    TBXNavigationController *stack = nullptr;
+    if (auto *full = qobject_cast<TBXFullScreenPadNavigationController *>(app->root()))
+        stack = full->navigation();
+    else
+        stack = qobject_cast<TBXNavigationController *>(app->root());
+    QVERIFY(stack);
+    auto *picker = qobject_cast<TBXSchoolSelectViewController *>(stack->rootViewController());
+    QVERIFY(picker);
+    QTRY_VERIFY_WITH_TIMEOUT(picker->hasSchools(), 5000);
+    picker->next();
+    auto *login = new TBXLoginViewController;
+    stack->pushViewController(login, false);
+    login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"))->setText("demo");
+    auto *password = login->findChild<TBXTextFieldCell *>(QStringLiteral("password"));
+    password->setText("demo");
+    password->textField()->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TBXTabBarController *>(app->root()), 10000);
+    auto *tabs = qobject_cast<TBXTabBarController *>(app->root());
+    QWidget *focus = nullptr;
+    QTRY_VERIFY((focus = QApplication::focusWidget()) && tabs->isAncestorOf(focus)
+                && focus->isVisible());
+    QVERIFY2(focus == tabs->tabBar()->buttonAt(tabs->selectedIndex())
+                 || tabs->selectedViewController()->isAncestorOf(focus),
+             qPrintable(QString::fromLatin1(focus->metaObject()->className()) + u' '
+                        + qobject_cast<QAbstractButton *>(focus)->text()));
+
+    app->logOut();
+    QTRY_VERIFY(app->root() && !qobject_cast<TBXTabBarController *>(app->root()));
+    QWidget *area = app->root();
+    // The tablet presents its sign-in screens in a sheet over the area.
+    if (auto *full = qobject_cast<TBXFullScreenPadNavigationController *>(area))
+        area = full->navigation();
+    QTRY_VERIFY((focus = QApplication::focusWidget()) && area->isAncestorOf(focus));
+    QCOMPARE(focus, firstStop(area));
 }
 
 int main(int argc, char *argv[])

@@ -92,9 +92,17 @@ void TBXReviewCell::updateAuthorDateLabel()
     layoutContent();
 }
 
+int TBXReviewCell::indexWidth() const
+{
+    // Room for a two-digit number at the current text size.
+    return std::max(
+        kIndexWidth,
+        int(std::ceil(TBXTextMetrics::lineWidth(m_indexLabel->font(), QStringLiteral("00.")))) + 4);
+}
+
 int TBXReviewCell::textLeft() const
 {
-    return TBXAppearance::kRowInset + kIndexWidth;
+    return TBXAppearance::kRowInset + indexWidth();
 }
 
 int TBXReviewCell::heightForWidth(int width) const
@@ -136,7 +144,7 @@ void TBXReviewCell::layoutContent()
     const int textWidth = std::max(0, width - left - TBXAppearance::kRowInset);
     int y = kReviewMarginTop;
     const int stars = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
-    m_indexLabel->setGeometry(TBXAppearance::kRowInset, y, kIndexWidth, stars + 2);
+    m_indexLabel->setGeometry(TBXAppearance::kRowInset, y, indexWidth(), stars + 2);
     m_starView->setGeometry(left, y, textWidth, stars);
     y += stars + kReviewLineGap;
     const int byline = int(

@@ -46,6 +46,7 @@ private:
     void build();
     void layoutContent();
     int textLeft() const;
+    int indexWidth() const;
 
     uint m_index = 0;
     float m_starRating = 0;

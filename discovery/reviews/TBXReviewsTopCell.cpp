@@ -18,6 +18,7 @@
 namespace {
 constexpr int kTopCellMarginTop = 12;
 constexpr int kTopCellGap = 8;
+constexpr int kTopCellTitleLines = 2;
 
 QLabel *makeTopCellLabel(QWidget *parent, const QFont &font, const QColor &color)
 {
@@ -47,6 +48,7 @@ void TBXReviewsTopCell::build()
 {
     QWidget *content = contentView();
     m_titleLabel = makeTopCellLabel(content, TBXFonts::boldSystemFont(17), Qt::black);
+    m_titleLabel->setWordWrap(true);
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(15));
     m_numRatingsLabel
@@ -88,10 +90,11 @@ void TBXReviewsTopCell::setNumRatings(quint32 numRatings)
     m_noRatingsLabel->setVisible(!rated);
     m_numRatingsLabel->setVisible(rated);
     m_starView->setVisible(rated);
-    m_numRatingsLabel->setText(
-        QStringLiteral("%1 %2")
-            .arg(numRatings)
-            .arg(numRatings == 1 ? TBXTr("reviews", "Rating") : TBXTr("reviews", "Ratings")));
+    m_numRatingsText
+        = QStringLiteral("%1 %2")
+              .arg(numRatings)
+              .arg(numRatings == 1 ? TBXTr("reviews", "Rating") : TBXTr("reviews", "Ratings"));
+    m_numRatingsLabel->setText(m_numRatingsText);
     layoutContent();
 }
 
@@ -104,8 +107,12 @@ void TBXReviewsTopCell::setActionButtonTitle(const QString &title)
 
 int TBXReviewsTopCell::heightForWidth(int width) const
 {
-    Q_UNUSED(width)
-    const qreal title = TBXTextMetrics::lineHeight(m_titleLabel->font());
+    // Large text: the title takes a second line rather than being cut.
+    const qreal title
+        = TBXTextMetrics::wrappedHeight(m_titleLabel->font(),
+                                        m_title,
+                                        std::max(0, width - 2 * TBXAppearance::kRowInset),
+                                        kTopCellTitleLines);
     const qreal stars = TBXTextMetrics::lineHeight(m_starView->font());
     return kTopCellMarginTop + int(std::ceil(title)) + kTopCellGap + int(std::ceil(stars))
            + kTopCellGap + m_actionButton->sizeHint().height() + kTopCellMarginTop;
@@ -115,7 +122,7 @@ QString TBXReviewsTopCell::accessibilityText() const
 {
     const QString ratings
         = m_numRatings > 0 ? TBXTr("reviews", "%1 of 5 stars").arg(int(std::lround(m_starRating)))
-                                 + QStringLiteral(", ") + m_numRatingsLabel->text()
+                                 + QStringLiteral(", ") + m_numRatingsText
                            : m_noRatingsLabel->text();
     return m_title + QStringLiteral(", ") + ratings;
 }
@@ -132,7 +139,12 @@ void TBXReviewsTopCell::layoutContent()
     const int width
         = std::max(0, contentView()->width() - TBXAppearance::kRowInset - TBXAppearance::kRowInset);
     int y = kTopCellMarginTop;
-    const int title = int(std::ceil(TBXTextMetrics::lineHeight(m_titleLabel->font())));
+    // What does not fit (large text, long translations) ends in an ellipsis.
+    const int title = int(std::ceil(std::max(
+        TBXTextMetrics::lineHeight(m_titleLabel->font()),
+        TBXTextMetrics::wrappedHeight(m_titleLabel->font(), m_title, width, kTopCellTitleLines))));
+    m_titleLabel->setText(
+        TBXTextMetrics::elidedToLines(m_titleLabel->font(), m_title, width, kTopCellTitleLines));
     m_titleLabel->setGeometry(TBXAppearance::kRowInset, y, width, title);
     y += title + kTopCellGap;
     const int stars = int(std::ceil(TBXTextMetrics::lineHeight(m_starView->font())));
@@ -142,8 +154,10 @@ void TBXReviewsTopCell::layoutContent()
     const int countLeft = !m_starView->isHidden()
                               ? TBXAppearance::kRowInset + starWidth + kTopCellGap
                               : TBXAppearance::kRowInset;
-    m_numRatingsLabel->setGeometry(
-        countLeft, y, std::max(0, width - countLeft + TBXAppearance::kRowInset), stars);
+    const int countWidth = std::max(0, width - countLeft + TBXAppearance::kRowInset);
+    m_numRatingsLabel->setText(
+        TBXTextMetrics::elidedToLines(m_numRatingsLabel->font(), m_numRatingsText, countWidth, 1));
+    m_numRatingsLabel->setGeometry(countLeft, y, countWidth, stars);
     m_noRatingsLabel->setGeometry(TBXAppearance::kRowInset, y, width, stars);
     y += stars + kTopCellGap;
     const QSize button = m_actionButton->sizeHint();

@@ -45,6 +45,7 @@ private:
     QString m_title;
     float m_starRating = 0;
     quint32 m_numRatings = 0;
+    QString m_numRatingsText; // whole, also when the label shows it cut
     TBXActionButton *m_actionButton = nullptr;
     QLabel *m_titleLabel = nullptr;
     TBXStarRatingView *m_starView = nullptr;

@@ -162,8 +162,23 @@ void TBXTableSelection::follow(const TBXTableUpdatePlan &plan)
 {
     if (m_selected.isValid())
         m_selected = plan.newPathFor(m_selected);
-    if (m_focused.isValid())
-        m_focused = plan.newPathFor(m_focused);
+    if (!m_focused.isValid())
+        return;
+    const TBXIndexPath before = m_focused;
+    m_focused = plan.newPathFor(before);
+    if (m_focused.isValid() || !plan.isDeleted(before))
+        return;
+    // The focused row went: the keyboard moves to the row that took its
+    // place (the next one), else to the one before it, else stays on the
+    // list itself.
+    const TBXIndexPath next(before.section(), before.row());
+    const TBXIndexPath previous(before.section(), before.row() - 1);
+    if (m_layout.isValid(next))
+        m_focused = next;
+    else if (m_layout.isValid(previous))
+        m_focused = previous;
+    if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
+        cell->setHighlighted(showsFocus());
 }
 
 void TBXTableSelection::listenTo(TBXTableGesture *gesture)
@@ -201,10 +216,16 @@ void TBXTableSelection::focusIn(Qt::FocusReason reason)
                             || reason == Qt::ShortcutFocusReason;
     if (byKeyboard)
         m_keyboardFocus = true;
-    if (byKeyboard && !m_layout.isValid(m_focused))
-        setFocused(m_layout.isValid(m_selected) ? m_selected : m_layout.step(TBXIndexPath(), 1));
-    else if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
-        cell->setHighlighted(showsFocus());
+    if (byKeyboard && !m_layout.isValid(m_focused)) {
+        setFocused(m_layout.isValid(m_selected) ? m_selected : focusStep(TBXIndexPath(), 1));
+    } else {
+        // The keyboard comes back to a row scrolled out of view (or to a
+        // list whose rows changed under it): the row comes into view.
+        if (byKeyboard)
+            m_table->scrollToRowAtIndexPath(m_focused, TBXTableView::ScrollPosition::None, false);
+        if (TBXTableViewCell *cell = m_cells.cellAt(m_focused))
+            cell->setHighlighted(showsFocus());
+    }
     // Entering a list by the keyboard or from code (back from a screen the
     // row opened) speaks its current row, not only the list.
     if (reason != Qt::MouseFocusReason)
@@ -225,16 +246,16 @@ bool TBXTableSelection::handleKey(QKeyEvent *event)
     m_keyboardFocus = true;
     switch (event->key()) {
     case Qt::Key_Down:
-        setFocused(m_layout.step(m_focused, 1));
+        setFocused(focusStep(m_focused, 1));
         break;
     case Qt::Key_Up:
-        setFocused(m_layout.step(m_focused, -1));
+        setFocused(focusStep(m_focused, -1));
         break;
     case Qt::Key_Home:
-        setFocused(m_layout.step(TBXIndexPath(), 1));
+        setFocused(focusStep(TBXIndexPath(), 1));
         break;
     case Qt::Key_End:
-        setFocused(m_layout.step(TBXIndexPath(), -1));
+        setFocused(focusStep(TBXIndexPath(), -1));
         break;
     case Qt::Key_PageDown:
     case Qt::Key_PageUp: {
@@ -263,6 +284,20 @@ void TBXTableSelection::configure(TBXTableViewCell *cell, const TBXIndexPath &pa
 {
     cell->setSelected(path == m_selected);
     cell->setHighlighted(path == m_focused && showsFocus());
+}
+
+TBXIndexPath TBXTableSelection::focusStep(const TBXIndexPath &from, int direction) const
+{
+    TBXTableViewDelegate *delegate = m_table->delegate();
+    TBXIndexPath path = m_layout.step(from, direction);
+    while (path.isValid() && delegate && !delegate->canFocusRowAtIndexPath(m_table, path)) {
+        const TBXIndexPath next = m_layout.step(path, direction);
+        // At the end only such rows follow: the keyboard stays where it was.
+        if (next == path)
+            return m_layout.isValid(from) ? from : TBXIndexPath();
+        path = next;
+    }
+    return path;
 }
 
 bool TBXTableSelection::showsFocus() const

@@ -72,6 +72,9 @@ public:
 
 private:
     bool showsFocus() const;
+    // The next row from `from` the keyboard may stop on (TBXTableLayout::step
+    // past the rows the delegate keeps the keyboard off).
+    TBXIndexPath focusStep(const TBXIndexPath &from, int direction) const;
     void setCellSelected(const TBXIndexPath &path, bool on, bool animated);
 
     TBXTableView *m_table = nullptr;

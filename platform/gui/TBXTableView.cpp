@@ -20,6 +20,7 @@
 #include "TBXTableViewAccessible.h"
 #include "TBXTableViewDataSource.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -238,6 +239,19 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
     d->selection.listenTo(gesture);
     d->editing.listenTo(gesture);
     d->refresh.listenTo(gesture, [this] { emit refreshRequested(); });
+
+    // A control inside the list (a header's button, a row's switch) that
+    // the keyboard reaches comes into view, as a focused row does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now == this || !viewport()->isAncestorOf(now) || !isVisible())
+            return;
+        const QRect target(now->mapTo(viewport(), QPoint()), now->size());
+        const int room = viewport()->height();
+        if (target.top() < 0)
+            setContentOffset(contentOffset() + target.top());
+        else if (target.bottom() >= room && target.height() <= room)
+            setContentOffset(contentOffset() + target.bottom() + 1 - room);
+    });
 }
 
 TBXTableView::~TBXTableView()
@@ -558,6 +572,12 @@ void TBXTableView::deselectRowAtIndexPath(const TBXIndexPath &indexPath, bool an
 TBXIndexPath TBXTableView::indexPathForFocusedRow() const
 {
     return d->selection.focused();
+}
+
+void TBXTableView::focusRowAtIndexPath(const TBXIndexPath &indexPath)
+{
+    d->ensureModel();
+    d->selection.setFocused(indexPath);
 }
 
 void TBXTableView::activateRowAtIndexPath(const TBXIndexPath &indexPath)

@@ -119,6 +119,8 @@ public:
     void deselectRowAtIndexPath(const TBXIndexPath &indexPath, bool animated);
     // The row that keyboard focus is on (highlighted while the table has focus).
     TBXIndexPath indexPathForFocusedRow() const;
+    // Puts the keyboard's row there (scrolled into view), as the arrows do.
+    void focusRowAtIndexPath(const TBXIndexPath &indexPath);
     // Selects the row as a tap would (asking the delegate, reporting the
     // selection); used by the keyboard and by assistive technology.
     void activateRowAtIndexPath(const TBXIndexPath &indexPath);

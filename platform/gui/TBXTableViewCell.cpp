@@ -536,7 +536,10 @@ QString TBXTableViewCell::accessibilityText() const
     for (const QLabel *label : labels) {
         if (!label->isVisibleTo(this) || label->text().isEmpty())
             continue;
-        parts.append({label->mapTo(this, QPoint(0, 0)), plainText(label->text()).simplified()});
+        // A label that shows its text shortened names the whole of it.
+        const QString whole
+            = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        parts.append({label->mapTo(this, QPoint(0, 0)), plainText(whole).simplified()});
     }
     std::stable_sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) {
         return a.position.y() != b.position.y() ? a.position.y() < b.position.y()

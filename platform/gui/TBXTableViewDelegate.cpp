@@ -42,6 +42,11 @@ bool TBXTableViewDelegate::shouldHighlightRowAtIndexPath(TBXTableView *, const T
     return true;
 }
 
+bool TBXTableViewDelegate::canFocusRowAtIndexPath(TBXTableView *, const TBXIndexPath &)
+{
+    return true;
+}
+
 TBXIndexPath TBXTableViewDelegate::willSelectRowAtIndexPath(TBXTableView *,
                                                             const TBXIndexPath &indexPath)
 {

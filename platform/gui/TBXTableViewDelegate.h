@@ -35,6 +35,9 @@ public:
 
     virtual bool shouldHighlightRowAtIndexPath(TBXTableView *tableView,
                                                const TBXIndexPath &indexPath);
+    // Whether the keyboard stops on the row (true); a row that only draws
+    // (a group's closing edge) says false, and the arrows pass over it.
+    virtual bool canFocusRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath);
     // Returns the path to select instead, or an invalid path to refuse.
     virtual TBXIndexPath willSelectRowAtIndexPath(TBXTableView *tableView,
                                                   const TBXIndexPath &indexPath);

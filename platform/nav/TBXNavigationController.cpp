@@ -7,6 +7,7 @@
 #include "TBXNavigationItem.h"
 #include "TBXWindowOverlay.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QVariantAnimation>
 
@@ -72,6 +73,7 @@ void TBXNavigationController::detach(TBXScreen *screen)
 {
     disconnect(screen, nullptr, this, nullptr);
     disconnect(screen->navigationItem(), nullptr, this, nullptr);
+    m_openers.remove(screen);
     screen->releaseFromContainer();
 }
 
@@ -86,6 +88,10 @@ bool TBXNavigationController::pushViewController(TBXScreen *screen, bool animate
     }
     finishTransition();
     TBXScreen *previous = topViewController();
+    // What had the keyboard on the screen below gets it back on Back.
+    if (QWidget *focus = QApplication::focusWidget();
+        previous && focus && focus != previous && previous->isAncestorOf(focus))
+        m_openers.insert(previous, focus);
     attach(screen);
     m_stack.append(screen);
     const bool forward = appearanceState() == Appeared;
@@ -372,13 +378,25 @@ void TBXNavigationController::focusScreen(TBXScreen *screen)
     // The keyboard follows the member to the screen that now shows, unless
     // the screen took it itself or a layer above (an alert) holds it.
     QWidget *focus = window() ? window()->focusWidget() : nullptr;
-    if (!screen || !screen->isVisible() || (focus && screen->isAncestorOf(focus)))
+    if (!screen || !screen->isVisible())
         return;
     for (QWidget *w = focus; w; w = w->parentWidget()) {
         auto *layer = qobject_cast<TBXWindowOverlay *>(w);
         if (layer && !layer->isAncestorOf(this))
             return;
     }
+    // Back on a screen: the control that opened the screen above, also when
+    // the keyboard fell onto the screen's first control as the screen above
+    // went.
+    const QPointer<QWidget> opener = m_openers.take(screen);
+    if (opener && screen->isAncestorOf(opener) && opener->isVisible() && opener->isEnabled()
+        && opener->focusPolicy() != Qt::NoFocus) {
+        if (focus != opener)
+            opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (focus && screen->isAncestorOf(focus))
+        return;
     for (QWidget *w = screen->nextInFocusChain(); w && w != screen; w = w->nextInFocusChain()) {
         if (screen->isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
             && (w->focusPolicy() & Qt::TabFocus)) {

@@ -2,6 +2,9 @@
 
 #include "TBXScreen.h"
 
+#include <QHash>
+#include <QPointer>
+
 #include <functional>
 
 class QVariantAnimation;
@@ -79,6 +82,9 @@ private:
     QWidget *m_content = nullptr;
     TBXNavigationBar *m_bar = nullptr;
     QList<TBXScreen *> m_stack;
+    // Per screen in the stack: the control that had the keyboard when the
+    // next screen was pushed on it.
+    QHash<const TBXScreen *, QPointer<QWidget>> m_openers;
     bool m_barHidden = false;
     bool m_translucent = false;
     QString m_outerBackTitle;

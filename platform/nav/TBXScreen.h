@@ -49,6 +49,10 @@ public:
     // narrowed to a readable line length in a wide view.
     virtual bool fillsWideStackedPage() const { return false; }
 
+    // The control the keyboard goes to when the screen comes as a whole new
+    // area (after sign-in or log out); null: the first in Tab order.
+    virtual QWidget *preferredFocusWidget() const { return nullptr; }
+
     // Distance from the top that a translucent navigation bar covers.
     int topLayoutGuide() const { return m_topLayoutGuide; }
 

@@ -18,6 +18,11 @@ TBXTabBarController::TBXTabBarController(Qt::Orientation barOrientation, QWidget
     connect(m_tabBar, &TBXTabBar::itemTapped, this, &TBXTabBarController::itemTapped);
 }
 
+QWidget *TBXTabBarController::preferredFocusWidget() const
+{
+    return m_tabBar ? m_tabBar->buttonAt(m_selected) : nullptr;
+}
+
 TBXTabBarController::~TBXTabBarController()
 {
     for (TBXScreen *s : std::as_const(m_screens))

@@ -18,6 +18,8 @@ public:
     void setViewControllers(const QList<TBXScreen *> &screens);
     QList<TBXScreen *> viewControllers() const { return m_screens; }
     QList<TBXScreen *> childViewControllers() const override { return m_screens; }
+    // The selected tab's button.
+    QWidget *preferredFocusWidget() const override;
 
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);

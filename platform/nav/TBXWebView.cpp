@@ -60,13 +60,54 @@ void loadEngineModule()
         "TBXWebView", "Web pages are shown as plain text: the web engine could not be loaded.");
 }
 
+// The page of the stand-in: Tab and Shift+Tab go through the page's links
+// and then on out of the page, both ways (a rich-text view left Shift+Tab
+// among its links for ever).
+class TBXTextWebPage : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        moveThroughLinks(next);
+        return true;
+    }
+
+private:
+    void moveThroughLinks(bool next)
+    {
+        const auto linkAt = [this] {
+            const QTextCursor cursor = textCursor();
+            return cursor.hasSelection() ? cursor.selectionStart() : -1;
+        };
+        const int before = linkAt();
+        // Backwards from the page itself (no link chosen yet): out at once.
+        if (next || before >= 0) {
+            QTextBrowser::focusNextPrevChild(next);
+            if (!hasFocus())
+                return;
+            const int after = linkAt();
+            const bool wrapped = after < 0 || (next ? after <= before : after >= before);
+            if (!wrapped)
+                return;
+        }
+        // Past the last link (or before the first): on out of the page.
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+        QWidget::focusNextPrevChild(next);
+    }
+};
+
 // The stand-in without a web engine.
 class TBXTextWebView : public TBXWebView
 {
 public:
     explicit TBXTextWebView(QWidget *parent, const QString &problem)
         : TBXWebView(parent)
-        , m_browser(new QTextBrowser(this))
+        , m_browser(new TBXTextWebPage(this))
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

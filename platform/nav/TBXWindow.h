@@ -26,5 +26,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // After the root changed: the keyboard to the new root's first control
+    // (false: none yet).
+    bool focusFirstControlOf(TBXScreen *root);
     QPointer<TBXScreen> m_root;
 };

@@ -3,12 +3,15 @@
 #include "TBXAppearance.h"
 #include "TBXCollectionView.h"
 #include "TBXFonts.h"
+#include "TBXTextMetrics.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
+
 #include <QPushButton>
+#include <cmath>
 
 namespace {
 
@@ -152,12 +155,18 @@ void TBXCollectionTableViewRow::resizeEvent(QResizeEvent *event)
     layoutParts();
 }
 
+int TBXCollectionTableViewRow::headerHeight()
+{
+    return std::max(36,
+                    int(std::ceil(TBXTextMetrics::lineHeight(TBXFonts::boldSystemFont(17)))) + 4);
+}
+
 void TBXCollectionTableViewRow::layoutParts()
 {
     const int w = width();
     const QSize buttonSize = m_seeAllButton->sizeHint();
     const QRect shown(w - TBXAppearance::kRowInset - buttonSize.width(),
-                      (headerHeight - buttonSize.height()) / 2 + 2,
+                      (headerHeight() - buttonSize.height()) / 2 + 2,
                       buttonSize.width(),
                       buttonSize.height());
     // The touch area around the words is 44 x 44 points and lies over the
@@ -168,10 +177,10 @@ void TBXCollectionTableViewRow::layoutParts()
     m_seeAllButton->setGeometry(area);
     m_seeAllButton->raise();
     const int titleWidth = std::max(0, shown.x() - 8 - TBXAppearance::kRowInset);
-    m_titleLabel->setGeometry(TBXAppearance::kRowInset, 4, titleWidth, headerHeight - 4);
+    m_titleLabel->setGeometry(TBXAppearance::kRowInset, 4, titleWidth, headerHeight() - 4);
     m_titleLabel->setText(
         m_titleLabel->fontMetrics().elidedText(m_title, Qt::ElideRight, titleWidth));
-    m_collectionView->setGeometry(0, headerHeight, w, std::max(0, height() - headerHeight - 4));
+    m_collectionView->setGeometry(0, headerHeight(), w, std::max(0, height() - headerHeight() - 4));
     m_emptyLabel->setGeometry(m_collectionView->geometry().adjusted(
         TBXAppearance::kRowInset, 0, -TBXAppearance::kRowInset, 0));
 }

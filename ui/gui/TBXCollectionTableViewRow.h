@@ -35,8 +35,9 @@ public:
 
     void prepareForReuse() override;
 
-    // Layout of the row: the strip starts this far down.
-    static constexpr int headerHeight = 36;
+    // Layout of the row: the strip starts this far down (36 points, more
+    // when larger text needs it for the shelf's title).
+    static int headerHeight();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

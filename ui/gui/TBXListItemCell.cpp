@@ -148,9 +148,9 @@ TBXListItemCell::Metrics TBXListItemCell::metricsForWidth(qreal contentWidth) co
         m_titleLabel->font(), m_title, m.textWidth, kListItemTitleMaxLines));
     // A two-line title leaves room for one line of author.
     const qreal titleLine = TBXTextMetrics::lineHeight(m_titleLabel->font());
-    const int authorLines = m.titleHeight > titleLine * 1.5 ? 1 : kAuthorMaxLines;
+    m.authorLines = m.titleHeight > titleLine * 1.5 ? 1 : kAuthorMaxLines;
     m.authorHeight = std::ceil(
-        TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author, m.textWidth, authorLines));
+        TBXTextMetrics::wrappedHeight(m_authorLabel->font(), m_author, m.textWidth, m.authorLines));
     m.ratingHeight = std::ceil(TBXTextMetrics::lineHeight(m_starView->font()));
     m.accessoryHeight = std::ceil(TBXTextMetrics::lineHeight(m_accessoryLabel->font()));
     return m;
@@ -167,7 +167,8 @@ int TBXListItemCell::heightForWidth(int width) const
 
 bool TBXListItemCell::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == contentView() && event->type() == QEvent::Resize)
+    if (watched == contentView()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutContent();
     return TBXTableViewCell::eventFilter(watched, event);
 }
@@ -184,8 +185,20 @@ void TBXListItemCell::layoutContent()
     const int left = int(m.textLeft);
     const int width = int(m.textWidth);
     int y = kListItemMarginTop;
+    // What does not fit its lines (larger text, a row narrowed by its tick)
+    // ends in "…"; the labels are heard whole.
+    // (Only once shown: a row measured or set up off screen keeps its texts.)
+    const bool shown = isVisible() && width > 0;
+    m_titleLabel->setText(shown ? TBXTextMetrics::elidedToLines(
+                              m_titleLabel->font(), m_title, width, kListItemTitleMaxLines)
+                                : m_title);
+    m_titleLabel->setAccessibleName(m_title);
     m_titleLabel->setGeometry(left, y, width, int(m.titleHeight));
     y += int(m.titleHeight) + kListItemLineGap;
+    m_authorLabel->setText(
+        shown ? TBXTextMetrics::elidedToLines(m_authorLabel->font(), m_author, width, m.authorLines)
+              : m_author);
+    m_authorLabel->setAccessibleName(m_author);
     m_authorLabel->setGeometry(left, y, width, int(m.authorHeight));
     y += int(m.authorHeight) + kRatingGap;
 

@@ -68,6 +68,7 @@ private:
         qreal textWidth;
         qreal titleHeight;
         qreal authorHeight;
+        int authorLines;
         qreal ratingHeight;
         qreal accessoryHeight;
     };

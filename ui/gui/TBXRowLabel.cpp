@@ -1,6 +1,7 @@
 #include "TBXRowLabel.h"
 
 #include "TBXAppearance.h"
+#include "TBXElidedLabel.h"
 
 #include <QLabel>
 
@@ -8,7 +9,9 @@ namespace TBXRowLabel {
 
 QLabel *create(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
 {
-    auto *label = new QLabel(parent);
+    // A one-line label given less room than its text (larger text, a long
+    // translation) ends in "…" instead of being cut; it keeps the whole text.
+    auto *label = new TBXElidedLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(wrap);

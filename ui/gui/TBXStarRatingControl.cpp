@@ -98,7 +98,10 @@ void TBXStarRatingControl::setUp()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_starsLabel = new QLabel(this);
-    m_starsLabel->setFont(TBXFonts::systemFont(50));
+    // The stars are a picture of the rating, already large: they keep their
+    // size at larger text, so that all five fit a phone's width.
+    m_starsLabel->setFont(
+        TBXFonts::systemFont(50 / std::max<qreal>(1, TBXAppearance::textScale())));
     TBXTextColor::setTextColor(m_starsLabel,
                                TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
     m_starsLabel->setAlignment(Qt::AlignCenter);

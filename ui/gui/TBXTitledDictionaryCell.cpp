@@ -105,7 +105,8 @@ int TBXTitledDictionaryCell::heightForWidth(int) const
 
 bool TBXTitledDictionaryCell::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == contentView() && event->type() == QEvent::Resize)
+    if (watched == contentView()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         layoutContent();
     return TBXTableViewCell::eventFilter(watched, event);
 }
@@ -124,6 +125,15 @@ void TBXTitledDictionaryCell::layoutContent()
     m_keyLabel->setGeometry(TBXAppearance::kRowInset, listTop, keyWidth, listHeight);
     const int valueLeft
         = TBXAppearance::kRowInset + keyWidth + (keyWidth > 0 ? kDictionaryColumnGap : 0);
-    m_valueLabel->setGeometry(
-        valueLeft, listTop, std::max(0, TBXAppearance::kRowInset + width - valueLeft), listHeight);
+    const int valueWidth = std::max(0, TBXAppearance::kRowInset + width - valueLeft);
+    m_valueLabel->setGeometry(valueLeft, listTop, valueWidth, listHeight);
+    // A value too wide for its column ends in "…", heard whole.
+    QStringList fitted;
+    fitted.reserve(m_values.size());
+    for (const QString &value : std::as_const(m_values))
+        fitted.append(isVisible() && valueWidth > 0 ? m_valueLabel->fontMetrics().elidedText(
+                          value, Qt::ElideRight, valueWidth)
+                                                    : value);
+    m_valueLabel->setText(fitted.join(QLatin1Char('\n')));
+    m_valueLabel->setAccessibleName(m_values.join(QLatin1Char('\n')));
 }
