@@ -59,8 +59,7 @@ TBXMessageCell::TBXMessageCell(const QString &reuseIdentifier, QWidget *parent)
     m_textView->setWordWrap(true);
     m_textView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel *grey : {m_dateLabel, m_textView})
-        TBXAppearance::setTextColor(grey,
-                                    TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+        TBXAppearance::setTextColor(grey, TBXAppearance::ColorRole::DetailText);
     m_unreadView->setFixedSize(kMarkerSize, kMarkerSize);
     m_unreadView->setPixmap(markerPixmap(devicePixelRatioF()));
     m_opacity->setOpacity(1.0);

@@ -174,9 +174,6 @@ void TBXAppDelegate::start()
     m_started = true;
     launch();
     m_window = new TBXWindow;
-    QPalette palette = m_window->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    m_window->setPalette(palette);
     m_window->setAutoFillBackground(true);
     setRoot(rootViewController());
     m_window->show();
@@ -192,9 +189,7 @@ TBXScreen *TBXAppDelegate::rootViewController()
 {
     const QColor tint = TBXPalette::tbx_magenta();
     TBXNavAppearance::setTintColor(tint);
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Highlight, tint);
-    QApplication::setPalette(palette);
+    TBXAppearance::applyToApplication();
 
     // Calendar files are handed to the calendar program once; a day later
     // they are of no use to anybody.
@@ -452,8 +447,6 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         sideTabBar->setObjectName(QStringLiteral("mainArea"));
         sideTabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
         sideTabBar->setReservesStatusBarRoom(false);
-        sideTabBar->setTabBarBackgroundColor(
-            TBXAppearance::color(TBXAppearance::ColorRole::BarBackground));
         auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
         delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));
         delegate->attachTo(sideTabBar);
@@ -469,7 +462,6 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         for (TBXScreen *root : roots) {
             auto *pages = new TBXStackedPagesController(root);
             pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));
-            pages->setPageBackgroundColor(Qt::white);
             pages->setBackTitleFallback(TBXTr("shell", "Back"));
             pages->setShowsRootTitle(true);
             pages->setReadablePageWidth(kPadReadablePageWidth);

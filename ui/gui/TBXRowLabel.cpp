@@ -6,7 +6,8 @@
 
 namespace TBXRowLabel {
 
-QLabel *create(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
+namespace {
+QLabel *makeRowLabel(QWidget *parent, const QFont &font, bool wrap)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -14,7 +15,21 @@ QLabel *create(QWidget *parent, const QFont &font, const QColor &color, bool wra
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+} // namespace
+
+QLabel *create(QWidget *parent, const QFont &font, const QColor &color, bool wrap)
+{
+    QLabel *label = makeRowLabel(parent, font, wrap);
     TBXAppearance::setTextColor(label, color);
+    return label;
+}
+
+QLabel *create(QWidget *parent, const QFont &font, TBXAppearance::ColorRole role, bool wrap)
+{
+    QLabel *label = makeRowLabel(parent, font, wrap);
+    TBXAppearance::setTextColor(label, role);
     return label;
 }
 

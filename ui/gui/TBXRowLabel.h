@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBXAppearance.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -12,5 +14,8 @@ namespace TBXRowLabel {
 // holds (it comes from the server or from other members, never markup), the
 // given font and colour, left and top aligned, and leaving taps to the row.
 QLabel *create(QWidget *parent, const QFont &font, const QColor &color, bool wrap = false);
+// The same in a colour role of the appearance, which it follows.
+QLabel *
+create(QWidget *parent, const QFont &font, TBXAppearance::ColorRole role, bool wrap = false);
 
 } // namespace TBXRowLabel

@@ -99,8 +99,7 @@ void TBXStarRatingControl::setUp()
     setAttribute(Qt::WA_AcceptTouchEvents);
     m_starsLabel = new QLabel(this);
     m_starsLabel->setFont(TBXFonts::systemFont(50));
-    TBXTextColor::setTextColor(m_starsLabel,
-                               TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
+    TBXTextColor::setTextColor(m_starsLabel, TBXAppearance::ColorRole::StarRating);
     m_starsLabel->setAlignment(Qt::AlignCenter);
     m_starsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_starsLabel->setText(QString(TBXStars::kCount, QChar(TBXStars::kEmpty)));
