@@ -8,6 +8,7 @@
 #include "TBXBarButtonItem.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
+#include "TBXColorSchemePortal.h"
 #include "TBXDesktopNotifications.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFontWarmUp.h"
@@ -42,6 +43,7 @@
 #include "TBXUserRootViewController.h"
 #include "TBXWindow.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,6 +175,7 @@ void TBXAppDelegate::start()
         return;
     m_started = true;
     launch();
+    followDesktopAppearance(QDBusConnection::sessionBus());
     m_window = new TBXWindow;
     m_window->setAutoFillBackground(true);
     setRoot(rootViewController());
@@ -207,6 +210,8 @@ TBXScreen *TBXAppDelegate::rootViewController()
     }
     if (stored) {
         context.setStorage(stored);
+        // The stored choice of appearance, before any screen is built.
+        applyAppearance();
         auto session = std::make_shared<TBXSession>();
         session->setUser(stored->user());
         session->setSchool(stored->school());
@@ -646,4 +651,57 @@ void TBXAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByt
 void TBXAppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
 {
     m_push->didReceiveRemoteNotification(payload);
+}
+
+namespace {
+const QString kAppearanceLight = QStringLiteral("light");
+const QString kAppearanceDark = QStringLiteral("dark");
+const QString kAppearanceAutomatic = QStringLiteral("automatic");
+} // namespace
+
+TBXAppDelegate::AppearanceChoice TBXAppDelegate::appearanceChoice() const
+{
+    const auto stored = storage();
+    if (!stored)
+        return m_appearance;
+    const QString choice = stored->appearance();
+    if (choice == kAppearanceLight)
+        return AppearanceChoice::Light;
+    if (choice == kAppearanceDark)
+        return AppearanceChoice::Dark;
+    return AppearanceChoice::Automatic;
+}
+
+void TBXAppDelegate::setAppearanceChoice(AppearanceChoice choice)
+{
+    m_appearance = choice;
+    if (const auto stored = storage()) {
+        stored->setAppearance(choice == AppearanceChoice::Light  ? kAppearanceLight
+                              : choice == AppearanceChoice::Dark ? kAppearanceDark
+                                                                 : kAppearanceAutomatic);
+        // Written only for a signed-in member: the file is theirs.
+        if (stored->user())
+            stored->save();
+    }
+    applyAppearance();
+}
+
+void TBXAppDelegate::followDesktopAppearance(const QDBusConnection &bus)
+{
+    delete m_portal;
+    m_portal = new TBXColorSchemePortal(bus, this);
+    connect(
+        m_portal, &TBXColorSchemePortal::preferenceChanged, this, [this] { applyAppearance(); });
+    m_portal->start();
+    applyAppearance();
+}
+
+void TBXAppDelegate::applyAppearance()
+{
+    const AppearanceChoice choice = appearanceChoice();
+    const bool desktopDark
+        = m_portal && m_portal->preference() == TBXColorSchemePortal::Preference::Dark;
+    const bool dark = choice == AppearanceChoice::Dark
+                      || (choice == AppearanceChoice::Automatic && desktopDark);
+    TBXAppearance::setScheme(dark ? TBXAppearance::Scheme::Dark : TBXAppearance::Scheme::Light);
 }

@@ -11,17 +11,24 @@
 #include "TBXImages.h"
 #include "TBXPalette.h"
 #include "TBXPushSettingsViewController.h"
+#include "TBXSegmentedControl.h"
 #include "TBXSession.h"
 #include "TBXUser.h"
 #include "TBXViewController.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 const QString kSettingsTitleKey = QStringLiteral("title");
 const QString kSettingsIconKey = QStringLiteral("icon");
 const QString kClass = QStringLiteral("class");
+
+// The rows of the appearance section, in the order of the choice's values.
+const char *const kAppearanceTitles[] = {QT_TRANSLATE_NOOP("shell", "Automatic"),
+                                         QT_TRANSLATE_NOOP("shell", "Light"),
+                                         QT_TRANSLATE_NOOP("shell", "Dark")};
 
 } // namespace
 
@@ -38,6 +45,26 @@ TBXSettingsViewController::TBXSettingsViewController(QWidget *parent)
                        {kSettingsIconKey, QStringLiteral("info")},
                        {kClass, QStringLiteral("TBXAboutViewController")}});
     m_controllers.resize(m_submenus.size());
+
+    // One row of three segments: it fits the tablet's popover with the
+    // other rows, Log Out included.
+    m_appearanceCell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString(), this);
+    m_appearanceCell->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
+    m_appearanceCell->hide();
+    QStringList titles;
+    for (const char *title : kAppearanceTitles)
+        titles << TBXTr("shell", title);
+    m_appearanceControl = new TBXSegmentedControl(titles, m_appearanceCell->contentView());
+    m_appearanceControl->setObjectName(QStringLiteral("appearanceChoice"));
+    m_appearanceControl->setAccessibleName(TBXTr("shell", "Appearance"));
+    auto *layout = new QVBoxLayout(m_appearanceCell->contentView());
+    layout->setContentsMargins(TBXAppearance::kRowInset, 0, TBXAppearance::kRowInset, 0);
+    layout->addWidget(m_appearanceControl);
+    m_appearanceCell->setAccessibleName(TBXTr("shell", "Appearance"));
+    connect(m_appearanceControl, &TBXSegmentedControl::valueChanged, this, [](int index) {
+        if (TBXAppDelegate *app = TBXAppDelegate::shared())
+            app->setAppearanceChoice(TBXAppDelegate::AppearanceChoice(index));
+    });
 }
 
 TBXSettingsViewController::~TBXSettingsViewController()
@@ -66,18 +93,30 @@ void TBXSettingsViewController::viewWillAppear(bool animated)
 
 int TBXSettingsViewController::numberOfSections(TBXTableView *)
 {
-    return 3;
+    return 4;
 }
 
 int TBXSettingsViewController::numberOfRowsInSection(TBXTableView *, int section)
 {
-    return section == 0 ? int(m_submenus.size()) : 1;
+    switch (section) {
+    case SubmenuSection:
+        return int(m_submenus.size());
+    case AppearanceSection:
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+QString TBXSettingsViewController::titleForHeaderInSection(TBXTableView *, int section)
+{
+    return section == AppearanceSection ? TBXTr("shell", "Appearance") : QString();
 }
 
 TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView *tableView,
                                                                    const TBXIndexPath &indexPath)
 {
-    if (indexPath.section() == 0) {
+    if (indexPath.section() == SubmenuSection) {
         TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
             QStringLiteral("TBXSettingsMenuCell"), indexPath);
         const QVariantMap entry = m_submenus.value(indexPath.row());
@@ -94,7 +133,12 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
         cell->setAccessibleName(cell->textLabel()->text());
         return cell;
     }
-    if (indexPath.section() == 1) {
+    if (indexPath.section() == AppearanceSection) {
+        const TBXAppDelegate *app = TBXAppDelegate::shared();
+        m_appearanceControl->setSelectedSegmentIndex(app ? int(app->appearanceChoice()) : 0);
+        return m_appearanceCell;
+    }
+    if (indexPath.section() == AddAccountSection) {
         TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
             QStringLiteral("TBXSettingsAddAccountCell"), indexPath);
         cell->textLabel()->setText(TBXTr("shell", "Add account"));
@@ -115,12 +159,12 @@ void TBXSettingsViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
                                                         const TBXIndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section() == 0) {
+    if (indexPath.section() == SubmenuSection) {
         openSubmenu(indexPath.row());
-    } else if (indexPath.section() == 1) {
+    } else if (indexPath.section() == AddAccountSection) {
         if (TBXAppDelegate *app = TBXAppDelegate::shared())
             app->addAccount();
-    } else {
+    } else if (indexPath.section() == LogoutSection) {
         showLogoutSheet();
     }
 }
