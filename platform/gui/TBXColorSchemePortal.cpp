@@ -92,7 +92,8 @@ void TBXColorSchemePortal::readFinished(QDBusPendingCallWatcher *watcher, bool r
     const QDBusMessage reply = watcher->reply();
     if (reply.type() == QDBusMessage::ErrorMessage) {
         // Portals before version 2 of the interface know Read only.
-        if (readOne && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+        if (readOne
+            && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
             read(false);
             return;
         }
