@@ -358,6 +358,18 @@ bool TBXScreenWalk::startServer()
     return fail(QStringLiteral("the stand-in server did not come up"));
 }
 
+// The layouts to walk: both, or the one TBX_GALLERY_LAYOUTS names ("phone"
+// or "tablet": a shorter walk).
+static QList<bool> walkedLayouts()
+{
+    const QString only = qEnvironmentVariable("TBX_GALLERY_LAYOUTS");
+    if (only == QLatin1String("phone"))
+        return {false};
+    if (only == QLatin1String("tablet"))
+        return {true};
+    return {false, true};
+}
+
 bool TBXScreenWalk::run(TBXAppDelegate *app)
 {
     m_kind = QStringLiteral("setup");
@@ -369,7 +381,7 @@ bool TBXScreenWalk::run(TBXAppDelegate *app)
     qputenv("TBX_DATA_DIR", QFile::encodeName(m_data.filePath(QStringLiteral("client"))));
     app->start();
     bool ok = true;
-    for (bool pad : {false, true})
+    for (bool pad : walkedLayouts())
         ok = walkLayout(app, pad) && ok;
     ok = walkOffline(app) && ok;
     m_problems.removeDuplicates();
@@ -384,7 +396,7 @@ bool TBXScreenWalk::walkOffline(TBXAppDelegate *app)
     m_server.terminate();
     if (!m_server.waitForFinished(5000))
         m_server.kill();
-    for (bool pad : {false, true}) {
+    for (bool pad : walkedLayouts()) {
         m_kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
         TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
         app->window()->resize(pad ? galleryTabletSize() : kPhoneSize);

@@ -698,6 +698,13 @@ void TBXAppDelegate::followDesktopAppearance(const QDBusConnection &bus)
 
 void TBXAppDelegate::applyAppearance()
 {
+    // TBX_APPEARANCE=light or dark holds over both (the gallery's grabs).
+    const QString forced = qEnvironmentVariable("TBX_APPEARANCE");
+    if (forced == kAppearanceLight || forced == kAppearanceDark) {
+        TBXAppearance::setScheme(forced == kAppearanceDark ? TBXAppearance::Scheme::Dark
+                                                           : TBXAppearance::Scheme::Light);
+        return;
+    }
     const AppearanceChoice choice = appearanceChoice();
     const bool desktopDark
         = m_portal && m_portal->preference() == TBXColorSchemePortal::Preference::Dark;

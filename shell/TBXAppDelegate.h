@@ -155,6 +155,8 @@ public:
     enum class AppearanceChoice { Automatic, Light, Dark };
     AppearanceChoice appearanceChoice() const;
     void setAppearanceChoice(AppearanceChoice choice);
+    // TBX_APPEARANCE=light or dark in the environment holds over the
+    // choice and the desktop.
     // Follows the desktop's colour scheme as the portal on `bus` says it
     // from now on; start() does so on the session bus. Asks without
     // waiting: light until the answer comes.

@@ -9,6 +9,7 @@
 #include "TBXAppearance.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
+#include "TBXNavAppearance.h"
 #include "TBXPalette.h"
 #include "TBXPushSettingsViewController.h"
 #include "TBXSegmentedControl.h"
@@ -124,8 +125,15 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
             TBXTr("shell", entry.value(kSettingsTitleKey).toString().toUtf8().constData()));
         cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         const qreal ratio = devicePixelRatioF();
-        QImage icon = TBXImages::imageNamed(entry.value(kSettingsIconKey).toString())
-                          .pixmap(QSize(24, 24) * ratio)
+        const QIcon glyph = TBXImages::imageNamed(entry.value(kSettingsIconKey).toString());
+        // The black glyphs are drawn in the text colour on the dark screen.
+        QImage icon = (TBXAppearance::scheme() == TBXAppearance::Scheme::Dark
+                           ? TBXNavAppearance::tintedIcon(
+                               glyph,
+                               QSize(24, 24),
+                               TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText),
+                               ratio)
+                           : glyph.pixmap(QSize(24, 24) * ratio))
                           .toImage();
         icon.setDevicePixelRatio(ratio);
         cell->imageView()->setImage(icon);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kRoleCount = int(TBXAppearance::ColorRole::WarningMark) + 1;
+constexpr int kRoleCount = int(TBXAppearance::ColorRole::CardEdge) + 1;
 // Where a widget keeps the palette entries it takes from roles.
 constexpr char kAppearanceRolesProperty[] = "tbxAppearanceRoles";
 
@@ -65,6 +65,7 @@ std::array<QColor, kRoleCount> lightColors()
     c[int(Role::BarcodeBackground)] = QColor(Qt::white);
     c[int(Role::InvalidText)] = QColor(214, 40, 40);
     c[int(Role::WarningMark)] = QColor(240, 150, 0);
+    c[int(Role::CardEdge)] = QColor(0, 0, 0, 0);
     return c;
 }
 
@@ -118,6 +119,7 @@ std::array<QColor, kRoleCount> darkColors()
     c[int(Role::BarcodeBackground)] = QColor(Qt::white);
     c[int(Role::InvalidText)] = QColor(0xFF, 0x69, 0x61);
     c[int(Role::WarningMark)] = QColor(0xFF, 0xB3, 0x40);
+    c[int(Role::CardEdge)] = QColor(255, 255, 255, 70);
     return c;
 }
 
@@ -263,6 +265,9 @@ QColor color(ColorRole role, int alpha)
 void setColor(ColorRole role, const QColor &color)
 {
     AppearanceTables &t = appearanceTables();
+    // The role's own colour given again keeps the dark value made for it.
+    if (t.light[size_t(role)] == color)
+        return;
     t.light[size_t(role)] = color;
     t.dark[size_t(role)] = legibleOn(color, t.dark[size_t(ColorRole::PlainBackground)]);
 }

@@ -62,6 +62,7 @@ enum class ColorRole {
     BarcodeBackground, // behind the library card's barcode (white always: scanners)
     InvalidText,       // a form field's "invalid" line and mark
     WarningMark,       // a form field's warning mark
+    CardEdge,          // the outline of a popover or form sheet (none on light)
 };
 
 // The two appearances. Every role has a value in each; the dark one meets
@@ -105,7 +106,8 @@ QColor color(ColorRole role, Scheme scheme);
 QColor color(ColorRole role, int alpha);
 // Changes a role for the whole application (the tint is the application's
 // choice): as given in the light appearance, and in the dark one made
-// legible on its plain background (legibleOn). Takes effect for widgets made
+// legible on its plain background (legibleOn); the role's own light colour
+// keeps its dark one. Takes effect for widgets made
 // or painted afterwards.
 void setColor(ColorRole role, const QColor &color);
 

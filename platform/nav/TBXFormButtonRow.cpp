@@ -70,7 +70,7 @@ void TBXFormButtonRow::paintEvent(QPaintEvent *)
         p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::Highlight));
     TBXKeyboard::paintFocusRing(p, this, rect().adjusted(4, 2, -4, -2));
     p.setFont(TBXNavAppearance::font(17));
-    p.setPen(m_color);
+    p.setPen(TBXAppearance::onScreen(m_color));
     const QRect area = rect().adjusted(15, 0, -15, 0);
     p.drawText(area,
                int(m_alignment | Qt::AlignVCenter),

@@ -293,6 +293,8 @@ void TBXPopover::paintEvent(QPaintEvent *)
         p.fillPath(path.translated(0, i / 2.0),
                    TBXAppearance::color(TBXAppearance::ColorRole::Shadow));
     p.fillPath(path, TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
+    // On the dark screen no shadow shows: an edge does.
+    p.strokePath(path, QPen(TBXAppearance::color(TBXAppearance::ColorRole::CardEdge), 1));
 }
 
 void TBXPopover::mousePressEvent(QMouseEvent *event)
