@@ -1,5 +1,6 @@
 #include "TBXScreenWalk.h"
 
+#include "TBXAboutViewController.h"
 #include "TBXAccounts.h"
 #include "TBXAlertController.h"
 #include "TBXAllAccountsViewController.h"
@@ -37,6 +38,7 @@
 #include "TBXTableViewController.h"
 #include "TBXTextFieldCell.h"
 #include "TBXUserRootViewController.h"
+#include "TBXWebView.h"
 #include "TBXWindow.h"
 #include "TBXWindowOverlay.h"
 #include "TBXWriteReviewViewController.h"
@@ -748,7 +750,39 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         auto *push = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
         if (!push || !waitFor([push] { return push->isAppeared(); }))
             return fail(QStringLiteral("the push settings did not open"));
-        return save(app, QStringLiteral("31-push-settings"));
+        if (!save(app, QStringLiteral("31-push-settings")))
+            return false;
+        // About and its licences page (the plain view here), then the log
+        // out sheet (an alert of the toolkit).
+        if (TBXNavigationController *navigation = push->navigationController())
+            navigation->popViewController(false);
+        settings->openSubmenu(1);
+        auto *about = qobject_cast<TBXAboutViewController *>(settings->controller(1));
+        if (!about || !waitFor([about] { return about->isAppeared(); }))
+            return fail(QStringLiteral("the about screen did not open"));
+        if (!save(app, QStringLiteral("32-about")))
+            return false;
+        about->showPage(1);
+        if (!waitFor([about] {
+                return about->presentedWebView() && about->presentedWebView()->isVisible();
+            }))
+            return fail(QStringLiteral("the licences did not open"));
+        if (!save(app, QStringLiteral("33-licenses")))
+            return false;
+        about->closeModal();
+        if (!waitFor([about] { return !about->presentedViewController(); }))
+            return fail(QStringLiteral("the licences did not close"));
+        if (TBXNavigationController *navigation = about->navigationController())
+            navigation->popViewController(false);
+        if (!waitFor([settings] { return settings->isAppeared(); }))
+            return fail(QStringLiteral("the settings did not come back"));
+        settings->showLogoutSheet();
+        if (!waitFor([] { return !TBXAlertController::visibleAlerts().isEmpty(); }))
+            return fail(QStringLiteral("the log out sheet did not show"));
+        const bool saved = save(app, QStringLiteral("34-logout-sheet"));
+        for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+            alert->dismiss();
+        return saved;
     };
     if (pad) {
         auto *side = qobject_cast<TBXSideTabBarController *>(app->root());
