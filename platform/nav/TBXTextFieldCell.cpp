@@ -257,10 +257,10 @@ void TBXTextFieldCell::paintEvent(QPaintEvent *)
     case Invalid: {
         if (m_state == Invalid && !m_left)
             break;
-        const QColor colour = TBXAppearance::color(TBXAppearance::ColorRole::InvalidText);
-        const QColor warning = TBXAppearance::color(TBXAppearance::ColorRole::WarningMark);
         p.setPen(Qt::NoPen);
-        p.setBrush(m_state == Invalid ? colour : warning);
+        p.setBrush(TBXAppearance::color(m_state == Invalid
+                                            ? TBXAppearance::ColorRole::InvalidText
+                                            : TBXAppearance::ColorRole::WarningMark));
         p.drawEllipse(mark.adjusted(2, 2, -2, -2));
         p.setPen(TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill));
         p.setFont(TBXNavAppearance::font(13, true));
