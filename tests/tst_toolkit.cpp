@@ -8,6 +8,7 @@
 #include "TBXDetailKeyValueCell.h"
 #include "TBXDeviceNotices.h"
 #include "TBXFonts.h"
+#include "TBXFormButtonRow.h"
 #include "TBXKeyValueTransform.h"
 #include "TBXLeftValueCell.h"
 #include "TBXListItemCell.h"
@@ -307,6 +308,9 @@ void TestToolkit::appearanceSwitchesLive()
     TBXAppearance::setTextColor(handedOn, TBXAppearance::color(Role::SecondaryText));
     auto *overdue = new QLabel(QStringLiteral("Overdue"), &screen);
     TBXAppearance::setTextColor(overdue, TBXPalette::tbx_lipstickRed());
+    // Controls whose tint is the application's, not one they were given.
+    auto *segments = new TBXSegmentedControl({QStringLiteral("Details")}, &screen);
+    auto *formButton = new TBXFormButtonRow(QStringLiteral("Log In"), &screen);
     auto *plain = new TBXTableView(TBXTableView::Style::Plain, &screen);
     auto *grouped = new TBXTableView(TBXTableView::Style::Grouped, &screen);
     OneBook books;
@@ -335,6 +339,8 @@ void TestToolkit::appearanceSwitchesLive()
         QCOMPARE(textColor(row->titleLabel()), TBXAppearance::color(Role::PrimaryText, scheme));
         QCOMPARE(QApplication::palette().color(QPalette::Highlight),
                  TBXAppearance::color(Role::Tint, scheme));
+        QCOMPARE(segments->tintColor(), TBXAppearance::color(Role::Tint, scheme));
+        QCOMPARE(formButton->textColor(), TBXAppearance::color(Role::Tint, scheme));
         // What the screen shows, not only what it holds: a pixel of the
         // grouped table's empty ground.
         const QImage shot = grouped->grab().toImage();
