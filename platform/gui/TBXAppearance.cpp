@@ -15,7 +15,7 @@ constexpr int kRoleCount = int(TBXAppearance::ColorRole::CardEdge) + 1;
 // Where a widget keeps the palette entries it takes from roles.
 constexpr char kAppearanceRolesProperty[] = "tbxAppearanceRoles";
 
-std::array<QColor, kRoleCount> lightColors()
+std::array<QColor, kRoleCount> tbxAppearanceLightColors()
 {
     using Role = TBXAppearance::ColorRole;
     std::array<QColor, kRoleCount> c;
@@ -69,7 +69,7 @@ std::array<QColor, kRoleCount> lightColors()
     return c;
 }
 
-std::array<QColor, kRoleCount> darkColors()
+std::array<QColor, kRoleCount> tbxAppearanceDarkColors()
 {
     using Role = TBXAppearance::ColorRole;
     std::array<QColor, kRoleCount> c;
@@ -124,22 +124,22 @@ std::array<QColor, kRoleCount> darkColors()
 }
 
 // Read and written on the main thread only (widgets).
-struct AppearanceTables
+struct TBXAppearanceTables
 {
-    std::array<QColor, kRoleCount> light = lightColors();
-    std::array<QColor, kRoleCount> dark = darkColors();
+    std::array<QColor, kRoleCount> light = tbxAppearanceLightColors();
+    std::array<QColor, kRoleCount> dark = tbxAppearanceDarkColors();
     TBXAppearance::Scheme scheme = TBXAppearance::Scheme::Light;
 };
 
-AppearanceTables &appearanceTables()
+TBXAppearanceTables &tbxAppearanceTables()
 {
-    static AppearanceTables tables;
+    static TBXAppearanceTables tables;
     return tables;
 }
 
 std::array<QColor, kRoleCount> &colors()
 {
-    AppearanceTables &t = appearanceTables();
+    TBXAppearanceTables &t = tbxAppearanceTables();
     return t.scheme == TBXAppearance::Scheme::Dark ? t.dark : t.light;
 }
 
@@ -216,13 +216,13 @@ QColor color(ColorRole role)
 
 QColor color(ColorRole role, Scheme scheme)
 {
-    const AppearanceTables &t = appearanceTables();
+    const TBXAppearanceTables &t = tbxAppearanceTables();
     return (scheme == Scheme::Dark ? t.dark : t.light)[size_t(role)];
 }
 
 Scheme scheme()
 {
-    return appearanceTables().scheme;
+    return tbxAppearanceTables().scheme;
 }
 
 Notifier *notifier()
@@ -233,9 +233,9 @@ Notifier *notifier()
 
 void setScheme(Scheme scheme)
 {
-    if (appearanceTables().scheme == scheme)
+    if (tbxAppearanceTables().scheme == scheme)
         return;
-    appearanceTables().scheme = scheme;
+    tbxAppearanceTables().scheme = scheme;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     applyApplicationPalette();
@@ -264,7 +264,7 @@ QColor color(ColorRole role, int alpha)
 
 void setColor(ColorRole role, const QColor &color)
 {
-    AppearanceTables &t = appearanceTables();
+    TBXAppearanceTables &t = tbxAppearanceTables();
     // The role's own colour given again keeps the dark value made for it.
     if (t.light[size_t(role)] == color)
         return;

@@ -8,9 +8,9 @@
 #include <QDBusVariant>
 
 namespace {
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kColorSchemePortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kColorSchemePortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kColorSchemePortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kColorSchemeKey = QStringLiteral("color-scheme");
 } // namespace
@@ -62,9 +62,9 @@ void TBXColorSchemePortal::start()
         finishFirstRead();
         return;
     }
-    m_bus.connect(kPortalService,
-                  kPortalPath,
-                  kPortalSettings,
+    m_bus.connect(kColorSchemePortalService,
+                  kColorSchemePortalPath,
+                  kColorSchemePortalInterface,
                   QStringLiteral("SettingChanged"),
                   this,
                   SLOT(settingChanged(QDBusMessage)));
@@ -73,9 +73,9 @@ void TBXColorSchemePortal::start()
 
 void TBXColorSchemePortal::read(bool readOne)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService,
-                                                       kPortalPath,
-                                                       kPortalSettings,
+    QDBusMessage call = QDBusMessage::createMethodCall(kColorSchemePortalService,
+                                                       kColorSchemePortalPath,
+                                                       kColorSchemePortalInterface,
                                                        readOne ? QStringLiteral("ReadOne")
                                                                : QStringLiteral("Read"));
     call << kAppearanceNamespace << kColorSchemeKey;
