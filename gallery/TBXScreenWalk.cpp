@@ -752,10 +752,20 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
             return fail(QStringLiteral("the push settings did not open"));
         if (!save(app, QStringLiteral("31-push-settings")))
             return false;
-        // About and its licences page (the plain view here), then the log
-        // out sheet (an alert of the toolkit).
+        // The appearance's choice, About and its licences page (the plain
+        // view here), then the log out sheet (an alert of the toolkit).
         if (TBXNavigationController *navigation = push->navigationController())
             navigation->popViewController(false);
+        settings->openSubmenu(2);
+        TBXScreen *appearance = settings->controller(2);
+        if (!appearance || !waitFor([appearance] { return appearance->isAppeared(); }))
+            return fail(QStringLiteral("the appearance screen did not open"));
+        if (!save(app, QStringLiteral("35-appearance")))
+            return false;
+        if (TBXNavigationController *navigation = appearance->navigationController())
+            navigation->popViewController(false);
+        if (!waitFor([settings] { return settings->isAppeared(); }))
+            return fail(QStringLiteral("the settings did not come back"));
         settings->openSubmenu(1);
         auto *about = qobject_cast<TBXAboutViewController *>(settings->controller(1));
         if (!about || !waitFor([about] { return about->isAppeared(); }))

@@ -7,29 +7,23 @@
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
+#include "TBXAppearanceSettingsViewController.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
 #include "TBXNavAppearance.h"
 #include "TBXPalette.h"
 #include "TBXPushSettingsViewController.h"
-#include "TBXSegmentedControl.h"
 #include "TBXSession.h"
 #include "TBXUser.h"
 #include "TBXViewController.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 const QString kSettingsTitleKey = QStringLiteral("title");
 const QString kSettingsIconKey = QStringLiteral("icon");
 const QString kClass = QStringLiteral("class");
-
-// The rows of the appearance section, in the order of the choice's values.
-const char *const kAppearanceTitles[] = {QT_TRANSLATE_NOOP("shell", "Automatic"),
-                                         QT_TRANSLATE_NOOP("shell", "Light"),
-                                         QT_TRANSLATE_NOOP("shell", "Dark")};
 
 } // namespace
 
@@ -45,27 +39,12 @@ TBXSettingsViewController::TBXSettingsViewController(QWidget *parent)
     m_submenus.append({{kSettingsTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "About"))},
                        {kSettingsIconKey, QStringLiteral("info")},
                        {kClass, QStringLiteral("TBXAboutViewController")}});
+    // Last, so that the rows before keep their places.
+    m_submenus.append(
+        {{kSettingsTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Appearance"))},
+         {kSettingsIconKey, QStringLiteral("appearance")},
+         {kClass, QStringLiteral("TBXAppearanceSettingsViewController")}});
     m_controllers.resize(m_submenus.size());
-
-    // One row of three segments: it fits the tablet's popover with the
-    // other rows, Log Out included.
-    m_appearanceCell = new TBXTableViewCell(TBXTableViewCell::CellStyle::Default, QString(), this);
-    m_appearanceCell->setSelectionStyle(TBXTableViewCell::SelectionStyle::None);
-    m_appearanceCell->hide();
-    QStringList titles;
-    for (const char *title : kAppearanceTitles)
-        titles << TBXTr("shell", title);
-    m_appearanceControl = new TBXSegmentedControl(titles, m_appearanceCell->contentView());
-    m_appearanceControl->setObjectName(QStringLiteral("appearanceChoice"));
-    m_appearanceControl->setAccessibleName(TBXTr("shell", "Appearance"));
-    auto *layout = new QVBoxLayout(m_appearanceCell->contentView());
-    layout->setContentsMargins(TBXAppearance::kRowInset, 0, TBXAppearance::kRowInset, 0);
-    layout->addWidget(m_appearanceControl);
-    m_appearanceCell->setAccessibleName(TBXTr("shell", "Appearance"));
-    connect(m_appearanceControl, &TBXSegmentedControl::valueChanged, this, [](int index) {
-        if (TBXAppDelegate *app = TBXAppDelegate::shared())
-            app->setAppearanceChoice(TBXAppDelegate::AppearanceChoice(index));
-    });
 }
 
 TBXSettingsViewController::~TBXSettingsViewController()
@@ -94,24 +73,12 @@ void TBXSettingsViewController::viewWillAppear(bool animated)
 
 int TBXSettingsViewController::numberOfSections(TBXTableView *)
 {
-    return 4;
+    return 3;
 }
 
 int TBXSettingsViewController::numberOfRowsInSection(TBXTableView *, int section)
 {
-    switch (section) {
-    case SubmenuSection:
-        return int(m_submenus.size());
-    case AppearanceSection:
-        return 1;
-    default:
-        return 1;
-    }
-}
-
-QString TBXSettingsViewController::titleForHeaderInSection(TBXTableView *, int section)
-{
-    return section == AppearanceSection ? TBXTr("shell", "Appearance") : QString();
+    return section == SubmenuSection ? int(m_submenus.size()) : 1;
 }
 
 TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView *tableView,
@@ -140,11 +107,6 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
         cell->setAccessoryType(TBXTableViewCell::AccessoryType::DisclosureIndicator);
         cell->setAccessibleName(cell->textLabel()->text());
         return cell;
-    }
-    if (indexPath.section() == AppearanceSection) {
-        const TBXAppDelegate *app = TBXAppDelegate::shared();
-        m_appearanceControl->setSelectedSegmentIndex(app ? int(app->appearanceChoice()) : 0);
-        return m_appearanceCell;
     }
     if (indexPath.section() == AddAccountSection) {
         TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
@@ -188,6 +150,8 @@ void TBXSettingsViewController::openSubmenu(int row)
             screen = new TBXPushSettingsViewController;
         else if (type == QLatin1String("TBXAboutViewController"))
             screen = new TBXAboutViewController;
+        else if (type == QLatin1String("TBXAppearanceSettingsViewController"))
+            screen = new TBXAppearanceSettingsViewController;
         if (!screen)
             return;
         // Kept as a child while off the stack, so that popping it does not

@@ -9,13 +9,10 @@
 #include <QPointer>
 #include <QVariantMap>
 
-class TBXSegmentedControl;
-
-// "Settings": the sub-screens "Push Notifications" and "About" (each made
-// once and kept), the appearance under its header ("Automatic", "Light",
-// "Dark" in one row of segments), "Add account", and "Log Out <name>" with
-// its confirmation sheet (which also offers "Log out of all accounts" while
-// other accounts are kept on the device).
+// "Settings": the sub-screens "Push Notifications", "About" and
+// "Appearance" (each made once and kept), "Add account", and "Log Out
+// <name>" with its confirmation sheet (which also offers "Log out of all
+// accounts" while other accounts are kept on the device).
 class TBXSettingsViewController : public TBXTableViewController
 {
     Q_OBJECT
@@ -30,12 +27,10 @@ public:
     // The sub-screen of a row, once it was opened.
     TBXScreen *controller(int row) const { return m_controllers.value(row); }
     TBXAlertController *logoutSheet() const { return m_logoutSheet; }
-    // The appearance row's segments, in the order of the choice's values.
-    TBXSegmentedControl *appearanceControl() const { return m_appearanceControl; }
     // The text of the log out row.
     QString logoutTitle() const;
 
-    enum Section { SubmenuSection, AppearanceSection, AddAccountSection, LogoutSection };
+    enum Section { SubmenuSection, AddAccountSection, LogoutSection };
 
     void openSubmenu(int row);
     void showLogoutSheet();
@@ -44,7 +39,6 @@ public:
     int numberOfRowsInSection(TBXTableView *tableView, int section) override;
     TBXTableViewCell *cellForRowAtIndexPath(TBXTableView *tableView,
                                             const TBXIndexPath &indexPath) override;
-    QString titleForHeaderInSection(TBXTableView *tableView, int section) override;
     void didSelectRowAtIndexPath(TBXTableView *tableView, const TBXIndexPath &indexPath) override;
 
 protected:
@@ -54,6 +48,4 @@ private:
     QList<QVariantMap> m_submenus;
     QList<QPointer<TBXScreen>> m_controllers;
     QPointer<TBXAlertController> m_logoutSheet;
-    TBXTableViewCell *m_appearanceCell = nullptr;
-    TBXSegmentedControl *m_appearanceControl = nullptr;
 };

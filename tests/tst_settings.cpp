@@ -9,7 +9,9 @@
 #include "TBXAppContext.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
+#include "TBXAppearanceSettingsViewController.h"
 #include "TBXColorSchemePortal.h"
+#include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXModalHost.h"
 #include "TBXNavAppearance.h"
@@ -18,12 +20,12 @@
 #include "TBXPushInstallation.h"
 #include "TBXPushSettingsViewController.h"
 #include "TBXSchool.h"
-#include "TBXSegmentedControl.h"
 #include "TBXSession.h"
 #include "TBXSettingsViewController.h"
 #include "TBXStorage.h"
 #include "TBXSwitch.h"
 #include "TBXTableView.h"
+#include "TBXTableViewCell.h"
 #include "TBXUser.h"
 #include "TBXWebView.h"
 #include "TBXWindow.h"
@@ -256,6 +258,8 @@ void TestSettings::screensAreNamedAndReachable_data()
         QTest::addRow("%s push settings", kind)
             << pad << 0 << QAccessible::CheckBox
             << QStringList{"Push Notifications", "Due-date Reminders"};
+        QTest::addRow("%s appearance", kind)
+            << pad << 2 << QAccessible::ListItem << QStringList{"Automatic", "Light", "Dark"};
         QTest::addRow("%s about", kind)
             << pad << 1 << QAccessible::ListItem
             << QStringList{"Version, 2.2.1", "Show Manual", "Show Licenses"};
@@ -275,7 +279,9 @@ void TestSettings::screensAreNamedAndReachable()
         settings->openSubmenu(submenu);
         QTRY_COMPARE(m_navigation->viewControllers().size(), 2);
         QTRY_VERIFY(m_navigation->topViewController()->isAppeared());
-        name = submenu == 0 ? QStringLiteral("push-settings") : QStringLiteral("about");
+        name = submenu == 0   ? QStringLiteral("push-settings")
+               : submenu == 1 ? QStringLiteral("about")
+                              : QStringLiteral("appearance");
     }
     QTRY_COMPARE(namesOf(m_window.get(), role), names);
     TBX_VERIFY_ACCESSIBLE(m_window.get());
@@ -515,13 +521,27 @@ void TestSettings::choiceOverridesDesktop()
     TBXColorSchemePortal *reader = TBXAppDelegate::shared()->colorSchemePortal();
     QTRY_VERIFY_WITH_TIMEOUT(reader->hasAnswered(), 1000);
     QCOMPARE(TBXAppearance::scheme(), TBXAppearance::Scheme::Dark);
-    TBXSegmentedControl *choice = settings->appearanceControl();
-    QVERIFY(choice && choice->isVisible());
-    QCOMPARE(choice->selectedSegmentIndex(), 0);
+    settings->openSubmenu(2);
+    auto *choice = qobject_cast<TBXAppearanceSettingsViewController *>(settings->controller(2));
+    QVERIFY(choice);
+    QTRY_VERIFY(choice->isAppeared());
+    // The row of a choice, and which rows are checked.
+    const auto row = [choice](int index) {
+        return choice->tableView()->cellForRowAtIndexPath(TBXIndexPath(0, index));
+    };
+    const auto checkedRows = [&] {
+        QList<int> checked;
+        for (int i = 0; i < 3; ++i) {
+            if (row(i) && row(i)->isChecked())
+                checked << i;
+        }
+        return checked;
+    };
+    QCOMPARE(checkedRows(), QList<int>{0});
 
     struct Step
     {
-        int segment; // chosen in Settings (-1: none)
+        int choice;  // the row chosen in Settings (-1: none)
         int desktop; // the desktop's scheme then (-1: unchanged)
         TBXAppearance::Scheme shown;
         const char *stored;
@@ -537,9 +557,11 @@ void TestSettings::choiceOverridesDesktop()
         {-1, 1, S::Dark, "automatic"},  // and its dark
     };
     for (const Step &step : steps) {
-        if (step.segment >= 0) {
-            QTest::mouseClick(choice->segmentButton(step.segment), Qt::LeftButton);
-            QCOMPARE(choice->selectedSegmentIndex(), step.segment);
+        if (step.choice >= 0) {
+            TBXTableViewCell *cell = row(step.choice);
+            QVERIFY(cell && cell->isVisible());
+            QTest::mouseClick(cell, Qt::LeftButton);
+            QTRY_COMPARE(checkedRows(), QList<int>{step.choice});
         }
         if (step.desktop >= 0) {
             QSignalSpy heard(reader, &TBXColorSchemePortal::preferenceChanged);
