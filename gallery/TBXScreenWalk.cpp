@@ -770,14 +770,14 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         auto *about = qobject_cast<TBXAboutViewController *>(settings->controller(1));
         if (!about || !waitFor([about] { return about->isAppeared(); }))
             return fail(QStringLiteral("the about screen did not open"));
-        if (!save(app, QStringLiteral("32-about")))
+        if (!save(app, QStringLiteral("36-about")))
             return false;
         about->showPage(1);
         if (!waitFor([about] {
                 return about->presentedWebView() && about->presentedWebView()->isVisible();
             }))
             return fail(QStringLiteral("the licences did not open"));
-        if (!save(app, QStringLiteral("33-licenses")))
+        if (!save(app, QStringLiteral("37-licenses")))
             return false;
         about->closeModal();
         if (!waitFor([about] { return !about->presentedViewController(); }))
@@ -789,7 +789,7 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         settings->showLogoutSheet();
         if (!waitFor([] { return !TBXAlertController::visibleAlerts().isEmpty(); }))
             return fail(QStringLiteral("the log out sheet did not show"));
-        const bool saved = save(app, QStringLiteral("34-logout-sheet"));
+        const bool saved = save(app, QStringLiteral("38-logout-sheet"));
         for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
             alert->dismiss();
         return saved;
