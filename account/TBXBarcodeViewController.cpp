@@ -1,5 +1,6 @@
 #include "TBXBarcodeViewController.h"
 
+#include "TBXAppearance.h"
 #include "TBXBrightnessBoost.h"
 #include "TBXImageView.h"
 #include "TBXLocalization.h"
@@ -62,9 +63,9 @@ TBXBarcodeViewController::TBXBarcodeViewController(QWidget *parent)
     setObjectName(QStringLiteral("TBXBarcodeViewController"));
     setTitle(TBXTr("account", "Library card"));
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // White in both appearances: scanners read black on white.
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::BarcodeBackground);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(TBXTr("account", "Library card"));
     setAccessibleDescription(TBXTr("account", "Tap anywhere to close"));
@@ -195,7 +196,7 @@ QImage TBXBarcodeViewController::rotateUIImage(const QImage &image, bool clockwi
     if (image.isNull())
         return image;
     QImage turned(image.height(), image.width(), QImage::Format_RGB32);
-    turned.fill(Qt::white);
+    turned.fill(TBXAppearance::color(TBXAppearance::ColorRole::BarcodeBackground));
     QPainter painter(&turned);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (clockwise) {

@@ -75,7 +75,7 @@ QImage TBXAvailabilityViewController::createImageWithSize(const QSizeF &size,
     painter.drawRoundedRect(bounds, size.width() / 2, size.width() / 2);
     const QFont font = TBXFonts::boldSystemFont(badgeFontSizeForText(text));
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill));
     const qreal textHeight = QFontMetricsF(font).height();
     painter.drawText(QRectF(0, (size.height() - textHeight) / 2, size.width(), size.height()),
                      Qt::AlignHCenter | Qt::AlignTop,

@@ -68,11 +68,13 @@ TBXBookDetailHeader::TBXBookDetailHeader(QWidget *parent)
     }();
     Q_UNUSED(registered)
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::PlainBackground);
     m_coverView = new TBXCoverImageView(this);
-    m_titleLabel = makeLabel(this, TBXFonts::boldSystemFont(18), Qt::black, true);
+    m_titleLabel = makeLabel(this,
+                             TBXFonts::boldSystemFont(18),
+                             TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText),
+                             true);
     m_authorLabel = makeLabel(this, TBXFonts::systemFont(15), secondaryTextColor(), true);
     m_accessoryLabel = makeLabel(this, TBXFonts::systemFont(13), secondaryTextColor(), true);
     m_accessoryLabel->hide();

@@ -14,12 +14,10 @@ constexpr int kMaxControlWidth = 400;
 
 TBXBookDetailSegmentHeader::TBXBookDetailSegmentHeader(QWidget *parent)
     : QWidget(parent)
-    , m_lineColor(TBXAppearance::color(TBXAppearance::ColorRole::Separator))
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::PlainBackground);
     m_segmentControl = new TBXSegmentedControl(
         {TBXTr("catalogue", "Details"), TBXTr("catalogue", "Reviews")}, this);
     m_segmentControl->setTintColor(TBXPalette::tbx_magenta());
@@ -28,6 +26,12 @@ TBXBookDetailSegmentHeader::TBXBookDetailSegmentHeader(QWidget *parent)
 }
 
 TBXBookDetailSegmentHeader::~TBXBookDetailSegmentHeader() = default;
+
+QColor TBXBookDetailSegmentHeader::lineColor() const
+{
+    return m_lineColor.isValid() ? m_lineColor
+                                 : TBXAppearance::color(TBXAppearance::ColorRole::Separator);
+}
 
 void TBXBookDetailSegmentHeader::setLineColor(const QColor &color)
 {
@@ -52,5 +56,5 @@ void TBXBookDetailSegmentHeader::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), m_lineColor);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), lineColor());
 }

@@ -14,7 +14,8 @@ public:
     explicit TBXBookDetailSegmentHeader(QWidget *parent = nullptr);
     ~TBXBookDetailSegmentHeader() override;
 
-    QColor lineColor() const { return m_lineColor; }
+    // The separator role unless a colour was set.
+    QColor lineColor() const;
     void setLineColor(const QColor &color);
     TBXSegmentedControl *segmentControl() const { return m_segmentControl; }
 

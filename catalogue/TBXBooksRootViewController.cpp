@@ -21,6 +21,7 @@
 #include "TBXListItemCell.h"
 #include "TBXLoanCalendar.h"
 #include "TBXLocalization.h"
+#include "TBXNavAppearance.h"
 #include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
@@ -53,8 +54,15 @@ void fillBookRow(TBXListItemCell *cell, const std::shared_ptr<TBXGenericListItem
 QImage historyImage(qreal devicePixelRatio)
 {
     constexpr int kSide = 26;
-    QImage image = TBXImages::imageNamed(QStringLiteral("clock"))
-                       .pixmap(QSize(kSide, kSide), devicePixelRatio)
+    const QIcon glyph = TBXImages::imageNamed(QStringLiteral("clock"));
+    // The black glyph is drawn in the text colour on the dark screen.
+    QImage image = (TBXAppearance::scheme() == TBXAppearance::Scheme::Dark
+                        ? TBXNavAppearance::tintedIcon(
+                            glyph,
+                            QSize(kSide, kSide),
+                            TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText),
+                            devicePixelRatio)
+                        : glyph.pixmap(QSize(kSide, kSide), devicePixelRatio))
                        .toImage();
     image.setDevicePixelRatio(devicePixelRatio);
     return image;

@@ -54,11 +54,6 @@ constexpr qreal kAvailabilityFooterHeight = 11;
 constexpr qreal kPlainRowHeight = 24;
 constexpr qreal kReviewsTopHeight = 105;
 
-QColor detailBackground()
-{
-    return TBXAppearance::color(TBXAppearance::ColorRole::BarBackground);
-}
-
 // The copies' item identifiers, read off the main thread: reading the list
 // maps each element on first read.
 QStringList itemidsOf(const std::shared_ptr<TBXBook> &book)
@@ -274,7 +269,7 @@ void TBXItemViewController::appendDetailRow(TBXTableViewCell *row)
 {
     row->setParent(this);
     row->hide();
-    row->setBackgroundColor(detailBackground());
+    row->setBackgroundColor(TBXAppearance::ColorRole::BarBackground);
     m_details.append(row);
 }
 

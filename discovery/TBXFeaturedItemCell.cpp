@@ -24,10 +24,11 @@ TBXFeaturedItemCell::TBXFeaturedItemCell(QWidget *parent)
 {
     m_coverView = new TBXCoverImageView(this);
     m_coverView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_titleLabel = TBXRowLabel::create(this, TBXFonts::boldSystemFont(12), Qt::black);
+    m_titleLabel = TBXRowLabel::create(
+        this, TBXFonts::boldSystemFont(12), TBXAppearance::ColorRole::PrimaryText);
     m_titleLabel->setWordWrap(true);
-    m_authorLabel = TBXRowLabel::create(
-        this, TBXFonts::systemFont(11), TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+    m_authorLabel
+        = TBXRowLabel::create(this, TBXFonts::systemFont(11), TBXAppearance::ColorRole::DetailText);
     layoutParts();
 }
 

@@ -229,8 +229,7 @@ TBXTableViewCell *TBXPLSearchViewController::cellForRowAtIndexPath(TBXTableView 
     cell->setAuthor(hit->author());
     QLabel *accessory = cell->accessoryLabel();
     accessory->setText(TBXTransform::stringByTrimmingWhitespace(hit->collation()));
-    TBXTextColor::setTextColor(accessory,
-                               TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+    TBXTextColor::setTextColor(accessory, TBXAppearance::ColorRole::DetailText);
     accessory->setVisible(true);
     cell->setCover(hit);
     return cell;

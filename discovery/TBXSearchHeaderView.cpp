@@ -15,8 +15,12 @@ TBXSearchHeaderView::TBXSearchHeaderView(QWidget *parent)
     auto *button = new QPushButton(this);
     button->setFlat(true);
     button->setFont(TBXFonts::systemFont(15));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: palette(highlight); }"));
+    TBXAppearance::follow(button, [button] {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; color: %1; }")
+                .arg(TBXAppearance::onScreen(TBXAppearance::color(TBXAppearance::ColorRole::Tint))
+                         .name()));
+    });
     layout->addWidget(button);
     m_actionButton = button;
     connect(button, &QPushButton::pressed, this, [this] {

@@ -122,8 +122,7 @@ void TBXSearchRootViewController::settingsChanged()
         auto *cell = new TBXDefaultCell;
         cell->textLabel()->setAlignment(Qt::AlignCenter);
         cell->textLabel()->setWordWrap(TBXViewController::isOnPad());
-        TBXAppearance::setTextColor(cell->textLabel(),
-                                    TBXAppearance::color(TBXAppearance::ColorRole::Tint));
+        TBXAppearance::setTextColor(cell->textLabel(), TBXAppearance::ColorRole::Tint);
         m_obCell = cell;
         updateOBText(QString());
     } else if (!allowed && m_obCell) {

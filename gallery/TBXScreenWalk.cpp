@@ -1,5 +1,6 @@
 #include "TBXScreenWalk.h"
 
+#include "TBXAboutViewController.h"
 #include "TBXAccounts.h"
 #include "TBXAlertController.h"
 #include "TBXAllAccountsViewController.h"
@@ -38,6 +39,7 @@
 #include "TBXTableViewController.h"
 #include "TBXTextFieldCell.h"
 #include "TBXUserRootViewController.h"
+#include "TBXWebView.h"
 #include "TBXWindow.h"
 #include "TBXWindowOverlay.h"
 #include "TBXWriteReviewViewController.h"
@@ -500,6 +502,18 @@ bool TBXScreenWalk::startServer()
     return fail(QStringLiteral("the stand-in server did not come up"));
 }
 
+// The layouts to walk: both, or the one TBX_GALLERY_LAYOUTS names ("phone"
+// or "tablet": a shorter walk).
+static QList<bool> walkedLayouts()
+{
+    const QString only = qEnvironmentVariable("TBX_GALLERY_LAYOUTS");
+    if (only == QLatin1String("phone"))
+        return {false};
+    if (only == QLatin1String("tablet"))
+        return {true};
+    return {false, true};
+}
+
 bool TBXScreenWalk::run(TBXAppDelegate *app)
 {
     m_kind = QStringLiteral("setup");
@@ -511,7 +525,7 @@ bool TBXScreenWalk::run(TBXAppDelegate *app)
     qputenv("TBX_DATA_DIR", QFile::encodeName(m_data.filePath(QStringLiteral("client"))));
     app->start();
     bool ok = true;
-    for (bool pad : {false, true})
+    for (bool pad : walkedLayouts())
         ok = walkLayout(app, pad) && ok;
     ok = walkOffline(app) && ok;
     m_problems.removeDuplicates();
@@ -526,7 +540,7 @@ bool TBXScreenWalk::walkOffline(TBXAppDelegate *app)
     m_server.terminate();
     if (!m_server.waitForFinished(5000))
         m_server.kill();
-    for (bool pad : {false, true}) {
+    for (bool pad : walkedLayouts()) {
         m_kind = pad ? QStringLiteral("tablet") : QStringLiteral("phone");
         TBXInterfaceIdiom::setCurrent(pad ? TBXInterfaceIdiom::Pad : TBXInterfaceIdiom::Phone);
         app->window()->resize(pad ? galleryTabletSize() : kPhoneSize);
@@ -878,7 +892,49 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         auto *push = qobject_cast<TBXPushSettingsViewController *>(settings->controller(0));
         if (!push || !waitFor([push] { return push->isAppeared(); }))
             return fail(QStringLiteral("the push settings did not open"));
-        return save(app, QStringLiteral("31-push-settings"));
+        if (!save(app, QStringLiteral("31-push-settings")))
+            return false;
+        // The appearance's choice, About and its licences page (the plain
+        // view here), then the log out sheet (an alert of the toolkit).
+        if (TBXNavigationController *navigation = push->navigationController())
+            navigation->popViewController(false);
+        settings->openSubmenu(2);
+        TBXScreen *appearance = settings->controller(2);
+        if (!appearance || !waitFor([appearance] { return appearance->isAppeared(); }))
+            return fail(QStringLiteral("the appearance screen did not open"));
+        if (!save(app, QStringLiteral("35-appearance")))
+            return false;
+        if (TBXNavigationController *navigation = appearance->navigationController())
+            navigation->popViewController(false);
+        if (!waitFor([settings] { return settings->isAppeared(); }))
+            return fail(QStringLiteral("the settings did not come back"));
+        settings->openSubmenu(1);
+        auto *about = qobject_cast<TBXAboutViewController *>(settings->controller(1));
+        if (!about || !waitFor([about] { return about->isAppeared(); }))
+            return fail(QStringLiteral("the about screen did not open"));
+        if (!save(app, QStringLiteral("36-about")))
+            return false;
+        about->showPage(1);
+        if (!waitFor([about] {
+                return about->presentedWebView() && about->presentedWebView()->isVisible();
+            }))
+            return fail(QStringLiteral("the licences did not open"));
+        if (!save(app, QStringLiteral("37-licenses")))
+            return false;
+        about->closeModal();
+        if (!waitFor([about] { return !about->presentedViewController(); }))
+            return fail(QStringLiteral("the licences did not close"));
+        if (TBXNavigationController *navigation = about->navigationController())
+            navigation->popViewController(false);
+        if (!waitFor([settings] { return settings->isAppeared(); }))
+            return fail(QStringLiteral("the settings did not come back"));
+        settings->showLogoutSheet();
+        if (!waitFor([] { return !TBXAlertController::visibleAlerts().isEmpty(); }))
+            return fail(QStringLiteral("the log out sheet did not show"));
+        const bool saved = save(app, QStringLiteral("38-logout-sheet"));
+        for (TBXAlertController *alert : TBXAlertController::visibleAlerts())
+            alert->dismiss();
+        return saved;
     };
     if (pad) {
         auto *side = qobject_cast<TBXSideTabBarController *>(app->root());

@@ -1,6 +1,7 @@
 // The gallery: every shared row, control and cover of the toolkit on one
 // screen, for looking at them. `--screenshot FILE.png` saves a PNG and quits;
-// `--screenshot DIR` walks the app's screens instead (TBXScreenWalk).
+// `--screenshot DIR` walks the app's screens instead (TBXScreenWalk); `--dark`
+// shows the dark appearance.
 
 #include "TBXActionButton.h"
 #include "TBXAppDelegate.h"
@@ -181,8 +182,20 @@ QString walkDirectory(int argc, char *argv[])
     return QString();
 }
 
+// Whether --dark was given: the dark appearance.
+bool darkAsked(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--dark") == 0)
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
+    if (darkAsked(argc, argv))
+        qputenv("TBX_APPEARANCE", "dark");
     const QString directory = walkDirectory(argc, argv);
     if (!directory.isEmpty()) {
         // The screens, drawn off screen unless a platform is asked for.
@@ -212,7 +225,13 @@ int main(int argc, char *argv[])
                                            "controls, covers)."),
                             QStringLiteral("PART"));
     parser.addOption(part);
+    QCommandLineOption dark(QStringLiteral("dark"),
+                            QStringLiteral("Show (or with a folder, walk) the dark appearance "
+                                           "(TBX_APPEARANCE=dark)."));
+    parser.addOption(dark);
     parser.process(app);
+    if (parser.isSet(dark))
+        TBXAppearance::setScheme(TBXAppearance::Scheme::Dark);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("tbx gallery"));

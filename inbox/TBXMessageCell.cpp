@@ -30,7 +30,8 @@ QPixmap markerPixmap(qreal ratio)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(TBXPalette::tbx_cobaltBlue());
+    // The brand blue, lightened on the dark appearance to stand out 3:1.
+    painter.setBrush(TBXAppearance::onScreen(TBXPalette::tbx_cobaltBlue(), 3.0));
     painter.drawRoundedRect(QRectF(0, 0, side, side), side / 2.0, side / 2.0);
     return pixmap;
 }
@@ -59,10 +60,10 @@ TBXMessageCell::TBXMessageCell(const QString &reuseIdentifier, QWidget *parent)
     m_textView->setWordWrap(true);
     m_textView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QLabel *grey : {m_dateLabel, m_textView})
-        TBXAppearance::setTextColor(grey,
-                                    TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+        TBXAppearance::setTextColor(grey, TBXAppearance::ColorRole::DetailText);
     m_unreadView->setFixedSize(kMarkerSize, kMarkerSize);
-    m_unreadView->setPixmap(markerPixmap(devicePixelRatioF()));
+    TBXAppearance::follow(m_unreadView,
+                          [this] { m_unreadView->setPixmap(markerPixmap(devicePixelRatioF())); });
     m_opacity->setOpacity(1.0);
     m_unreadView->setGraphicsEffect(m_opacity);
     m_unreadView->hide();

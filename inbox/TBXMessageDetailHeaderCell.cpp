@@ -30,8 +30,7 @@ TBXMessageDetailHeaderCell::TBXMessageDetailHeaderCell(QWidget *parent)
     }
     m_titleLabel->setFont(TBXAppearance::font(18, true));
     m_dateLabel->setFont(TBXAppearance::font(13));
-    TBXAppearance::setTextColor(m_dateLabel,
-                                TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+    TBXAppearance::setTextColor(m_dateLabel, TBXAppearance::ColorRole::DetailText);
     m_deleteButton->setFlat(true);
     m_deleteButton->setCursor(Qt::PointingHandCursor);
     m_deleteButton->setFont(TBXAppearance::font(16));

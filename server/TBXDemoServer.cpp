@@ -166,7 +166,10 @@ QByteArray TBXDemoServer::manualHtml() const
 {
     QString html
         = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta "
-                         "charset=\"utf-8\"><title>Manual</title></head><body>"
+                         "charset=\"utf-8\"><title>Manual</title>"
+                         // The client marks the page's root in its dark appearance.
+                         "<style>html.tbx-dark { color-scheme: dark; } html.tbx-dark body "
+                         "{ color: #f2f2f7; background: #1c1c1e; }</style></head><body>"
                          "<h1>School library app</h1><p>Pick your school, log in with your library "
                          "account and use the tabs:"
                          " Featured, Items, Search, Inbox and User.</p><h2>Demo accounts</h2><ul>");

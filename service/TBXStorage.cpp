@@ -62,6 +62,7 @@ const TBXJSONSchema &TBXStorage::staticSchema()
                   },
                   TBXFieldOption::Optional)
               .field("reminders", &TBXStorage::m_reminders, TBXFieldOption::Optional)
+              .field("appearance", &TBXStorage::m_appearance, TBXFieldOption::Optional)
               .field("remindersShown", &TBXStorage::m_remindersShown, TBXFieldOption::Optional);
     return schema;
 }

@@ -83,11 +83,19 @@ public:
 
     // Takes over what belongs to the device rather than to its member (the
     // reminders switch); log out keeps that and nothing else.
-    void keepDeviceChoicesOf(const TBXStorage &other) { m_reminders = other.m_reminders; }
+    void keepDeviceChoicesOf(const TBXStorage &other)
+    {
+        m_reminders = other.m_reminders;
+        m_appearance = other.m_appearance;
+    }
 
     // Due-date reminders: on unless the member switched them off.
     bool remindersEnabled() const { return m_reminders.value_or(true); }
     void setRemindersEnabled(bool on) { m_reminders = on; }
+    // The appearance chosen in Settings: "light", "dark" or (also when
+    // never chosen) "automatic", which follows the desktop.
+    QString appearance() const { return m_appearance.value_or(QStringLiteral("automatic")); }
+    void setAppearance(const QString &choice) { m_appearance = choice; }
     // The reminders already shown, by TBXLoanReminders' keys.
     QHash<QString, bool> remindersShown() const
     {
@@ -108,5 +116,6 @@ private:
     std::shared_ptr<TBXInboxStorage> m_inbox;
     QMutex m_inboxLock;
     std::optional<bool> m_reminders;
+    std::optional<QString> m_appearance;
     std::optional<QHash<QString, bool>> m_remindersShown;
 };

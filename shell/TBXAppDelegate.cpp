@@ -8,6 +8,7 @@
 #include "TBXBarButtonItem.h"
 #include "TBXBooksRootViewController.h"
 #include "TBXBuildConfig.h"
+#include "TBXColorSchemePortal.h"
 #include "TBXDesktopNotifications.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFontWarmUp.h"
@@ -42,6 +43,7 @@
 #include "TBXUserRootViewController.h"
 #include "TBXWindow.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,10 +175,8 @@ void TBXAppDelegate::start()
         return;
     m_started = true;
     launch();
+    followDesktopAppearance(QDBusConnection::sessionBus());
     m_window = new TBXWindow;
-    QPalette palette = m_window->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    m_window->setPalette(palette);
     m_window->setAutoFillBackground(true);
     setRoot(rootViewController());
     m_window->show();
@@ -192,9 +192,7 @@ TBXScreen *TBXAppDelegate::rootViewController()
 {
     const QColor tint = TBXPalette::tbx_magenta();
     TBXNavAppearance::setTintColor(tint);
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Highlight, tint);
-    QApplication::setPalette(palette);
+    TBXAppearance::applyToApplication();
 
     // Calendar files are handed to the calendar program once; a day later
     // they are of no use to anybody.
@@ -212,6 +210,8 @@ TBXScreen *TBXAppDelegate::rootViewController()
     }
     if (stored) {
         context.setStorage(stored);
+        // The stored choice of appearance, before any screen is built.
+        applyAppearance();
         auto session = std::make_shared<TBXSession>();
         session->setUser(stored->user());
         session->setSchool(stored->school());
@@ -452,8 +452,6 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         sideTabBar->setObjectName(QStringLiteral("mainArea"));
         sideTabBar->setRestorationIdentifier(QStringLiteral("MainTabBar"));
         sideTabBar->setReservesStatusBarRoom(false);
-        sideTabBar->setTabBarBackgroundColor(
-            TBXAppearance::color(TBXAppearance::ColorRole::BarBackground));
         auto *delegate = new TBXSideTabBarDelegate(sideTabBar);
         delegate->setObjectName(QStringLiteral("sideTabBarDelegate"));
         delegate->attachTo(sideTabBar);
@@ -469,7 +467,6 @@ TBXScreen *TBXAppDelegate::createAppMainViewController()
         for (TBXScreen *root : roots) {
             auto *pages = new TBXStackedPagesController(root);
             pages->setRestorationIdentifier(root->restorationIdentifier() + QStringLiteral("_SNC"));
-            pages->setPageBackgroundColor(Qt::white);
             pages->setBackTitleFallback(TBXTr("shell", "Back"));
             pages->setShowsRootTitle(true);
             pages->setReadablePageWidth(kPadReadablePageWidth);
@@ -654,4 +651,64 @@ void TBXAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByt
 void TBXAppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
 {
     m_push->didReceiveRemoteNotification(payload);
+}
+
+namespace {
+const QString kAppearanceLight = QStringLiteral("light");
+const QString kAppearanceDark = QStringLiteral("dark");
+const QString kAppearanceAutomatic = QStringLiteral("automatic");
+} // namespace
+
+TBXAppDelegate::AppearanceChoice TBXAppDelegate::appearanceChoice() const
+{
+    const auto stored = storage();
+    if (!stored)
+        return m_appearance;
+    const QString choice = stored->appearance();
+    if (choice == kAppearanceLight)
+        return AppearanceChoice::Light;
+    if (choice == kAppearanceDark)
+        return AppearanceChoice::Dark;
+    return AppearanceChoice::Automatic;
+}
+
+void TBXAppDelegate::setAppearanceChoice(AppearanceChoice choice)
+{
+    m_appearance = choice;
+    if (const auto stored = storage()) {
+        stored->setAppearance(choice == AppearanceChoice::Light  ? kAppearanceLight
+                              : choice == AppearanceChoice::Dark ? kAppearanceDark
+                                                                 : kAppearanceAutomatic);
+        // Written only for a signed-in member: the file is theirs.
+        if (stored->user())
+            stored->save();
+    }
+    applyAppearance();
+}
+
+void TBXAppDelegate::followDesktopAppearance(const QDBusConnection &bus)
+{
+    delete m_portal;
+    m_portal = new TBXColorSchemePortal(bus, this);
+    connect(
+        m_portal, &TBXColorSchemePortal::preferenceChanged, this, [this] { applyAppearance(); });
+    m_portal->start();
+    applyAppearance();
+}
+
+void TBXAppDelegate::applyAppearance()
+{
+    // TBX_APPEARANCE=light or dark holds over both (the gallery's grabs).
+    const QString forced = qEnvironmentVariable("TBX_APPEARANCE");
+    if (forced == kAppearanceLight || forced == kAppearanceDark) {
+        TBXAppearance::setScheme(forced == kAppearanceDark ? TBXAppearance::Scheme::Dark
+                                                           : TBXAppearance::Scheme::Light);
+        return;
+    }
+    const AppearanceChoice choice = appearanceChoice();
+    const bool desktopDark
+        = m_portal && m_portal->preference() == TBXColorSchemePortal::Preference::Dark;
+    const bool dark = choice == AppearanceChoice::Dark
+                      || (choice == AppearanceChoice::Automatic && desktopDark);
+    TBXAppearance::setScheme(dark ? TBXAppearance::Scheme::Dark : TBXAppearance::Scheme::Light);
 }

@@ -4,12 +4,15 @@
 #include <QPointer>
 
 #include "TBXApplicationHooks.h"
+#include "TBXColorSchemePortal.h"
 #include "TBXScreen.h"
 #include "TBXWindow.h"
 
 #include <memory>
 
+class QDBusConnection;
 class TBXBooksRootViewController;
+
 class TBXInboxRootViewController;
 class TBXLoanReminders;
 class TBXPushController;
@@ -145,6 +148,21 @@ public:
     // Brings the window forward with the Inbox tab at the message.
     void openMessage(qint64 msgid);
 
+    // The appearance chosen in Settings, a choice of the device kept in the
+    // stored state: Automatic follows the desktop's colour scheme (dark
+    // where it prefers dark, else light), Light and Dark hold whatever the
+    // desktop prefers.
+    enum class AppearanceChoice { Automatic, Light, Dark };
+    AppearanceChoice appearanceChoice() const;
+    void setAppearanceChoice(AppearanceChoice choice);
+    // TBX_APPEARANCE=light or dark in the environment holds over the
+    // choice and the desktop.
+    // Follows the desktop's colour scheme as the portal on `bus` says it
+    // from now on; start() does so on the session bus. Asks without
+    // waiting: light until the answer comes.
+    void followDesktopAppearance(const QDBusConnection &bus);
+    TBXColorSchemePortal *colorSchemePortal() const { return m_portal; }
+
 private:
     void setRoot(TBXScreen *root);
     void waitForFonts();
@@ -154,10 +172,14 @@ private:
     // reopened, announced; push switched on for it when `pushOn`, else the
     // device's choice kept.
     void showActiveAccount(bool pushOn = false);
+    void applyAppearance();
 
     QPointer<TBXWindow> m_window;
     TBXPushController *m_push = nullptr;
     TBXLoanReminders *m_reminders = nullptr;
+    QPointer<TBXColorSchemePortal> m_portal;
+    // The choice while no stored state holds it.
+    AppearanceChoice m_appearance = AppearanceChoice::Automatic;
     bool m_started = false;
     bool m_addingAccount = false;
     QString m_accountAnnouncement;

@@ -24,6 +24,10 @@ TBXFormViewController::TBXFormViewController(QWidget *parent)
     layout->addWidget(m_form);
     connect(
         m_form, &TBXFormTableView::validityChanged, this, &TBXFormViewController::updateButtonRows);
+    // The unusable rows' grey is the appearance's.
+    connect(TBXAppearance::notifier(), &TBXAppearance::Notifier::changed, this, [this] {
+        updateButtonRows(m_form->isValid());
+    });
 }
 
 TBXTextFieldCell::Validator TBXFormViewController::minimumLengthRule(int minimum,

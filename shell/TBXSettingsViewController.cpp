@@ -7,8 +7,10 @@
 #include "TBXAlertController.h"
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
+#include "TBXAppearanceSettingsViewController.h"
 #include "TBXImageView.h"
 #include "TBXImages.h"
+#include "TBXNavAppearance.h"
 #include "TBXPalette.h"
 #include "TBXPushSettingsViewController.h"
 #include "TBXSession.h"
@@ -37,6 +39,11 @@ TBXSettingsViewController::TBXSettingsViewController(QWidget *parent)
     m_submenus.append({{kSettingsTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "About"))},
                        {kSettingsIconKey, QStringLiteral("info")},
                        {kClass, QStringLiteral("TBXAboutViewController")}});
+    // Last, so that the rows before keep their places.
+    m_submenus.append(
+        {{kSettingsTitleKey, QStringLiteral(QT_TRANSLATE_NOOP("shell", "Appearance"))},
+         {kSettingsIconKey, QStringLiteral("appearance")},
+         {kClass, QStringLiteral("TBXAppearanceSettingsViewController")}});
     m_controllers.resize(m_submenus.size());
 }
 
@@ -71,13 +78,13 @@ int TBXSettingsViewController::numberOfSections(TBXTableView *)
 
 int TBXSettingsViewController::numberOfRowsInSection(TBXTableView *, int section)
 {
-    return section == 0 ? int(m_submenus.size()) : 1;
+    return section == SubmenuSection ? int(m_submenus.size()) : 1;
 }
 
 TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView *tableView,
                                                                    const TBXIndexPath &indexPath)
 {
-    if (indexPath.section() == 0) {
+    if (indexPath.section() == SubmenuSection) {
         TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
             QStringLiteral("TBXSettingsMenuCell"), indexPath);
         const QVariantMap entry = m_submenus.value(indexPath.row());
@@ -85,8 +92,15 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
             TBXTr("shell", entry.value(kSettingsTitleKey).toString().toUtf8().constData()));
         cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         const qreal ratio = devicePixelRatioF();
-        QImage icon = TBXImages::imageNamed(entry.value(kSettingsIconKey).toString())
-                          .pixmap(QSize(24, 24) * ratio)
+        const QIcon glyph = TBXImages::imageNamed(entry.value(kSettingsIconKey).toString());
+        // The black glyphs are drawn in the text colour on the dark screen.
+        QImage icon = (TBXAppearance::scheme() == TBXAppearance::Scheme::Dark
+                           ? TBXNavAppearance::tintedIcon(
+                               glyph,
+                               QSize(24, 24),
+                               TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText),
+                               ratio)
+                           : glyph.pixmap(QSize(24, 24) * ratio))
                           .toImage();
         icon.setDevicePixelRatio(ratio);
         cell->imageView()->setImage(icon);
@@ -94,7 +108,7 @@ TBXTableViewCell *TBXSettingsViewController::cellForRowAtIndexPath(TBXTableView 
         cell->setAccessibleName(cell->textLabel()->text());
         return cell;
     }
-    if (indexPath.section() == 1) {
+    if (indexPath.section() == AddAccountSection) {
         TBXTableViewCell *cell = tableView->dequeueReusableCellWithIdentifier(
             QStringLiteral("TBXSettingsAddAccountCell"), indexPath);
         cell->textLabel()->setText(TBXTr("shell", "Add account"));
@@ -115,12 +129,12 @@ void TBXSettingsViewController::didSelectRowAtIndexPath(TBXTableView *tableView,
                                                         const TBXIndexPath &indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section() == 0) {
+    if (indexPath.section() == SubmenuSection) {
         openSubmenu(indexPath.row());
-    } else if (indexPath.section() == 1) {
+    } else if (indexPath.section() == AddAccountSection) {
         if (TBXAppDelegate *app = TBXAppDelegate::shared())
             app->addAccount();
-    } else {
+    } else if (indexPath.section() == LogoutSection) {
         showLogoutSheet();
     }
 }
@@ -136,6 +150,8 @@ void TBXSettingsViewController::openSubmenu(int row)
             screen = new TBXPushSettingsViewController;
         else if (type == QLatin1String("TBXAboutViewController"))
             screen = new TBXAboutViewController;
+        else if (type == QLatin1String("TBXAppearanceSettingsViewController"))
+            screen = new TBXAppearanceSettingsViewController;
         if (!screen)
             return;
         // Kept as a child while off the stack, so that popping it does not

@@ -9,10 +9,10 @@
 #include <QPointer>
 #include <QVariantMap>
 
-// "Settings": the sub-screens "Push Notifications" and "About" (each made
-// once and kept), "Add account", and "Log Out <name>" with its confirmation
-// sheet (which also offers "Log out of all accounts" while other accounts
-// are kept on the device).
+// "Settings": the sub-screens "Push Notifications", "About" and
+// "Appearance" (each made once and kept), "Add account", and "Log Out
+// <name>" with its confirmation sheet (which also offers "Log out of all
+// accounts" while other accounts are kept on the device).
 class TBXSettingsViewController : public TBXTableViewController
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     TBXAlertController *logoutSheet() const { return m_logoutSheet; }
     // The text of the log out row.
     QString logoutTitle() const;
+
+    enum Section { SubmenuSection, AddAccountSection, LogoutSection };
 
     void openSubmenu(int row);
     void showLogoutSheet();

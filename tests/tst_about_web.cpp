@@ -5,6 +5,7 @@
 // load or run.
 #include "TBXAboutViewController.h"
 #include "TBXAppDelegate.h"
+#include "TBXAppearance.h"
 #include "TBXDemoServer.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXModalHost.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -138,10 +141,14 @@ void TestAboutWeb::pages_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("expectedText");
-    QTest::newRow("manual, full screen, from the server")
-        << 0 << int(TBXScreen::FullScreen) << QStringLiteral("School library app");
-    QTest::newRow("licences, form sheet, from the resources")
-        << 1 << int(TBXScreen::FormSheet) << QStringLiteral("Baskervald ADF Std");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        const char *scheme = dark ? "dark" : "light";
+        QTest::addRow("%s: manual, full screen, from the server", scheme)
+            << 0 << int(TBXScreen::FullScreen) << QStringLiteral("School library app") << dark;
+        QTest::addRow("%s: licences, form sheet, from the resources", scheme)
+            << 1 << int(TBXScreen::FormSheet) << QStringLiteral("Baskervald ADF Std") << dark;
+    }
 }
 
 void TestAboutWeb::pages()
@@ -149,6 +156,12 @@ void TestAboutWeb::pages()
     QFETCH(int, row);
     QFETCH(int, style);
     QFETCH(QString, expectedText);
+    QFETCH(bool, dark);
+    struct Back
+    {
+        ~Back() { TBXAppearance::setScheme(TBXAppearance::Scheme::Light); }
+    } back;
+    TBXAppearance::setScheme(dark ? TBXAppearance::Scheme::Dark : TBXAppearance::Scheme::Light);
     auto *navigation = new TBXNavigationController(new TBXAboutViewController);
     m_window->setRootViewController(navigation);
     auto *about = qobject_cast<TBXAboutViewController *>(navigation->rootViewController());
@@ -192,6 +205,25 @@ void TestAboutWeb::pages()
         QWidget *left = QApplication::focusWidget();
         QVERIFY(left && host->isAncestorOf(left) && !web->isAncestorOf(left) && left != web);
     }
+
+    // The page is drawn in the appearance's scheme, and follows a change
+    // while it shows.
+    const auto schemeShown = [&] {
+        // Shared with the callback, which may come after a time-out.
+        auto shown = std::make_shared<QString>();
+        web->runScript(QStringLiteral("document.documentElement.classList.contains('tbx-dark')"
+                                      " + ' ' + getComputedStyle(document.body).color"),
+                       [shown](const QVariant &value) { *shown = value.toString(); });
+        if (!QTest::qWaitFor([&] { return !shown->isEmpty(); }, 5000))
+            return QStringLiteral("no answer");
+        return *shown;
+    };
+    const QString darkPage = QStringLiteral("true rgb(242, 242, 247)");
+    const QString lightPage = QStringLiteral("false rgb(0, 0, 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(schemeShown(), dark ? darkPage : lightPage, 5000);
+    TBXAppearance::setScheme(dark ? TBXAppearance::Scheme::Light : TBXAppearance::Scheme::Dark);
+    QTRY_COMPARE_WITH_TIMEOUT(schemeShown(), dark ? lightPage : darkPage, 1000);
+
     // Escape from inside the page closes it, and the keyboard is back on
     // the About screen's list that opened it.
     web->setFocus(Qt::OtherFocusReason);

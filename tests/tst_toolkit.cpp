@@ -8,6 +8,7 @@
 #include "TBXDetailKeyValueCell.h"
 #include "TBXDeviceNotices.h"
 #include "TBXFonts.h"
+#include "TBXFormButtonRow.h"
 #include "TBXKeyValueTransform.h"
 #include "TBXLeftValueCell.h"
 #include "TBXListItemCell.h"
@@ -27,6 +28,7 @@
 #include "TBXTitledTextCell.h"
 #include "TBXTransform.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetricsF>
@@ -35,6 +37,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -95,6 +98,9 @@ private slots:
     void roleContrast();
     void legibleBrandColours_data();
     void legibleBrandColours();
+    void brandColoursOnScreen_data();
+    void brandColoursOnScreen();
+    void appearanceSwitchesLive();
     void noLiteralColours();
     void touchTargets();
     void largeTextRowsGrow();
@@ -134,8 +140,12 @@ private slots:
 
 using Role = TBXAppearance::ColorRole;
 
+using Scheme = TBXAppearance::Scheme;
+
+// Both appearances meet the same ratios on the same pairs.
 void TestToolkit::roleContrast_data()
 {
+    QTest::addColumn<Scheme>("scheme");
     QTest::addColumn<Role>("foreground");
     QTest::addColumn<Role>("background");
     QTest::addColumn<double>("minimum");
@@ -163,32 +173,41 @@ void TestToolkit::roleContrast_data()
         {"10-pt tab label", Role::Inactive, Role::BarBackground, text},
         {"selected tab label", Role::Tint, Role::BarBackground, text},
         {"tint on white", Role::Tint, Role::PlainBackground, text},
-        {"white on the tint", Role::PlainBackground, Role::Tint, text},
-        {"white on a badge", Role::PlainBackground, Role::Destructive, text},
-        {"white on Delete", Role::PlainBackground, Role::DeleteAction, text},
-        {"copy number", Role::PlainBackground, Role::CountBadge, text},
+        {"words on the tint", Role::TextOnFill, Role::Tint, text},
+        {"words on a badge", Role::TextOnFill, Role::Destructive, text},
+        {"words on Delete", Role::TextOnFill, Role::DeleteAction, text},
+        {"copy number", Role::TextOnFill, Role::CountBadge, text},
         {"offline line", Role::NoticeText, Role::NoticeBackground, text},
         {"search field text", Role::PrimaryText, Role::SearchBarBackground, text},
-        {"white on the progress square", Role::PlainBackground, Role::HUDBackground, text},
+        {"words on the progress square", Role::HUDText, Role::HUDBackground, text},
         {"alert text", Role::PrimaryText, Role::AlertBackground, text},
         {"action sheet title", Role::DetailText, Role::AlertBackground, text},
         {"stars", Role::StarRating, Role::PlainBackground, state},
         {"check mark, chevron", Role::Accessory, Role::PlainBackground, state},
         {"switch on", Role::SwitchOn, Role::PlainBackground, state},
         {"switch off", Role::SwitchOff, Role::PlainBackground, state},
-        {"knob on a switch that is off", Role::PlainBackground, Role::SwitchOff, state},
+        {"knob on a switch that is off", Role::Knob, Role::SwitchOff, state},
+        {"invalid field line", Role::InvalidText, Role::PlainBackground, text},
+        {"destructive alert button", Role::Destructive, Role::AlertBackground, text},
+        {"tint on an alert", Role::Tint, Role::AlertBackground, text},
+        {"link on grouped", Role::Tint, Role::GroupedBackground, text},
+        {"detail under the finger", Role::DetailText, Role::Highlight, state},
+        {"barcode ink", Role::WindowBackground, Role::BarcodeBackground, text},
     };
-    for (const Pair &p : pairs)
-        QTest::newRow(p.name) << p.fg << p.bg << p.minimum;
+    for (const auto &[scheme, name] : {std::pair{Scheme::Light, "light"}, {Scheme::Dark, "dark"}}) {
+        for (const Pair &p : pairs)
+            QTest::addRow("%s: %s", name, p.name) << scheme << p.fg << p.bg << p.minimum;
+    }
 }
 
 void TestToolkit::roleContrast()
 {
+    QFETCH(Scheme, scheme);
     QFETCH(Role, foreground);
     QFETCH(Role, background);
     QFETCH(double, minimum);
-    const double ratio = TBXAppearance::contrastRatio(TBXAppearance::color(foreground),
-                                                      TBXAppearance::color(background));
+    const double ratio = TBXAppearance::contrastRatio(TBXAppearance::color(foreground, scheme),
+                                                      TBXAppearance::color(background, scheme));
     QVERIFY2(ratio >= minimum, qPrintable(QString::number(ratio, 'f', 2)));
 }
 
@@ -226,6 +245,116 @@ void TestToolkit::legibleBrandColours()
     }
 }
 
+// A brand colour written as words reads on both appearances' screens: kept
+// as it is where it already does (the light palette), lightened on the dark.
+void TestToolkit::brandColoursOnScreen_data()
+{
+    QTest::addColumn<Scheme>("scheme");
+    QTest::addColumn<QColor>("brand");
+    const std::pair<const char *, QColor> brands[] = {
+        {"magenta", TBXPalette::tbx_magenta()},
+        {"lipstickRed", TBXPalette::tbx_lipstickRed()},
+        {"green", TBXPalette::tbx_green()},
+        {"kellyGreen", TBXPalette::tbx_kellyGreen()},
+        {"niceBlue", TBXPalette::tbx_niceBlue()},
+        {"cobaltBlue", TBXPalette::tbx_cobaltBlue()},
+        {"black", QColor(Qt::black)},
+    };
+    for (const auto &[scheme, name] : {std::pair{Scheme::Light, "light"}, {Scheme::Dark, "dark"}}) {
+        for (const auto &[brandName, colour] : brands)
+            QTest::addRow("%s: %s", name, brandName) << scheme << colour;
+    }
+}
+
+void TestToolkit::brandColoursOnScreen()
+{
+    QFETCH(Scheme, scheme);
+    QFETCH(QColor, brand);
+    struct Back
+    {
+        ~Back() { TBXAppearance::setScheme(Scheme::Light); }
+    } back;
+    TBXAppearance::setScheme(scheme);
+    const QColor shown = TBXAppearance::onScreen(brand);
+    for (const Role ground : {Role::PlainBackground, Role::GroupedBackground}) {
+        const double ratio = TBXAppearance::contrastRatio(shown, TBXAppearance::color(ground));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio, 'f', 2)));
+    }
+    if (TBXAppearance::contrastRatio(brand, TBXAppearance::color(Role::PlainBackground)) >= 4.5
+        && TBXAppearance::contrastRatio(brand, TBXAppearance::color(Role::GroupedBackground))
+               >= 4.5)
+        QCOMPARE(shown, brand);
+    // Still the brand's hue, not grey.
+    if (brand.hsvHue() >= 0)
+        QVERIFY(std::abs(shown.hsvHue() - brand.hsvHue()) <= 12);
+}
+
+// A change of appearance reaches widgets that are already built: palette
+// entries taken from roles, brand-coloured words, table backgrounds, rows
+// and what widgets paint; and back again.
+void TestToolkit::appearanceSwitchesLive()
+{
+    struct Back
+    {
+        ~Back() { TBXAppearance::setScheme(Scheme::Light); }
+    } back;
+    QWidget screen;
+    screen.resize(320, 400);
+    auto *layout = new QVBoxLayout(&screen);
+    auto *detail = new QLabel(QStringLiteral("Reve, Gerard"), &screen);
+    TBXAppearance::setTextColor(detail, Role::DetailText);
+    auto *handedOn = new QLabel(QStringLiteral("Due 3 March"), &screen);
+    // A role's colour handed on as a colour (a flow's accessory colour).
+    TBXAppearance::setTextColor(handedOn, TBXAppearance::color(Role::SecondaryText));
+    auto *overdue = new QLabel(QStringLiteral("Overdue"), &screen);
+    TBXAppearance::setTextColor(overdue, TBXPalette::tbx_lipstickRed());
+    // Controls whose tint is the application's, not one they were given.
+    auto *segments = new TBXSegmentedControl({QStringLiteral("Details")}, &screen);
+    auto *formButton = new TBXFormButtonRow(QStringLiteral("Log In"), &screen);
+    auto *plain = new TBXTableView(TBXTableView::Style::Plain, &screen);
+    auto *grouped = new TBXTableView(TBXTableView::Style::Grouped, &screen);
+    OneBook books;
+    plain->registerClass<TBXListItemCell>(QStringLiteral("item"));
+    plain->setRowHeight(TBXListItemCell::rowHeight);
+    plain->setDataSource(&books);
+    for (QWidget *w : std::initializer_list<QWidget *>{detail, handedOn, overdue, plain, grouped})
+        layout->addWidget(w);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(!plain->visibleCells().isEmpty());
+    auto *row = static_cast<TBXListItemCell *>(plain->visibleCells().first());
+
+    QSignalSpy changed(TBXAppearance::notifier(), &TBXAppearance::Notifier::changed);
+    for (const Scheme scheme : {Scheme::Dark, Scheme::Light}) {
+        TBXAppearance::setScheme(scheme);
+        QCOMPARE(TBXAppearance::scheme(), scheme);
+        QCOMPARE(textColor(detail), TBXAppearance::color(Role::DetailText, scheme));
+        QCOMPARE(textColor(handedOn), TBXAppearance::color(Role::SecondaryText, scheme));
+        QCOMPARE(textColor(overdue), TBXAppearance::onScreen(TBXPalette::tbx_lipstickRed()));
+        QCOMPARE(plain->backgroundColor(), TBXAppearance::color(Role::PlainBackground, scheme));
+        QCOMPARE(grouped->backgroundColor(), TBXAppearance::color(Role::GroupedBackground, scheme));
+        QCOMPARE(plain->viewport()->palette().color(QPalette::Base),
+                 TBXAppearance::color(Role::PlainBackground, scheme));
+        QCOMPARE(row->backgroundColor(), TBXAppearance::color(Role::PlainBackground, scheme));
+        QCOMPARE(textColor(row->titleLabel()), TBXAppearance::color(Role::PrimaryText, scheme));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight),
+                 TBXAppearance::color(Role::Tint, scheme));
+        QCOMPARE(segments->tintColor(), TBXAppearance::color(Role::Tint, scheme));
+        QCOMPARE(formButton->textColor(), TBXAppearance::color(Role::Tint, scheme));
+        // What the screen shows, not only what it holds: a pixel of the
+        // grouped table's empty ground.
+        const QImage shot = grouped->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() - 2)),
+                 TBXAppearance::color(Role::GroupedBackground, scheme));
+    }
+    QCOMPARE(changed.count(), 2);
+    TBXAppearance::setScheme(Scheme::Light);
+    QCOMPARE(changed.count(), 2); // no change, no signal
+    QVERIFY(TBXAppearance::contrastRatio(TBXAppearance::onScreen(TBXPalette::tbx_lipstickRed()),
+                                         TBXAppearance::color(Role::PlainBackground))
+            >= 4.5);
+}
+
 // Every colour comes from the appearance's roles: no source outside the
 // appearance, the palette and the generated covers' palette writes one.
 void TestToolkit::noLiteralColours()
@@ -244,11 +373,17 @@ void TestToolkit::noLiteralColours()
     const QStringList allowed{
         "platform/gui/TBXAppearance.cpp", "ui/gui/TBXPalette.cpp", "ui/gui/TBXCoverDrawing.cpp"};
     // QColor(0x.., QColor(12, QColor("#.., QColor::fromRgb(F), qRgb(a), "#rrggbb(aa)",
-    // and three hex bytes given to a colour member: name(0x.., 0x.., 0x..).
+    // three hex bytes given to a colour member: name(0x.., 0x.., 0x..), a
+    // colour variable made of numbers: QColor grey(142, ..., the named
+    // colours (Qt::white, Qt::black, ...; Qt::transparent is no colour) and
+    // named colours in style sheets ("color: white").
     const QRegularExpression literal(QStringLiteral(
         "QColor\\s*\\(\\s*(0x[0-9a-fA-F]+|\\d+)\\s*,|QColor\\s*\\(\\s*\"#|"
         "QColor::fromRgbF?\\s*\\(|qRgba?\\s*\\(|\"#[0-9a-fA-F]{6}([0-9a-fA-F]{2})?\"|"
-        "\\(\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}"));
+        "\\(\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}\\s*,\\s*0x[0-9a-fA-F]{2}|"
+        "QColor\\s+\\w+\\s*[({]\\s*(0x[0-9a-fA-F]+|\\d+)\\s*,|"
+        "Qt::(white|black|gray|darkGray|lightGray|red|green|blue|yellow|cyan|magenta)\\b|"
+        "\\b(color|background|background-color|border-color)\\s*:\\s*(white|black|#)"));
     QStringList found;
     int files = 0;
     for (const QString &folder : folders) {

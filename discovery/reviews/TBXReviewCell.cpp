@@ -38,15 +38,14 @@ TBXReviewCell::~TBXReviewCell() = default;
 void TBXReviewCell::build()
 {
     QWidget *content = contentView();
-    m_indexLabel = TBXRowLabel::create(content, TBXFonts::boldSystemFont(15), Qt::black, false);
+    m_indexLabel = TBXRowLabel::create(
+        content, TBXFonts::boldSystemFont(15), TBXAppearance::ColorRole::PrimaryText, false);
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(13));
-    m_authorDateLabel
-        = TBXRowLabel::create(content,
-                              TBXFonts::systemFont(12),
-                              TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText),
-                              true);
-    m_reviewLabel = TBXRowLabel::create(content, TBXFonts::systemFont(14), Qt::black, true);
+    m_authorDateLabel = TBXRowLabel::create(
+        content, TBXFonts::systemFont(12), TBXAppearance::ColorRole::SecondaryText, true);
+    m_reviewLabel = TBXRowLabel::create(
+        content, TBXFonts::systemFont(14), TBXAppearance::ColorRole::PrimaryText, true);
     setSelectionStyle(SelectionStyle::None);
     content->installEventFilter(this);
     layoutContent();

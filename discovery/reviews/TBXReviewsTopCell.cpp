@@ -47,7 +47,9 @@ TBXReviewsTopCell::~TBXReviewsTopCell() = default;
 void TBXReviewsTopCell::build()
 {
     QWidget *content = contentView();
-    m_titleLabel = makeTopCellLabel(content, TBXFonts::boldSystemFont(17), Qt::black);
+    m_titleLabel = makeTopCellLabel(content,
+                                    TBXFonts::boldSystemFont(17),
+                                    TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
     m_titleLabel->setWordWrap(true);
     m_starView = new TBXStarRatingView(content);
     m_starView->setFont(TBXFonts::systemFont(15));

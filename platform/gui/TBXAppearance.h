@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QObject>
+#include <QPalette>
 #include <QRect>
 
 class QWidget;
@@ -51,14 +53,62 @@ enum class ColorRole {
     Backdrop,            // behind the full-screen tablet pages
     SwitchOn,            // the track of a switch that is on
     SwitchOff,           // the track of a switch that is off
+    // Roles of the dark appearance's needs: what was white or black in
+    // the light one only.
+    TextOnFill,        // words and marks on a filled tint, badge or Delete button
+    HUDText,           // the words and spinner on the progress overlay
+    Knob,              // the knob of a switch
+    WindowBackground,  // behind everything, where no screen covers the window
+    BarcodeBackground, // behind the library card's barcode (white always: scanners)
+    InvalidText,       // a form field's "invalid" line and mark
+    WarningMark,       // a form field's warning mark
+    CardEdge,          // the outline of a popover or form sheet (none on light)
 };
 
+// The two appearances. Every role has a value in each; the dark one meets
+// the same contrast as the light one.
+enum class Scheme { Light, Dark };
+
+Scheme scheme();
+// Switches every role to the other appearance: sets the application's
+// palette, sets again the palette roles that widgets took through
+// setTextColor / setPaletteRole, repaints every widget and then says
+// changed() for widgets that keep colours of their own. Nothing happens
+// when the scheme is the current one.
+void setScheme(Scheme scheme);
+
+// Sets the application's palette from the current appearance: the
+// application object does so at start.
+void applyToApplication();
+
+// Says when the appearance changed (on the main thread).
+class Notifier : public QObject
+{
+    Q_OBJECT
+signals:
+    void changed();
+};
+Notifier *notifier();
+// Calls `update` now and after each change of appearance while `context`
+// lives: for a widget that keeps colours of its own.
+template<typename Function>
+void follow(QObject *context, Function update)
+{
+    update();
+    QObject::connect(notifier(), &Notifier::changed, context, update);
+}
+
 QColor color(ColorRole role);
+// The role in the given appearance (the contrast tests compare both).
+QColor color(ColorRole role, Scheme scheme);
 // `color(role)` with its alpha channel replaced (0-255): the faded steps of
 // one role (a wheel's outer rows, a refresh arrow fading in).
 QColor color(ColorRole role, int alpha);
 // Changes a role for the whole application (the tint is the application's
-// choice); takes effect for widgets made or painted afterwards.
+// choice): as given in the light appearance, and in the dark one made
+// legible on its plain background (legibleOn); the role's own light colour
+// keeps its dark one. Takes effect for widgets made
+// or painted afterwards.
 void setColor(ColorRole role, const QColor &color);
 
 // The contrast ratio of two colours (1 to 21) from their relative
@@ -66,10 +116,14 @@ void setColor(ColorRole role, const QColor &color);
 // over the (opaque) background. Text needs 4.5, large text, control edges
 // and states 3.
 double contrastRatio(const QColor &foreground, const QColor &background);
-// `foreground`, darkened as little as needed to reach `minimumRatio`
-// against `background` (a brand colour written on white); unchanged when it
+// `foreground`, darkened (on a light background) or lightened (on a dark
+// one) as little as needed to reach `minimumRatio` against `background` (a
+// brand colour written on white or on the dark screen); unchanged when it
 // already does.
 QColor legibleOn(const QColor &foreground, const QColor &background, double minimumRatio = 4.5);
+// A brand colour as words on the current appearance's screens (plain and
+// grouped backgrounds): legibleOn both.
+QColor onScreen(const QColor &brand, double minimumRatio = 4.5);
 
 // The space between a row's edges and its content, left and right, in
 // points: every row, header and cell of a table lines up on it.
@@ -98,7 +152,13 @@ void followDesktopTextSize();
 
 // Sets the colour a label's text is drawn in. Both text roles are set: a
 // label inside a table draws with the Text role (it inherits the table's
-// Base background role), elsewhere with WindowText.
+// Base background role), elsewhere with WindowText. The role form follows
+// the appearance; the colour form is a brand colour, drawn as onScreen()
+// gives it in the current appearance (and again after a change).
+void setTextColor(QWidget *widget, ColorRole role);
 void setTextColor(QWidget *widget, const QColor &color);
+// Sets one palette entry of a widget from a role, again after each change
+// of appearance (a screen's Window background, a label's text).
+void setPaletteRole(QWidget *widget, QPalette::ColorRole entry, ColorRole role);
 
 } // namespace TBXAppearance

@@ -71,7 +71,8 @@ void TBXSegmentButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor tint = m_control->tintColor();
+    // The tint as words and fill on the current appearance's screen.
+    const QColor tint = TBXAppearance::onScreen(m_control->tintColor());
     const int shapeTop = std::max(0, (height() - kSegmentShapeHeight) / 2);
     const QRect shape(0, shapeTop, width(), std::min(height(), kSegmentShapeHeight));
     const QRectF r = QRectF(shape).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -94,14 +95,19 @@ void TBXSegmentButton::paintEvent(QPaintEvent *)
     if (left > 0)
         path.arcTo(QRectF(r.left(), r.top(), 2 * left, 2 * left), 180, -90);
     path.closeSubpath();
-    p.fillPath(path, isChecked() ? tint : (isDown() ? tint.lighter(185) : QColor(Qt::white)));
+    const QColor screen = TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground);
+    const QColor onFill = TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill);
+    const QColor pressed = TBXAppearance::scheme() == TBXAppearance::Scheme::Dark
+                               ? tint.darker(250)
+                               : tint.lighter(185);
+    p.fillPath(path, isChecked() ? tint : (isDown() ? pressed : screen));
     p.setPen(QPen(tint, 1));
     p.drawPath(path);
     if (hasFocus()) {
-        p.setPen(QPen(isChecked() ? QColor(Qt::white) : tint.darker(130), 1, Qt::DotLine));
+        p.setPen(QPen(isChecked() ? onFill : tint.darker(130), 1, Qt::DotLine));
         p.drawRect(QRectF(shape).adjusted(3.5, 3.5, -3.5, -3.5));
     }
-    p.setPen(isChecked() ? QColor(Qt::white) : tint);
+    p.setPen(isChecked() ? onFill : tint);
     p.drawText(shape, Qt::AlignCenter, text());
 }
 

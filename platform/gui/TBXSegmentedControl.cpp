@@ -22,7 +22,6 @@ QAccessibleInterface *controlAccessible(QObject *object)
 TBXSegmentedControl::TBXSegmentedControl(const QStringList &titles, QWidget *parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
-    , m_tint(TBXAppearance::color(TBXAppearance::ColorRole::Tint))
 {
     TBXAccessibility::registerClass("TBXSegmentedControl", controlAccessible);
     auto *layout = new QHBoxLayout(this);
@@ -77,6 +76,11 @@ void TBXSegmentedControl::setSelectedSegmentIndex(int index)
         b->setChecked(true);
     for (QAbstractButton *b : m_buttons)
         b->update();
+}
+
+QColor TBXSegmentedControl::tintColor() const
+{
+    return m_tint.isValid() ? m_tint : TBXAppearance::color(TBXAppearance::ColorRole::Tint);
 }
 
 void TBXSegmentedControl::setTintColor(const QColor &color)

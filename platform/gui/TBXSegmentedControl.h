@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBXAppearance.h"
+
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -26,7 +28,8 @@ public:
     int selectedSegmentIndex() const;
     // Selecting from code does not emit valueChanged (as on the device).
     void setSelectedSegmentIndex(int index);
-    QColor tintColor() const { return m_tint; }
+    // The tint role of the current appearance unless a colour was set.
+    QColor tintColor() const;
     void setTintColor(const QColor &color);
     QAbstractButton *segmentButton(int index) const { return m_buttons.value(index); }
 

@@ -27,7 +27,6 @@ TBXTableRows::TBXTableRows(TBXTableView *table,
     , m_cells(cells)
     , m_selection(selection)
     , m_editing(editing)
-    , m_separatorColor(TBXAppearance::color(TBXAppearance::ColorRole::Separator))
 {}
 
 TBXTableView::SeparatorStyle TBXTableRows::separatorStyle() const
@@ -45,7 +44,9 @@ void TBXTableRows::setSeparatorStyle(TBXTableView::SeparatorStyle style)
 
 QColor TBXTableRows::separatorColor() const
 {
-    return m_separatorColor;
+    // Unset, the rows draw the separator role of the current appearance.
+    return m_separatorColor.isValid() ? m_separatorColor
+                                      : TBXAppearance::color(TBXAppearance::ColorRole::Separator);
 }
 
 void TBXTableRows::setSeparatorColor(const QColor &color)

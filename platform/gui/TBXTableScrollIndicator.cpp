@@ -20,10 +20,8 @@ TBXTableScrollIndicator::TBXTableScrollIndicator(QWidget *parent)
     setObjectName(QStringLiteral("scrollIndicator"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window,
-                     TBXAppearance::color(TBXAppearance::ColorRole::ScrollIndicator));
-    setPalette(colours);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::ScrollIndicator);
     m_timer->setSingleShot(true);
     m_timer->setInterval(kRestMsecs);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);

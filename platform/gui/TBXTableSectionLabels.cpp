@@ -142,12 +142,9 @@ QLabel *TBXTableSectionLabels::titleLabel(bool footer)
     }
     const bool plainHeader = !m_grouped && !footer;
     label->setFont(TBXAppearance::font(plainHeader ? 15 : 13, plainHeader));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText,
-                 plainHeader ? TBXAppearance::color(Role::PrimaryText)
-                             : TBXAppearance::color(Role::SecondaryText));
-    pal.setColor(QPalette::Window, TBXAppearance::color(Role::PlainHeaderBackground));
-    label->setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        label, QPalette::WindowText, plainHeader ? Role::PrimaryText : Role::SecondaryText);
+    TBXAppearance::setPaletteRole(label, QPalette::Window, Role::PlainHeaderBackground);
     label->setAutoFillBackground(!m_grouped);
     label->setWordWrap(m_grouped);
     const int inset = groupMargin() + (m_grouped ? 16 : 15);

@@ -63,6 +63,8 @@ struct TBXTableView::Private : TBXTableGesture::Host
     TBXTableViewDataSource *dataSource = nullptr;
     TBXTableViewDelegate *delegate = nullptr;
     QColor backgroundColor;
+    // The style's background role until a colour is set.
+    bool backgroundFromStyle = true;
     bool scrollEnabled = true;
     bool modelDirty = true;
     bool geometryDirty = true;
@@ -215,15 +217,19 @@ TBXTableView::TBXTableView(Style style, QWidget *parent)
     , d(std::make_unique<Private>(this, style))
 {
     TBXTableViewAccessible::registerInterfaces();
-    d->backgroundColor = TBXAppearance::color(style == Style::Grouped ? Role::GroupedBackground
-                                                                      : Role::PlainBackground);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
-    setBackgroundColor(d->backgroundColor);
+    TBXAppearance::follow(this, [this, style] {
+        if (!d->backgroundFromStyle)
+            return;
+        d->backgroundColor = TBXAppearance::color(style == Style::Grouped ? Role::GroupedBackground
+                                                                          : Role::PlainBackground);
+        TBXTableSurroundings::setBackgroundColor(this, viewport(), d->backgroundColor);
+    });
 
     QScroller *scroller = QScroller::scroller(viewport());
     QScrollerProperties properties = scroller->scrollerProperties();
@@ -627,6 +633,7 @@ QColor TBXTableView::backgroundColor() const
 
 void TBXTableView::setBackgroundColor(const QColor &color)
 {
+    d->backgroundFromStyle = false;
     d->backgroundColor = color;
     TBXTableSurroundings::setBackgroundColor(this, viewport(), color);
 }

@@ -54,7 +54,7 @@ QPixmap deleteControlPixmap(qreal dpr)
     painter.setPen(Qt::NoPen);
     painter.setBrush(TBXAppearance::color(Role::DeleteAction));
     painter.drawEllipse(QRectF(1, 1, size - 2, size - 2));
-    painter.setBrush(Qt::white);
+    painter.setBrush(TBXAppearance::color(Role::TextOnFill));
     painter.drawRoundedRect(QRectF(5.5, size / 2.0 - 1.25, size - 11, 2.5), 1, 1);
     return pixmap;
 }
@@ -426,12 +426,19 @@ void TBXTableViewCell::setTableInset(const QMargins &inset)
 
 QColor TBXTableViewCell::backgroundColor() const
 {
-    return m_backgroundColor;
+    return m_backgroundColor.isValid() ? m_backgroundColor : TBXAppearance::color(m_backgroundRole);
 }
 
 void TBXTableViewCell::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
+    update();
+}
+
+void TBXTableViewCell::setBackgroundColor(TBXAppearance::ColorRole role)
+{
+    m_backgroundColor = QColor();
+    m_backgroundRole = role;
     update();
 }
 
@@ -452,7 +459,9 @@ void TBXTableViewCell::setEditing(bool editing, bool)
         control->setObjectName(QStringLiteral("editingControl"));
         control->setAutoRaise(true);
         control->setFocusPolicy(Qt::NoFocus);
-        control->setIcon(QIcon(deleteControlPixmap(devicePixelRatioF())));
+        TBXAppearance::follow(control, [this, control] {
+            control->setIcon(QIcon(deleteControlPixmap(devicePixelRatioF())));
+        });
         control->setIconSize(QSize(22, 22));
         control->setStyleSheet(
             QStringLiteral("QToolButton { border: none; background: transparent; }"));
@@ -489,10 +498,14 @@ void TBXTableViewCell::setDeleteConfirmationTitle(const QString &title)
         m_deleteButton->setObjectName(QStringLiteral("deleteConfirmationButton"));
         m_deleteButton->setFocusPolicy(Qt::NoFocus);
         m_deleteButton->setFont(TBXAppearance::font(17));
-        m_deleteButton->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { background: %1; color: white; border: none; padding: 0 15px; }")
-                .arg(TBXAppearance::color(Role::DeleteAction).name()));
+        QPushButton *button = m_deleteButton;
+        TBXAppearance::follow(button, [button] {
+            button->setStyleSheet(
+                QStringLiteral(
+                    "QPushButton { background: %1; color: %2; border: none; padding: 0 15px; }")
+                    .arg(TBXAppearance::color(Role::DeleteAction).name(),
+                         TBXAppearance::color(Role::TextOnFill).name()));
+        });
         m_deleteButton->hide();
         connect(m_deleteButton, &QPushButton::clicked, this, &TBXTableViewCell::deleteConfirmed);
     }
@@ -721,7 +734,7 @@ void TBXTableViewCell::paintEvent(QPaintEvent *)
     const QRectF bounds = rect();
     const bool showHighlight
         = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
-    const QColor fill = showHighlight ? TBXAppearance::color(Role::Highlight) : m_backgroundColor;
+    const QColor fill = showHighlight ? TBXAppearance::color(Role::Highlight) : backgroundColor();
 
     const bool roundTop
         = m_groupPosition == GroupPosition::Single || m_groupPosition == GroupPosition::Top;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBXAppearance.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
@@ -74,8 +76,11 @@ public:
     // Clears a custom inset, so the table's default applies again.
     void resetSeparatorInset();
 
+    // The row's fill: the plain background role unless set (a set colour
+    // stays; a set role follows the appearance).
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
+    void setBackgroundColor(TBXAppearance::ColorRole role);
 
     bool isEditing() const;
     void setEditing(bool editing, bool animated = false);
@@ -150,7 +155,8 @@ private:
     QMargins m_separatorInset;
     bool m_customSeparatorInset = false;
     QMargins m_defaultSeparatorInset{15, 0, 0, 0};
-    QColor m_backgroundColor = Qt::white;
+    QColor m_backgroundColor;
+    TBXAppearance::ColorRole m_backgroundRole = TBXAppearance::ColorRole::PlainBackground;
     QColor m_separatorColor;
     bool m_separatorVisible = true;
     GroupPosition m_groupPosition = GroupPosition::None;

@@ -99,9 +99,7 @@ makeLabel(const QString &text, int pixelSize, bool bold, const QColor &color, QW
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(TBXNavAppearance::font(pixelSize, bold));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    TBXAppearance::setTextColor(label, color);
     return label;
 }
 
@@ -351,13 +349,18 @@ void TBXAlertController::layoutAlert()
     const int inner = kAlertWidth - 32;
     int y = 20;
     if (!m_title.isEmpty()) {
-        QLabel *label = makeLabel(m_title, 17, true, Qt::black, card);
+        QLabel *label = makeLabel(
+            m_title, 17, true, TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText), card);
         const int h = label->heightForWidth(inner);
         label->setGeometry(16, y, inner, h);
         y += h + 4;
     }
     if (!m_message.isEmpty()) {
-        QLabel *label = makeLabel(m_message, 13, false, Qt::black, card);
+        QLabel *label = makeLabel(m_message,
+                                  13,
+                                  false,
+                                  TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText),
+                                  card);
         const int h = label->heightForWidth(inner);
         label->setGeometry(16, y, inner, h);
         y += h;

@@ -9,7 +9,6 @@
 
 TBXFormButtonRow::TBXFormButtonRow(const QString &title, QWidget *parent)
     : QAbstractButton(parent)
-    , m_color(TBXNavAppearance::tintColor())
 {
     setText(title);
     setFixedHeight(kHeight);
@@ -24,6 +23,11 @@ void TBXFormButtonRow::setTitle(const QString &title)
 {
     setText(title);
     update();
+}
+
+QColor TBXFormButtonRow::textColor() const
+{
+    return m_color.isValid() ? m_color : TBXNavAppearance::tintColor();
 }
 
 void TBXFormButtonRow::setTextColor(const QColor &color)
@@ -70,7 +74,7 @@ void TBXFormButtonRow::paintEvent(QPaintEvent *)
         p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::Highlight));
     TBXKeyboard::paintFocusRing(p, this, rect().adjusted(4, 2, -4, -2));
     p.setFont(TBXNavAppearance::font(17));
-    p.setPen(m_color);
+    p.setPen(TBXAppearance::onScreen(textColor()));
     const QRect area = rect().adjusted(15, 0, -15, 0);
     p.drawText(area,
                int(m_alignment | Qt::AlignVCenter),

@@ -17,7 +17,8 @@ public:
 
     QString title() const { return text(); }
     void setTitle(const QString &title);
-    QColor textColor() const { return m_color; }
+    // The tint unless a colour was set.
+    QColor textColor() const;
     void setTextColor(const QColor &color);
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);

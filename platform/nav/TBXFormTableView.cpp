@@ -66,8 +66,7 @@ QLabel *makeCaption(QWidget *parent)
     label->setWordWrap(true);
     label->setFont(TBXAppearance::font(13));
     label->setContentsMargins(15, 0, 15, 0);
-    TBXAppearance::setTextColor(label,
-                                TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    TBXAppearance::setTextColor(label, TBXAppearance::ColorRole::SecondaryText);
     label->hide();
     return label;
 }
@@ -82,12 +81,11 @@ TBXFormTableView::TBXFormTableView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window,
-                 TBXAppearance::color(TBXAppearance::ColorRole::GroupedBackground));
-    setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::GroupedBackground);
     viewport()->setAutoFillBackground(true);
-    viewport()->setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        viewport(), QPalette::Window, TBXAppearance::ColorRole::GroupedBackground);
 
     m_container = new QWidget;
     m_container->setAutoFillBackground(false);

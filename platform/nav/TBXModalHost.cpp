@@ -1,5 +1,6 @@
 #include "TBXModalHost.h"
 
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 
 #include <QGraphicsOpacityEffect>
@@ -203,4 +204,8 @@ void TBXModalHost::paintEvent(QPaintEvent *)
     if (m_transition == TBXScreen::CoverVertical)
         dim.setAlphaF(dim.alphaF() * m_progress);
     p.fillRect(rect(), dim);
+    // The sheet's edge, which the dark appearance needs to tell it from
+    // the dimmed screen.
+    p.setPen(QPen(TBXAppearance::color(TBXAppearance::ColorRole::CardEdge), 1));
+    p.drawRect(QRectF(presentedFrame()).adjusted(-0.5, -0.5, 0.5, 0.5));
 }

@@ -292,7 +292,9 @@ void TBXPopover::paintEvent(QPaintEvent *)
     for (int i = 6; i > 0; --i)
         p.fillPath(path.translated(0, i / 2.0),
                    TBXAppearance::color(TBXAppearance::ColorRole::Shadow));
-    p.fillPath(path, Qt::white);
+    p.fillPath(path, TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
+    // On the dark screen no shadow shows: an edge does.
+    p.strokePath(path, QPen(TBXAppearance::color(TBXAppearance::ColorRole::CardEdge), 1));
 }
 
 void TBXPopover::mousePressEvent(QMouseEvent *event)

@@ -205,7 +205,8 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
     const QPointF centre(box.center().x(), box.top() + (m_text.isEmpty() ? h / 2.0 : 46));
     for (int i = 0; i < kSpokes; ++i) {
         const int age = (m_phase - i + kSpokes) % kSpokes;
-        QColor c(255, 255, 255, 255 - age * 200 / kSpokes);
+        const QColor c
+            = TBXAppearance::color(TBXAppearance::ColorRole::HUDText, 255 - age * 200 / kSpokes);
         p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
         const qreal angle = i * 2 * M_PI / kSpokes;
         const QPointF dir(std::cos(angle), std::sin(angle));
@@ -213,7 +214,7 @@ void TBXProgressOverlay::paintEvent(QPaintEvent *)
     }
     if (!m_text.isEmpty()) {
         p.setFont(font);
-        p.setPen(Qt::white);
+        p.setPen(TBXAppearance::color(TBXAppearance::ColorRole::HUDText));
         p.drawText(QRectF(box.left() + 8, box.bottom() - 40, box.width() - 16, 28),
                    Qt::AlignCenter,
                    fm.elidedText(m_text, Qt::ElideRight, int(box.width()) - 16));

@@ -1,5 +1,6 @@
 #include "TBXScreen.h"
 
+#include "TBXAppearance.h"
 #include "TBXModalHost.h"
 #include "TBXNavigationController.h"
 #include "TBXNavigationItem.h"
@@ -27,9 +28,8 @@ TBXScreen::TBXScreen(QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::PlainBackground);
 }
 
 TBXScreen::~TBXScreen()

@@ -63,13 +63,17 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
     }
     m_field->setFont(TBXNavAppearance::font(15));
     m_field->setMinimumHeight(kFieldRowHeight - 14);
-    m_field->setStyleSheet(
-        QStringLiteral("QLineEdit { background: white; border: 1px solid %2; border-radius: 8px;"
-                       " padding: 2px 8px; }"
-                       "QLineEdit:focus { border-color: %1; }")
-            .arg(TBXNavAppearance::tintColor().name(),
-                 // The field's edge 3:1 against the bar and the field.
-                 TBXAppearance::color(TBXAppearance::ColorRole::Accessory).name()));
+    TBXAppearance::follow(m_field, [field = m_field] {
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %3; color: %4; border: 1px solid %2;"
+                           " border-radius: 8px; padding: 2px 8px; }"
+                           "QLineEdit:focus { border-color: %1; }")
+                .arg(TBXNavAppearance::tintColor().name(),
+                     // The field's edge 3:1 against the bar and the field.
+                     TBXAppearance::color(TBXAppearance::ColorRole::Accessory).name(),
+                     TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground).name(),
+                     TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText).name()));
+    });
     m_field->installEventFilter(this);
     layout->addWidget(m_field);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
@@ -138,7 +142,6 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
         return true;
     }();
     Q_UNUSED(registered)
-    const QString tint = TBXNavAppearance::tintColor().name();
     for (int i = 0; i < titles.size(); ++i) {
         auto *button = new QToolButton(m_scopeRow);
         // Set before anything asks for the button's accessible interface.
@@ -157,14 +160,20 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
                                : i == 0                 ? QStringLiteral("6px 0 0 6px")
                                : i == titles.size() - 1 ? QStringLiteral("0 6px 6px 0")
                                                         : QStringLiteral("0");
-        button->setStyleSheet(
-            QStringLiteral("QToolButton { border: 1px solid %1; color: %1; background: white;"
-                           " border-radius: %2; margin-left: %3; margin-top: %4px;"
-                           " margin-bottom: %4px; }"
-                           "QToolButton:checked { background: %1; color: white; }"
-                           "QToolButton:focus { text-decoration: underline; }")
-                .arg(tint, radius, i == 0 ? QStringLiteral("0") : QStringLiteral("-1px"))
-                .arg(kScopeTouchMargin));
+        TBXAppearance::follow(button, [button, radius, first = i == 0] {
+            button->setStyleSheet(
+                QStringLiteral("QToolButton { border: 1px solid %1; color: %1; background: %5;"
+                               " border-radius: %2; margin-left: %3; margin-top: %4px;"
+                               " margin-bottom: %4px; }"
+                               "QToolButton:checked { background: %1; color: %6; }"
+                               "QToolButton:focus { text-decoration: underline; }")
+                    .arg(TBXNavAppearance::tintColor().name(),
+                         radius,
+                         first ? QStringLiteral("0") : QStringLiteral("-1px"))
+                    .arg(kScopeTouchMargin)
+                    .arg(TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground).name(),
+                         TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill).name()));
+        });
         // Heard whole; shown ending in "…" when the button is too narrow
         // for it (a Dutch "Samenvatting" on a phone, or at large text).
         button->setAccessibleName(titles.at(i));

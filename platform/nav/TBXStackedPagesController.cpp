@@ -372,14 +372,29 @@ void TBXStackedPagesController::setHorizontalOffset(int offset)
     m_scroll->horizontalScrollBar()->setValue(offset);
 }
 
+QColor TBXStackedPagesController::pageBackgroundColor() const
+{
+    return m_background.isValid() ? m_background
+                                  : TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground);
+}
+
 void TBXStackedPagesController::setPageBackgroundColor(const QColor &color)
 {
     m_background = color;
-    for (TBXScreen *page : std::as_const(m_pages)) {
-        QPalette pal = page->palette();
-        pal.setColor(QPalette::Window, color);
-        page->setPalette(pal);
+    for (TBXScreen *page : std::as_const(m_pages))
+        applyPageBackground(page);
+}
+
+void TBXStackedPagesController::applyPageBackground(TBXScreen *page) const
+{
+    if (!m_background.isValid()) {
+        TBXAppearance::setPaletteRole(
+            page, QPalette::Window, TBXAppearance::ColorRole::PlainBackground);
+        return;
     }
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, m_background);
+    page->setPalette(pal);
 }
 
 void TBXStackedPagesController::relayout()
@@ -389,11 +404,8 @@ void TBXStackedPagesController::relayout()
     // pages does not scroll.
     const int viewportWidth = m_scroll->width();
     m_strip->resize(qMax(contentWidth(), viewportWidth), m_scroll->height());
-    for (TBXScreen *page : std::as_const(m_pages)) {
-        QPalette pal = page->palette();
-        pal.setColor(QPalette::Window, m_background);
-        page->setPalette(pal);
-    }
+    for (TBXScreen *page : std::as_const(m_pages))
+        applyPageBackground(page);
     layoutPagesInView();
 }
 
@@ -469,9 +481,7 @@ void TBXStackedPagesController::layoutPagesInView()
         auto *edge = new QWidget(m_strip);
         edge->setAttribute(Qt::WA_TransparentForMouseEvents);
         edge->setAutoFillBackground(true);
-        QPalette pal = edge->palette();
-        pal.setColor(QPalette::Window, TBXAppearance::color(TBXAppearance::ColorRole::Separator));
-        edge->setPalette(pal);
+        TBXAppearance::setPaletteRole(edge, QPalette::Window, TBXAppearance::ColorRole::Separator);
         m_edges.append(edge);
     }
     for (int i = 0; i < m_edges.size(); ++i) {

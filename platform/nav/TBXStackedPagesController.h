@@ -91,7 +91,8 @@ public:
     int horizontalOffset() const;
     void setHorizontalOffset(int offset);
 
-    QColor pageBackgroundColor() const { return m_background; }
+    // The plain background role unless a colour was set.
+    QColor pageBackgroundColor() const;
     void setPageBackgroundColor(const QColor &color);
 
 signals:
@@ -107,6 +108,7 @@ private:
     // Removes the pages right of index; `keep` stays alive (it moves).
     void removeAbove(int index, bool animated, TBXScreen *keep = nullptr);
     void relayout();
+    void applyPageBackground(TBXScreen *page) const;
     void layoutPagesInView();
     void scrollToShow(int index, bool animated);
     int minimumDepth() const;
@@ -117,7 +119,7 @@ private:
     QWidget *m_strip = nullptr;
     QList<TBXScreen *> m_pages;
     QList<QWidget *> m_edges;
-    QColor m_background = Qt::white;
+    QColor m_background;
     QPointer<QVariantAnimation> m_slide;
     // What had the keyboard focus when each page was opened.
     QHash<const TBXScreen *, QPointer<QWidget>> m_openers;

@@ -52,7 +52,7 @@ void TBXSwitch::paintEvent(QPaintEvent *)
 
     const qreal knob = track.height() - 2 * kKnobInset;
     const qreal x = isChecked() ? track.right() - kKnobInset - knob : track.left() + kKnobInset;
-    painter.setBrush(Qt::white);
+    painter.setBrush(TBXAppearance::color(TBXAppearance::ColorRole::Knob));
     painter.setPen(QPen(TBXAppearance::color(TBXAppearance::ColorRole::KnobEdge), 0.5));
     painter.drawEllipse(QRectF(x, track.top() + kKnobInset, knob, knob));
 

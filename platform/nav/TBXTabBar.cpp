@@ -20,7 +20,6 @@ QAccessibleInterface *tabBarAccessible(QObject *object)
 TBXTabBar::TBXTabBar(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
     , m_orientation(orientation)
-    , m_background(TBXNavAppearance::barBackgroundColor())
 {
     TBXAccessibility::registerClass("TBXTabBar", tabBarAccessible);
     if (orientation == Qt::Horizontal)
@@ -93,6 +92,11 @@ void TBXTabBar::setReservesStatusBarRoom(bool reserves)
     relayout();
 }
 
+QColor TBXTabBar::backgroundColor() const
+{
+    return m_background.isValid() ? m_background : TBXNavAppearance::barBackgroundColor();
+}
+
 void TBXTabBar::setBackgroundColor(const QColor &color)
 {
     m_background = color;
@@ -138,7 +142,7 @@ void TBXTabBar::resizeEvent(QResizeEvent *)
 void TBXTabBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_background);
+    p.fillRect(rect(), backgroundColor());
     if (m_orientation == Qt::Horizontal)
         p.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()),
                    TBXNavAppearance::hairlineColor());

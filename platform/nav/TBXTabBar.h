@@ -36,7 +36,8 @@ public:
     bool reservesStatusBarRoom() const { return m_reservesStatusBarRoom; }
     void setReservesStatusBarRoom(bool reserves);
 
-    QColor backgroundColor() const { return m_background; }
+    // The bar background role unless a colour was set.
+    QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
     QSize sizeHint() const override;

@@ -165,7 +165,7 @@ void TBXTabBarButton::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(TBXNavAppearance::destructiveColor());
         p.drawRoundedRect(pill, h / 2.0, h / 2.0);
-        p.setPen(Qt::white);
+        p.setPen(TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill));
         p.drawText(pill, Qt::AlignCenter, badge);
     }
 }

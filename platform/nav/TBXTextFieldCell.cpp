@@ -1,5 +1,6 @@
 #include "TBXTextFieldCell.h"
 
+#include "TBXAppearance.h"
 #include "TBXNavAppearance.h"
 #include "TBXTextField.h"
 
@@ -12,8 +13,6 @@
 namespace {
 const int kInset = 15;
 const int kMarkSize = 22;
-const QColor kInvalidColor(214, 40, 40);
-const QColor kWarningColor(240, 150, 0);
 } // namespace
 
 TBXTextFieldCell::TBXTextFieldCell(const QString &label,
@@ -38,9 +37,7 @@ TBXTextFieldCell::TBXTextFieldCell(const QString &label,
     m_information->setTextFormat(Qt::PlainText);
     m_information->setWordWrap(true);
     m_information->setFont(TBXNavAppearance::font(13));
-    QPalette pal = m_information->palette();
-    pal.setColor(QPalette::WindowText, kInvalidColor);
-    m_information->setPalette(pal);
+    TBXAppearance::setTextColor(m_information, TBXAppearance::ColorRole::InvalidText);
     m_information->hide();
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         validate();
@@ -260,11 +257,12 @@ void TBXTextFieldCell::paintEvent(QPaintEvent *)
     case Invalid: {
         if (m_state == Invalid && !m_left)
             break;
-        const QColor colour = m_state == Invalid ? kInvalidColor : kWarningColor;
         p.setPen(Qt::NoPen);
-        p.setBrush(colour);
+        p.setBrush(TBXAppearance::color(m_state == Invalid
+                                            ? TBXAppearance::ColorRole::InvalidText
+                                            : TBXAppearance::ColorRole::WarningMark));
         p.drawEllipse(mark.adjusted(2, 2, -2, -2));
-        p.setPen(Qt::white);
+        p.setPen(TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill));
         p.setFont(TBXNavAppearance::font(13, true));
         p.drawText(mark, Qt::AlignCenter, QStringLiteral("!"));
         break;

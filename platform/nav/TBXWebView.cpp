@@ -161,9 +161,13 @@ TBXWebView::TBXWebView(QWidget *parent)
 TBXWebView *TBXWebView::create(QWidget *parent)
 {
     loadEngineModule();
-    if (factory())
-        return factory()(parent);
-    return new TBXTextWebView(parent, engineModule().problem);
+    TBXWebView *view
+        = factory() ? factory()(parent) : new TBXTextWebView(parent, engineModule().problem);
+    TBXAppearance::follow(view, [view] {
+        view->setColorScheme(TBXAppearance::scheme() == TBXAppearance::Scheme::Dark,
+                             TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
+    });
+    return view;
 }
 
 void TBXWebView::setEngineModule(const QStringList &paths)

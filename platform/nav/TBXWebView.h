@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +41,23 @@ public:
     virtual void setPageName(const QString &name) { setAccessibleName(name); }
     // The page's text as shown (for tests and assistive technology).
     virtual void toPlainText(std::function<void(const QString &)> callback) const = 0;
+    // Runs a script in the page and hands on its value (for tests); the
+    // plain view has no scripts and hands on nothing.
+    virtual void runScript(const QString &script,
+                           std::function<void(const QVariant &)> callback) const
+    {
+        Q_UNUSED(script)
+        callback(QVariant());
+    }
+    // The appearance's scheme for the page: the page's root element carries
+    // the class "tbx-dark" while dark (the pages' style sheets answer it)
+    // and the view's ground is `background`. create() sets it and follows
+    // each change; the plain view takes its colours from the palette.
+    virtual void setColorScheme(bool dark, const QColor &background)
+    {
+        Q_UNUSED(dark)
+        Q_UNUSED(background)
+    }
 
 signals:
     void loadFinished(bool ok);

@@ -326,7 +326,7 @@ void TBXWheelPicker::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
     const qreal centreY = height() / 2.0;
     const QRectF band(0, centreY - kRowHeight / 2.0, width(), kRowHeight);
 

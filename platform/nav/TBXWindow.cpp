@@ -1,6 +1,7 @@
 #include "TBXWindow.h"
 
 #include "TBXAccessibility.h"
+#include "TBXAppearance.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXScreen.h"
 
@@ -22,9 +23,8 @@ TBXWindow::TBXWindow(QWidget *parent)
     TBXAccessibility::registerClass("TBXWindow", windowAccessible);
     setWindowTitle(QCoreApplication::applicationName());
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::WindowBackground);
 }
 
 TBXWindow::~TBXWindow()

@@ -5,6 +5,8 @@
 #include <QSurfaceFormat>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -90,4 +92,45 @@ void TBXWebEngineView::toPlainText(std::function<void(const QString &)> callback
 {
     m_view->page()->toPlainText(
         [callback = std::move(callback)](const QString &text) { callback(text); });
+}
+
+void TBXWebEngineView::runScript(const QString &script,
+                                 std::function<void(const QVariant &)> callback) const
+{
+    m_view->page()->runJavaScript(
+        script, [callback = std::move(callback)](const QVariant &value) { callback(value); });
+}
+
+namespace {
+// Sets or clears the root element's "tbx-dark" class, now or as soon as
+// the document has one.
+QString tbxColorSchemeScript(bool dark)
+{
+    return QStringLiteral(
+               "(function () {"
+               "  var apply = function () {"
+               "    document.documentElement.classList.toggle('tbx-dark', %1);"
+               "  };"
+               "  if (document.documentElement) apply();"
+               "  else document.addEventListener('readystatechange', apply, {once: true});"
+               "})();")
+        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
+} // namespace
+
+void TBXWebEngineView::setColorScheme(bool dark, const QColor &background)
+{
+    QWebEnginePage *page = m_view->page();
+    page->setBackgroundColor(background);
+    // Every page loaded from now on, from its first frame, and the one shown.
+    QWebEngineScriptCollection &scripts = page->scripts();
+    for (const QWebEngineScript &old : scripts.find(QStringLiteral("tbxColorScheme")))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tbxColorScheme"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setSourceCode(tbxColorSchemeScript(dark));
+    scripts.insert(script);
+    page->runJavaScript(tbxColorSchemeScript(dark));
 }

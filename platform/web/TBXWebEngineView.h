@@ -18,6 +18,9 @@ public:
     QUrl url() const override;
     void setPageName(const QString &name) override;
     void toPlainText(std::function<void(const QString &)> callback) const override;
+    void runScript(const QString &script,
+                   std::function<void(const QVariant &)> callback) const override;
+    void setColorScheme(bool dark, const QColor &background) override;
 
     QWebEngineView *view() const { return m_view; }
 

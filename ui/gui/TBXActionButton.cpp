@@ -85,7 +85,8 @@ void TBXActionButton::resetLook()
 void TBXActionButton::touchDown()
 {
     m_backgroundColor = m_tintColor;
-    m_titleColor = Qt::white; // the title colour of the selected state
+    m_titleColor = TBXAppearance::color(
+        TBXAppearance::ColorRole::TextOnFill); // the title colour of the selected state
     m_down = true;
     setDown(true);
     update();
@@ -176,8 +177,12 @@ void TBXActionButton::paintButton(QPainter &painter) const
     // the button was given stays its colour.
     const QColor screen = TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground);
     const bool filled = m_backgroundColor.alpha() > 0;
+    // On the dark screen a pressed button's fill is the colour as words
+    // would show it, so that its dark title reads.
+    const bool dark = TBXAppearance::scheme() == TBXAppearance::Scheme::Dark;
     if (filled)
-        painter.fillPath(path, m_backgroundColor);
+        painter.fillPath(path,
+                         dark ? TBXAppearance::onScreen(m_backgroundColor) : m_backgroundColor);
     painter.setPen(QPen(TBXAppearance::legibleOn(m_borderColor, screen, 3.0), kBorderWidth));
     painter.drawPath(path);
     painter.setFont(font());

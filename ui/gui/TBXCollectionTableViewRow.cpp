@@ -79,17 +79,18 @@ TBXCollectionTableViewRow::TBXCollectionTableViewRow(QWidget *parent)
     m_titleLabel->setFont(TBXFonts::boldSystemFont(17));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXAppearance::setTextColor(m_titleLabel,
-                                TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText));
+    TBXAppearance::setTextColor(m_titleLabel, TBXAppearance::ColorRole::PrimaryText);
 
     m_seeAllButton = new CollectionRowSeeAllButton(content);
     m_seeAllButton->setFlat(true);
     m_seeAllButton->setFont(TBXFonts::systemFont(15));
     m_seeAllButton->setCursor(Qt::PointingHandCursor);
-    m_seeAllButton->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; padding: 4px 0; }"
-                       "QPushButton:focus { text-decoration: underline; }")
-            .arg(TBXAppearance::color(TBXAppearance::ColorRole::Tint).name()));
+    TBXAppearance::follow(m_seeAllButton, [button = m_seeAllButton] {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; color: %1; padding: 4px 0; }"
+                           "QPushButton:focus { text-decoration: underline; }")
+                .arg(TBXAppearance::color(TBXAppearance::ColorRole::Tint).name()));
+    });
     // Touch lifted inside the button.
     connect(m_seeAllButton, &QPushButton::clicked, this, [this] {
         if (m_actionBlock)
@@ -105,8 +106,7 @@ TBXCollectionTableViewRow::TBXCollectionTableViewRow(QWidget *parent)
     m_emptyLabel->setWordWrap(true);
     m_emptyLabel->setFont(TBXFonts::systemFont(15));
     m_emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    TBXAppearance::setTextColor(m_emptyLabel,
-                                TBXAppearance::color(TBXAppearance::ColorRole::SecondaryText));
+    TBXAppearance::setTextColor(m_emptyLabel, TBXAppearance::ColorRole::SecondaryText);
     m_emptyLabel->hide();
     setTabOrder(m_collectionView, m_seeAllButton);
 }

@@ -41,8 +41,7 @@ void TBXDetailKeyValueCell::build()
     m_keyLabel->setTextFormat(Qt::PlainText);
     m_keyLabel->setFont(keyFont());
     m_keyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TBXAppearance::setTextColor(m_keyLabel,
-                                TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+    TBXAppearance::setTextColor(m_keyLabel, TBXAppearance::ColorRole::DetailText);
 
     m_valueLabel = new QLabel(contentView());
     m_valueLabel->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "TBXEmptyViewController.h"
 
+#include "TBXAppearance.h"
 #include "TBXTitledEmptyView.h"
 
 #include <QVBoxLayout>
@@ -13,7 +14,6 @@ TBXEmptyViewController::TBXEmptyViewController(const QString &title, QWidget *pa
     m_emptyView->setText(title);
     layout->addWidget(m_emptyView);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::PlainBackground);
 }

@@ -19,7 +19,8 @@ QImage opaqueImage(const QSizeF &size, qreal scale)
                qMax(1, qRound(size.height() * scale)),
                QImage::Format_RGB32);
     out.setDevicePixelRatio(scale);
-    out.fill(Qt::black);
+    // The ground under the picture, which covers it whole.
+    out.fill(TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
     return out;
 }
 

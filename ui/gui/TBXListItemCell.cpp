@@ -53,7 +53,8 @@ void TBXListItemCell::build()
     m_coverView->setWidthConstraint(defaultCoverWidth);
     m_coverView->setGeometry(
         TBXAppearance::kRowInset, kListItemMarginTop, int(defaultCoverWidth), kCoverHeight);
-    m_titleLabel = TBXRowLabel::create(content, TBXFonts::boldSystemFont(15), Qt::black, true);
+    m_titleLabel = TBXRowLabel::create(
+        content, TBXFonts::boldSystemFont(15), TBXAppearance::ColorRole::PrimaryText, true);
     m_authorLabel
         = TBXRowLabel::create(content, TBXFonts::systemFont(13), secondaryTextColor(), true);
     m_starView = new TBXStarRatingView(content);

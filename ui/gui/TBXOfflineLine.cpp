@@ -19,12 +19,9 @@ TBXOfflineLine::TBXOfflineLine(QWidget *parent)
     setFont(TBXAppearance::font(13));
     setAutoFillBackground(true);
     // A pale amber band with dark text (contrast above 7:1).
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window,
-                     TBXAppearance::color(TBXAppearance::ColorRole::NoticeBackground));
-    colours.setColor(QPalette::WindowText,
-                     TBXAppearance::color(TBXAppearance::ColorRole::NoticeText));
-    setPalette(colours);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::NoticeBackground);
+    TBXAppearance::setPaletteRole(this, QPalette::WindowText, TBXAppearance::ColorRole::NoticeText);
     hide();
     connect(&TBXNotificationCenter::defaultCenter(),
             &TBXNotificationCenter::posted,

@@ -1,5 +1,6 @@
 #include "TBXRootViewController.h"
 
+#include "TBXAppearance.h"
 #include "TBXImages.h"
 #include "TBXLocalization.h"
 #include "TBXTabBarItem.h"
@@ -23,9 +24,8 @@ TBXRootViewController::TBXRootViewController(const QVariantMap &attributes, QWid
     m_emptyView->setText(title());
     layout->addWidget(m_emptyView);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    TBXAppearance::setPaletteRole(
+        this, QPalette::Window, TBXAppearance::ColorRole::PlainBackground);
 }
 
 void TBXRootViewController::applyAttributes(TBXScreen *screen, const QVariantMap &attributes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBXAppearance.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -13,5 +15,8 @@ namespace TBXRowLabel {
 // given font and colour, left and top aligned, and leaving taps to the row.
 // Without `wrap` a text too wide ends in an ellipsis (TBXElidedLabel).
 QLabel *create(QWidget *parent, const QFont &font, const QColor &color, bool wrap = false);
+// The same in a colour role of the appearance, which it follows.
+QLabel *
+create(QWidget *parent, const QFont &font, TBXAppearance::ColorRole role, bool wrap = false);
 
 } // namespace TBXRowLabel

@@ -102,8 +102,7 @@ void TBXStarRatingControl::setUp()
     // size at larger text, so that all five fit a phone's width.
     m_starsLabel->setFont(
         TBXFonts::systemFont(50 / std::max<qreal>(1, TBXAppearance::textScale())));
-    TBXTextColor::setTextColor(m_starsLabel,
-                               TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
+    TBXTextColor::setTextColor(m_starsLabel, TBXAppearance::ColorRole::StarRating);
     m_starsLabel->setAlignment(Qt::AlignCenter);
     m_starsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_starsLabel->setText(QString(TBXStars::kCount, QChar(TBXStars::kEmpty)));

@@ -10,7 +10,7 @@ TBXStarRatingView::TBXStarRatingView(QWidget *parent)
     : QLabel(parent)
 {
     setFont(TBXFonts::systemFont(10));
-    TBXTextColor::setTextColor(this, TBXAppearance::color(TBXAppearance::ColorRole::StarRating));
+    TBXTextColor::setTextColor(this, TBXAppearance::ColorRole::StarRating);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setRating(0);

@@ -1,5 +1,6 @@
 #include "TBXTableViewController.h"
 
+#include "TBXAppearance.h"
 #include "TBXDeviceNotices.h"
 #include "TBXLocalization.h"
 #include "TBXNotificationCenter.h"
@@ -14,6 +15,12 @@ TBXTableViewController::TBXTableViewController(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Rows made with the colours of one appearance (icons drawn in the
+    // text colour) are asked for again after a change.
+    connect(TBXAppearance::notifier(), &TBXAppearance::Notifier::changed, this, [this] {
+        if (m_tableView)
+            m_tableView->reloadData();
+    });
 }
 
 TBXTableViewController::~TBXTableViewController()

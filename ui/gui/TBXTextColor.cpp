@@ -9,4 +9,9 @@ void setTextColor(QWidget *widget, const QColor &color)
     TBXAppearance::setTextColor(widget, color);
 }
 
+void setTextColor(QWidget *widget, TBXAppearance::ColorRole role)
+{
+    TBXAppearance::setTextColor(widget, role);
+}
+
 } // namespace TBXTextColor

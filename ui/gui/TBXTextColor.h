@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBXAppearance.h"
+
 #include <QColor>
 
 class QWidget;
@@ -9,5 +11,6 @@ namespace TBXTextColor {
 // The same as TBXAppearance::setTextColor (platform/gui), kept for the rows
 // of this folder.
 void setTextColor(QWidget *widget, const QColor &color);
+void setTextColor(QWidget *widget, TBXAppearance::ColorRole role);
 
 } // namespace TBXTextColor

@@ -47,8 +47,7 @@ void TBXTitledDictionaryCell::build()
 {
     m_titleLabel = makeLabel(contentView(), TBXFonts::boldSystemFont(15));
     m_keyLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
-    TBXTextColor::setTextColor(m_keyLabel,
-                               TBXAppearance::color(TBXAppearance::ColorRole::DetailText));
+    TBXTextColor::setTextColor(m_keyLabel, TBXAppearance::ColorRole::DetailText);
     m_valueLabel = makeLabel(contentView(), TBXFonts::systemFont(13));
     setSelectionStyle(SelectionStyle::None);
     contentView()->installEventFilter(this);

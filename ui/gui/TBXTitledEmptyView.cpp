@@ -48,7 +48,7 @@ void TBXTitledEmptyView::resizeEvent(QResizeEvent *event)
 void TBXTitledEmptyView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground));
 }
 
 void TBXTitledEmptyView::layoutLabel()
