@@ -1117,6 +1117,23 @@ void TestNavA11y::labelsElideAtTheEnd()
     // The name read out is whole.
     QCOMPARE(iface(detail)->text(QAccessible::Name),
              QStringLiteral("Christelijk College Sint-Jan te Amsterdam"));
+
+    // What is drawn follows the room, the text and the font after that.
+    const QString whole = QStringLiteral("Christelijk College Sint-Jan te Amsterdam");
+    detail->setFixedWidth(detail->fontMetrics().horizontalAdvance(whole) + 20);
+    QCOMPARE(detail->displayedText(), whole);
+    QFont larger = detail->font();
+    if (larger.pixelSize() > 0)
+        larger.setPixelSize(larger.pixelSize() * 2);
+    else
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+    detail->setFont(larger);
+    QVERIFY(detail->displayedText().endsWith(QChar(0x2026)));
+    detail->setText(QStringLiteral("Het Baken"));
+    QCOMPARE(detail->displayedText(), QStringLiteral("Het Baken"));
+    detail->setTextFormat(Qt::RichText);
+    detail->setText(QStringLiteral("<b>%1</b>").arg(whole));
+    QVERIFY(!detail->isElided());
 }
 
 QTEST_MAIN(TestNavA11y)

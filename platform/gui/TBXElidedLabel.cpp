@@ -12,20 +12,34 @@ TBXElidedLabel::TBXElidedLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {}
 
+const TBXElidedLabel::Shown &TBXElidedLabel::shown() const
+{
+    const int room = qMax(0, contentsRect().width() - 2 * margin() - qMax(0, indent()));
+    const QString current = text();
+    if (m_shown.room == room && m_shown.wordWrap == wordWrap() && m_shown.format == textFormat()
+        && m_shown.text == current && m_shown.font == font())
+        return m_shown;
+    m_shown.text = current;
+    m_shown.room = room;
+    m_shown.font = font();
+    m_shown.format = textFormat();
+    m_shown.wordWrap = wordWrap();
+    m_shown.elides = !m_shown.wordWrap && !current.isEmpty()
+                     && (m_shown.format == Qt::PlainText
+                         || (m_shown.format == Qt::AutoText && !Qt::mightBeRichText(current)));
+    m_shown.displayed
+        = m_shown.elides ? fontMetrics().elidedText(current, Qt::ElideRight, room) : current;
+    return m_shown;
+}
+
 bool TBXElidedLabel::elides() const
 {
-    if (wordWrap() || text().isEmpty())
-        return false;
-    return textFormat() == Qt::PlainText
-           || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    return shown().elides;
 }
 
 QString TBXElidedLabel::displayedText() const
 {
-    if (!elides())
-        return text();
-    const int room = contentsRect().width() - 2 * margin() - qMax(0, indent());
-    return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, room));
+    return shown().displayed;
 }
 
 void TBXElidedLabel::setWholeTextShare(qreal share)
@@ -65,7 +79,8 @@ QSize TBXElidedLabel::minimumSizeHint() const
 
 void TBXElidedLabel::paintEvent(QPaintEvent *event)
 {
-    if (!elides() || !isElided()) {
+    const Shown &now = shown();
+    if (!now.elides || now.displayed == now.text) {
         QLabel::paintEvent(event);
         return;
     }
@@ -77,6 +92,6 @@ void TBXElidedLabel::paintEvent(QPaintEvent *event)
                           int(QStyle::visualAlignment(layoutDirection(), alignment())),
                           palette(),
                           isEnabled(),
-                          displayedText(),
+                          now.displayed,
                           foregroundRole());
 }

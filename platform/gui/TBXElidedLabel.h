@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 
 // A one-line label that, given less room than its text needs, shortens the
@@ -33,4 +34,18 @@ private:
 
     qreal m_share = 0;
     int m_parentWidth = -1;
+    // What was drawn last, and for which text, room and font: a list row
+    // paints its labels on every frame of a scroll.
+    struct Shown
+    {
+        QString text;
+        int room = -1;
+        QFont font;
+        Qt::TextFormat format = Qt::AutoText;
+        bool wordWrap = false;
+        bool elides = false;
+        QString displayed;
+    };
+    mutable Shown m_shown;
+    const Shown &shown() const;
 };
