@@ -32,6 +32,8 @@
 #include "TBXUser.h"
 #include "TBXWindow.h"
 
+#include "TBXBenchSupport.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,45 +47,6 @@
 namespace {
 
 constexpr int kAccountsRuns = 20;
-
-double accountsThreadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-double accountsMedian(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class AccountsPaintWatch : public QObject
-{
-public:
-    std::function<void()> onPaint;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && onPaint)
-            onPaint();
-        return false;
-    }
-};
-
-bool accountsWaitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::processEvents();
-    return done();
-}
 
 // Signs the member in at the school (adding an account when one is active)
 // and leaves the Items tab open, filled.
@@ -106,7 +69,7 @@ bool signInAndOpenItems(TBXAppDelegate &app,
     TBXLoginAction::performWithUserId(userid, password, [&](auto reply, const TBXError &) {
         login = reply ? reply : std::make_shared<TBXLoginAction>();
     });
-    if (!accountsWaitFor([&] { return login != nullptr; }) || !login->isSuccess())
+    if (!TBXBench::waitFor([&] { return login != nullptr; }) || !login->isSuccess())
         return false;
     app.signInWithUser(TBXUser::initWithLoginResult(*login, {{QStringLiteral("id"), userid}}));
     auto *tabs = qobject_cast<TBXTabBarController *>(app.root());
@@ -114,7 +77,7 @@ bool signInAndOpenItems(TBXAppDelegate &app,
         return false;
     tabs->setSelectedIndex(1);
     TBXBooksRootViewController *items = app.itemsTab();
-    return items && accountsWaitFor([items] { return items->borrowedList() != nullptr; });
+    return items && TBXBench::waitFor([items] { return items->borrowedList() != nullptr; });
 }
 
 } // namespace
@@ -161,16 +124,16 @@ int main(int argc, char *argv[])
             return 1;
         }
         double worst = 0;
-        double lastTick = accountsThreadCpuMs();
+        double lastTick = TBXBench::threadCpuMs();
         QTimer sampler;
         sampler.setTimerType(Qt::PreciseTimer);
         sampler.setInterval(2);
         QObject::connect(&sampler, &QTimer::timeout, [&] {
-            const double now = accountsThreadCpuMs();
+            const double now = TBXBench::threadCpuMs();
             worst = std::max(worst, now - lastTick);
             lastTick = now;
         });
-        const double cpuStart = accountsThreadCpuMs();
+        const double cpuStart = TBXBench::threadCpuMs();
         lastTick = cpuStart;
         sampler.start();
         app.switchAccount(kept.first().id);
@@ -181,16 +144,16 @@ int main(int argc, char *argv[])
             return 1;
         }
         bool filledPainted = false;
-        AccountsPaintWatch watch;
+        TBXBench::PaintWatch watch;
         watch.onPaint = [&] {
             if (items->borrowedList() && items->borrowedList()->isFromCache())
                 filledPainted = true;
         };
         items->tableView()->viewport()->installEventFilter(&watch);
-        const bool done = accountsWaitFor([&] { return filledPainted; });
+        const bool done = TBXBench::waitFor([&] { return filledPainted; });
         sampler.stop();
-        const double cpu = accountsThreadCpuMs() - cpuStart;
-        worst = std::max(worst, accountsThreadCpuMs() - lastTick);
+        const double cpu = TBXBench::threadCpuMs() - cpuStart;
+        worst = std::max(worst, TBXBench::threadCpuMs() - lastTick);
         items->tableView()->viewport()->removeEventFilter(&watch);
         if (!done) {
             std::fprintf(stderr, "bench-accounts: the Items tab was not filled from its copy\n");
@@ -204,12 +167,12 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
     }
     std::printf("switch_main_thread_ms=%.2f switch_worst_frame_ms=%.2f\n",
-                accountsMedian(mainThread),
+                TBXBench::median(mainThread),
                 *std::max_element(worstFrames.begin(), worstFrames.end()));
     std::printf("(%d switches; median worst frame %.2f ms; goal: main thread under 50 ms, no "
                 "frame over 16 ms)\n",
                 kAccountsRuns,
-                accountsMedian(worstFrames));
+                TBXBench::median(worstFrames));
     app.logOutOfAllAccounts();
     return 0;
 }

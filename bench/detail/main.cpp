@@ -41,9 +41,11 @@
 #include "TBXViewController.h"
 #include "TBXWindow.h"
 
+#include "TBXBenchSupport.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QJsonArray>
@@ -63,21 +65,6 @@
 namespace {
 
 constexpr int kRuns = 15;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QJsonObject element()
 {
@@ -178,32 +165,6 @@ protected:
     }
 };
 
-// Marks the first paint of the table after the Details segment was filled.
-class PaintWatch : public QObject
-{
-public:
-    std::function<void()> onPaint;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && onPaint)
-            onPaint();
-        return false;
-    }
-};
-
-// Runs the event loop until `done` or a few seconds passed.
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::processEvents();
-    return done();
-}
-
 bool save(QWidget *window, const QString &dir, const QString &name)
 {
     QCoreApplication::processEvents();
@@ -246,12 +207,12 @@ bool screenshots(const std::shared_ptr<TBXGenericListBook> &row, bool pad, const
     bool searched = false;
     QObject::connect(
         screen, &TBXItemViewController::ebookSearchFinished, [&searched] { searched = true; });
-    if (!waitFor([&] { return searched && !screen->reviews().isEmpty(); }))
+    if (!TBXBench::waitFor([&] { return searched && !screen->reviews().isEmpty(); }))
         return false;
     // Let the pushes' slides finish.
     QElapsedTimer settle;
     settle.start();
-    waitFor([&] { return settle.elapsed() > 600; });
+    TBXBench::waitFor([&] { return settle.elapsed() > 600; });
     bool ok = save(&window, dir, QStringLiteral("detail-%1-details").arg(kind));
     TBXTableView *table = screen->tableView();
     table->scrollToRowAtIndexPath(
@@ -259,13 +220,13 @@ bool screenshots(const std::shared_ptr<TBXGenericListBook> &row, bool pad, const
     ok = save(&window, dir, QStringLiteral("detail-%1-details-end").arg(kind)) && ok;
     table->setContentOffset(0);
     screen->segmentedView()->segmentControl()->segmentButton(1)->click();
-    waitFor([&] { return !screen->isShowingDetails(); });
+    TBXBench::waitFor([&] { return !screen->isShowingDetails(); });
     ok = save(&window, dir, QStringLiteral("detail-%1-reviews").arg(kind)) && ok;
     screen->segmentedView()->segmentControl()->segmentButton(0)->click();
-    waitFor([&] { return screen->isShowingDetails(); });
+    TBXBench::waitFor([&] { return screen->isShowingDetails(); });
     table->activateRowAtIndexPath({0, 3});
     settle.restart();
-    waitFor([&] { return settle.elapsed() > 600; });
+    TBXBench::waitFor([&] { return settle.elapsed() > 600; });
     ok = save(&window, dir, QStringLiteral("detail-%1-copies").arg(kind)) && ok;
     return ok;
 }
@@ -322,17 +283,17 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns + 1; ++run) { // the first run warms caches
         QElapsedTimer wall;
         double worst = 0;
-        double lastTick = threadCpuMs();
+        double lastTick = TBXBench::threadCpuMs();
         QTimer sampler;
         sampler.setTimerType(Qt::PreciseTimer);
         sampler.setInterval(2);
         QObject::connect(&sampler, &QTimer::timeout, [&] {
-            const double now = threadCpuMs();
+            const double now = TBXBench::threadCpuMs();
             worst = std::max(worst, now - lastTick);
             lastTick = now;
         });
 
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = TBXBench::threadCpuMs();
         wall.start();
         lastTick = cpuStart;
         sampler.start();
@@ -346,7 +307,7 @@ int main(int argc, char **argv)
         double contentMs = -1;
         bool searchDone = false;
         bool donePainted = false;
-        PaintWatch watch;
+        TBXBench::PaintWatch watch;
         watch.onPaint = [&] {
             if (contentMs < 0 && screen->book())
                 contentMs = double(wall.nsecsElapsed()) / 1e6;
@@ -361,8 +322,8 @@ int main(int argc, char **argv)
         while (!(searchDone && donePainted && contentMs >= 0) && limit.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         sampler.stop();
-        const double cpu = threadCpuMs() - cpuStart;
-        worst = std::max(worst, threadCpuMs() - lastTick);
+        const double cpu = TBXBench::threadCpuMs() - cpuStart;
+        worst = std::max(worst, TBXBench::threadCpuMs() - lastTick);
         if (!searchDone) {
             std::fprintf(stderr, "bench-detail: the screen did not finish loading\n");
             return 1;
@@ -382,13 +343,13 @@ int main(int argc, char **argv)
 
     std::printf(
         "detail_main_thread_ms=%.2f detail_worst_frame_ms=%.2f detail_first_content_ms=%.2f\n",
-        median(mainThread),
+        TBXBench::median(mainThread),
         *std::max_element(worstFrames.begin(), worstFrames.end()),
-        median(firstContent));
+        TBXBench::median(firstContent));
     std::printf(
         "(%d runs; median worst frame %.2f ms; goal: main thread under 30 ms, no frame over "
         "16 ms)\n",
         kRuns,
-        median(worstFrames));
+        TBXBench::median(worstFrames));
     return 0;
 }
