@@ -8,6 +8,7 @@
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXImages.h"
 #include "TBXInboxRootViewController.h"
+#include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXLocalization.h"
 #include "TBXLoginViewController.h"
@@ -18,6 +19,7 @@
 #include "TBXRegisterViewController.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXSearchRootViewController.h"
+#include "TBXSettingsViewController.h"
 #include "TBXSideTabBarController.h"
 #include "TBXSideTabBarDelegate.h"
 #include "TBXStackedPagesController.h"
@@ -26,6 +28,7 @@
 #include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
+#include "TBXTableView.h"
 #include "TBXTextFieldCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUserRootViewController.h"
@@ -276,7 +279,24 @@ void TestShell::settingsPopoverIsReused()
     TBXPopover *popover = delegate->popover();
     QVERIFY(popover && popover->isPopoverVisible());
     QVERIFY(button->isSelected());
-    QCOMPARE(popover->popoverContentSize(), QSize(320, 360));
+    QCOMPARE(popover->popoverContentSize().width(), 320);
+    QVERIFY(popover->popoverContentSize().height() >= 360);
+    // Every row shows, the last ("Log Out …") with a margin above the
+    // popover's bottom edge and nothing to scroll.
+    auto *settings = qobject_cast<TBXSettingsViewController *>(
+        delegate->settingsNavigation()->topViewController());
+    QVERIFY(settings);
+    TBXTableView *table = settings->tableView();
+    QTRY_VERIFY(table->isVisible());
+    const int lastSection = table->numberOfSections() - 1;
+    const TBXIndexPath last(lastSection, table->numberOfRowsInSection(lastSection) - 1);
+    const QRect lastRow = table->rectForRowAtIndexPath(last).translated(0, -table->contentOffset());
+    const QPoint lastBottom = table->viewport()->mapTo(popover, lastRow.bottomLeft());
+    QVERIFY2(lastBottom.y() + 16 <= popover->cardGeometry().bottom(),
+             qPrintable(QStringLiteral("last row ends at %1, the popover at %2")
+                            .arg(lastBottom.y())
+                            .arg(popover->cardGeometry().bottom())));
+    QVERIFY(table->contentHeight() <= table->viewport()->height());
     QCOMPARE(popover->arrowDirection(), TBXPopover::ArrowLeft);
     // The arrow points at the item's icon, 15 points further right.
     const QRect icon = button->iconRect().translated(15, 0);
