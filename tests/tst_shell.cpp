@@ -14,6 +14,7 @@
 #include "TBXLoginViewController.h"
 #include "TBXModalHost.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXPopover.h"
 #include "TBXRegisterViewController.h"
@@ -59,6 +60,8 @@ private slots:
     void pushOnTabletReplacesPagesAbove();
     void pushWrapsInOwnStack();
     void settingsPopoverIsReused();
+    void itemsListPagesCarryTheirTitle_data();
+    void itemsListPagesCarryTheirTitle();
     void emptyViewControllerShowsTitle();
     void lowerLayersAlertsShowInTheWindow();
     void nibNamesFollowDeviceKind();
@@ -263,6 +266,41 @@ void TestShell::pushWrapsInOwnStack()
     auto *more = new TBXEmptyViewController("more");
     TBXViewController::pushViewController(detail, more, false);
     QCOMPARE(pages->viewControllers().size(), 3);
+}
+
+void TestShell::itemsListPagesCarryTheirTitle_data()
+{
+    QTest::addColumn<bool>("allAccounts");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("history") << false << "History";
+    QTest::newRow("all accounts") << true << "All accounts";
+}
+
+// On the tablet a list opened from the Items tab is a page titled in a bar
+// of its own, as the pages from Featured are.
+void TestShell::itemsListPagesCarryTheirTitle()
+{
+    QFETCH(bool, allAccounts);
+    QFETCH(QString, title);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    TBXBooksRootViewController *items = app->itemsTab();
+    QVERIFY(items);
+    TBXStackedPagesController *pages = items->stackedPagesController();
+    QVERIFY(pages);
+    if (allAccounts)
+        items->showAllAccounts();
+    else
+        items->showHistoryList(false);
+    QTRY_COMPARE(pages->viewControllers().size(), 2);
+    auto *page = qobject_cast<TBXNavigationController *>(pages->viewControllers().last());
+    QVERIFY(page);
+    QCOMPARE(page->rootViewController()->title(), title);
+    QVERIFY(!page->isNavigationBarHidden());
+    QVERIFY(page->navigationBar()->isVisibleTo(page));
+    QCOMPARE(page->navigationBar()->titleText(), title);
 }
 
 void TestShell::settingsPopoverIsReused()
