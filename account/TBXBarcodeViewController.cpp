@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -189,6 +190,27 @@ void TBXBarcodeViewController::keyPressEvent(QKeyEvent *event)
     default:
         TBXScreen::keyPressEvent(event);
     }
+}
+
+bool TBXBarcodeViewController::focusNextPrevChild(bool next)
+{
+    if (!presentingViewController())
+        return TBXScreen::focusNextPrevChild(next);
+    // The card is the screen's one stop: Tab leaves it. It closes at once,
+    // the keyboard goes back to the row that opened it, and the same key
+    // moves on from there.
+    dismissViewController(false, [next] {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return;
+        const Qt::Key key = next ? Qt::Key_Tab : Qt::Key_Backtab;
+        const Qt::KeyboardModifiers modifiers = next ? Qt::NoModifier : Qt::ShiftModifier;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QCoreApplication::sendEvent(focus, &release);
+    });
+    return true;
 }
 
 QImage TBXBarcodeViewController::rotateUIImage(const QImage &image, bool clockwise)

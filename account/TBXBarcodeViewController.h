@@ -10,7 +10,9 @@ class TBXImageView;
 
 // The phone's library card: the barcode on white, turned a quarter turn so
 // that it runs along the long side of the display, at full brightness while
-// it shows. A tap anywhere (or Escape, Return or Space) closes it.
+// it shows. A tap anywhere (or Escape, Return or Space) closes it; Tab and
+// Shift+Tab close it too and go on from the row that opened it, so that the
+// keyboard is never held on the card.
 class TBXBarcodeViewController : public TBXScreen
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void layoutBarcode();

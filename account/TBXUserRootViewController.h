@@ -74,6 +74,9 @@ public:
     QList<TBXDetailKeyValueCell *> infoCells() const;
     QList<TBXDetailKeyValueCell *> feeCells() const;
     TBXBarcodeViewController *barcodeViewController() const { return m_barcodeViewController; }
+    // Presents the library card full screen (the phone's barcode row does;
+    // the tablet shows the barcode in its card instead).
+    void openBarcode();
     TBXUserReviewsViewController *reviewsViewController() const { return m_reviewsViewController; }
     TBXScreen *settingsController() const { return m_settingsController; }
 
@@ -115,7 +118,6 @@ protected:
 private:
     void buildRows();
     void loadBarcode();
-    void openBarcode();
     void openReviews();
     // Whether a screen kept here is now shown by a container.
     bool isShowing(const TBXScreen *screen) const;

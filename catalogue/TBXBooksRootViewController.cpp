@@ -448,7 +448,8 @@ bool TBXBooksRootViewController::isAllAccountsRow(const TBXIndexPath &indexPath)
 
 void TBXBooksRootViewController::showAllAccounts()
 {
-    TBXViewController::pushViewController(this, new TBXAllAccountsViewController, true);
+    // A list page of its own, titled in its own bar as the history is.
+    TBXViewController::pushViewController(this, new TBXAllAccountsViewController, true, true);
 }
 
 int TBXBooksRootViewController::numberOfSections(TBXTableView *)

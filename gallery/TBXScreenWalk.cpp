@@ -7,6 +7,7 @@
 #include "TBXAppDelegate.h"
 #include "TBXAppearance.h"
 #include "TBXAvailabilityViewController.h"
+#include "TBXBarcodeViewController.h"
 #include "TBXBookDetailSegmentHeader.h"
 #include "TBXBookListViewController.h"
 #include "TBXBooksRootViewController.h"
@@ -16,6 +17,7 @@
 #include "TBXElidedLabel.h"
 #include "TBXFeaturedRootViewController.h"
 #include "TBXFullScreenPadNavigationController.h"
+#include "TBXImageView.h"
 #include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXItemViewController.h"
@@ -808,6 +810,23 @@ bool TBXScreenWalk::walkTabs(TBXAppDelegate *app, bool pad)
         bar->setSelectedIndex(i);
         if (!save(app, QLatin1String(names[i])))
             return false;
+    }
+    // The library card over the User tab (black on white in both
+    // appearances); the Tab audit leaves it, which closes it.
+    if (auto *user
+        = qobject_cast<TBXUserRootViewController *>(app->rootViewControllerForTabAtIndex(4))) {
+        user->openBarcode();
+        TBXBarcodeViewController *barcode = user->barcodeViewController();
+        if (!barcode || !waitFor([barcode] {
+                return barcode->isAppeared() && !barcode->barcodeView()->image().isNull();
+            }))
+            return fail(QStringLiteral("the library card did not show"));
+        if (!save(app, QStringLiteral("39-barcode")))
+            return false;
+        if (user->presentedViewController())
+            user->dismissViewController(false);
+        if (!waitFor([user] { return !user->presentedViewController() && user->isAppeared(); }))
+            return fail(QStringLiteral("the library card did not close"));
     }
 
     // A loan's detail screen, from the first row of the Items tab.

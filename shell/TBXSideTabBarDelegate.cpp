@@ -1,10 +1,12 @@
 #include "TBXSideTabBarDelegate.h"
 
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXPopover.h"
 #include "TBXSettingsViewController.h"
 #include "TBXSideTabBarController.h"
 #include "TBXTabBarButton.h"
+#include "TBXTableView.h"
 #include "TBXUserRootViewController.h"
 
 #include <QWidget>
@@ -59,6 +61,20 @@ void TBXSideTabBarDelegate::didSelectSettings(TBXTabBarButton *button)
             [this, popover] { return popoverControllerShouldDismissPopover(popover); });
     } else if (m_navigation) {
         m_navigation->popToRootViewController(false);
+    }
+    // Tall enough for every row and a margin below the last ("Log Out …",
+    // which touched the bottom edge); the popover keeps inside the window
+    // and the list scrolls when the text is large.
+    if (auto *settings = qobject_cast<TBXSettingsViewController *>(
+            m_navigation ? m_navigation->topViewController() : nullptr)) {
+        settings->loadViewIfNeeded();
+        TBXTableView *table = settings->tableView();
+        table->resize(kPopoverWidth, table->height());
+        const int fitted = m_navigation->navigationBar()->height() + table->contentHeight()
+                           + kPopoverBottomMargin;
+        const QSize size(kPopoverWidth, qMax(kPopoverHeight, fitted));
+        m_navigation->setPreferredContentSize(size);
+        m_popover->setPopoverContentSize(size);
     }
     const QRect anchor = button->iconRect().translated(kArrowShift, 0);
     m_popover->presentFromRect(anchor, button, TBXPopover::ArrowLeft, true);

@@ -20,6 +20,8 @@ class TBXSideTabBarDelegate : public QObject
 public:
     static constexpr int kPopoverWidth = 320;
     static constexpr int kPopoverHeight = 360;
+    // Room below the settings' last row.
+    static constexpr int kPopoverBottomMargin = 20;
     static constexpr int kArrowShift = 15;
     // The extra items' order: "Settings", then "Accounts".
     static constexpr int kAccountsItem = 1;

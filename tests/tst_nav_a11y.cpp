@@ -150,6 +150,8 @@ private slots:
     void alertTakesAndReturnsFocus_data();
     void alertTakesAndReturnsFocus();
     void alertReadsAsAlert();
+    void alertIsAlwaysNamed_data();
+    void alertIsAlwaysNamed();
     void popoverIsModalForFocus();
     void wheelPickerReadsAsListWithValue();
     void formFieldsNamedByLabelsAndReturnSubmits();
@@ -440,6 +442,58 @@ void TestNavA11y::alertReadsAsAlert()
         = TBXAlertController::showMessage(screen, QString(), QStringLiteral("Unknown user."));
     QCOMPARE(iface(untitled)->text(QAccessible::Name), QStringLiteral("Unknown user."));
     untitled->dismiss();
+}
+
+void TestNavA11y::alertIsAlwaysNamed_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("openedFromField");
+    QTest::addColumn<QString>("name");
+    const int sheet = int(TBXAlertController::ActionSheet);
+    const int alert = int(TBXAlertController::Alert);
+    QTest::newRow("sheet, its title") << sheet << "Accounts"
+                                      << "Choose one" << true << "Accounts";
+    QTest::newRow("sheet, its message") << sheet << ""
+                                        << "Choose one" << true << "Choose one";
+    QTest::newRow("sheet without words, what opened it") << sheet << ""
+                                                         << "" << true << "Settings field";
+    QTest::newRow("sheet without words or opener, its first button") << sheet << ""
+                                                                     << "" << false << "Log Out";
+    QTest::newRow("alert without words, what opened it") << alert << ""
+                                                         << "" << true << "Settings field";
+}
+
+// No alert or sheet is unnamed to assistive technology, whatever words it
+// was made with.
+void TestNavA11y::alertIsAlwaysNamed()
+{
+    QFETCH(int, style);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(bool, openedFromField);
+    QFETCH(QString, name);
+    auto *screen = new FieldScreen(QStringLiteral("Settings"));
+    m_window->setRootViewController(screen);
+    activate();
+    if (openedFromField) {
+        screen->field->setFocus();
+        QTRY_VERIFY(screen->field->hasFocus());
+    } else if (QWidget *focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+    QCOMPARE(QApplication::focusWidget() != nullptr, openedFromField);
+    auto *shown = new TBXAlertController(title, message, TBXAlertController::Style(style));
+    shown->addAction(QStringLiteral("Log Out"), TBXAlertAction::Destructive);
+    shown->addAction(QStringLiteral("Cancel"), TBXAlertAction::Cancel);
+    shown->showIn(screen);
+    QTRY_VERIFY(shown->isShowing());
+    QAccessibleInterface *i = iface(shown);
+    QVERIFY(i);
+    QCOMPARE(i->text(QAccessible::Name), name);
+    TBX_VERIFY_ACCESSIBLE(shown);
+    QVERIFY(shown->triggerAction(QStringLiteral("Cancel")));
 }
 
 void TestNavA11y::popoverIsModalForFocus()

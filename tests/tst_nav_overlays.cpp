@@ -1,6 +1,7 @@
 // Alerts, action sheets and the progress overlay, as screens and tests meet
 // them: shown inside the window, found by tests, answered once.
 #include "TBXAlertController.h"
+#include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXNavAppearance.h"
@@ -42,6 +43,8 @@ private slots:
 
     void alertIsFoundReadAndAnsweredOnce();
     void alertShowsInsideTheWindow();
+    void sheetButtonsHideWhatIsBehind_data();
+    void sheetButtonsHideWhatIsBehind();
     void alertButtonsLayout_data();
     void alertButtonsLayout();
     void tappingAButtonRunsItsHandler();
@@ -253,6 +256,48 @@ void TestNavOverlays::actionSheetCancelAndDestructive()
     grab(m_window.get(), "action-sheet");
     QTest::mouseClick(cancel, Qt::LeftButton);
     QCOMPARE(pressed, QStringList({"Cancel"}));
+}
+
+void TestNavOverlays::sheetButtonsHideWhatIsBehind_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The sheet's buttons are solid: behind them a bright green screen leaves no
+// trace, in either appearance.
+void TestNavOverlays::sheetButtonsHideWhatIsBehind()
+{
+    QFETCH(bool, dark);
+    struct Back
+    {
+        ~Back() { TBXAppearance::setScheme(TBXAppearance::Scheme::Light); }
+    } back;
+    TBXAppearance::setScheme(dark ? TBXAppearance::Scheme::Dark : TBXAppearance::Scheme::Light);
+    auto *behind = new QWidget(m_root);
+    behind->setAutoFillBackground(true);
+    QPalette green = behind->palette();
+    green.setColor(QPalette::Window, QColor(0, 255, 0));
+    behind->setPalette(green);
+    behind->setGeometry(m_root->rect());
+    behind->show();
+    auto *sheet = new TBXAlertController(QString(), QString(), TBXAlertController::ActionSheet);
+    sheet->addAction("Log Out", TBXAlertAction::Destructive);
+    sheet->addAction("Cancel", TBXAlertAction::Cancel);
+    sheet->showIn(m_root);
+    QVERIFY(sheet->isShowing());
+    const QImage shot = m_window->grab().toImage();
+    const QColor card = TBXAppearance::color(TBXAppearance::ColorRole::AlertBackground);
+    for (const char *title : {"Log Out", "Cancel"}) {
+        QAbstractButton *button = buttonTitled(sheet, title);
+        QVERIFY(button);
+        // Left of the centred title, clear of the rounded corners.
+        const QPoint at = button->mapTo(m_window.get(), QPoint(20, button->height() / 2));
+        const QColor seen = shot.pixelColor(at * shot.devicePixelRatio());
+        QCOMPARE(seen.rgb(), card.rgb());
+    }
+    sheet->dismiss();
 }
 
 void TestNavOverlays::animatedSheetRisesIntoPlace()

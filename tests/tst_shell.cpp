@@ -8,16 +8,19 @@
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXImages.h"
 #include "TBXInboxRootViewController.h"
+#include "TBXIndexPath.h"
 #include "TBXInterfaceIdiom.h"
 #include "TBXLocalization.h"
 #include "TBXLoginViewController.h"
 #include "TBXModalHost.h"
 #include "TBXNavAppearance.h"
+#include "TBXNavigationBar.h"
 #include "TBXNavigationController.h"
 #include "TBXPopover.h"
 #include "TBXRegisterViewController.h"
 #include "TBXSchoolSelectViewController.h"
 #include "TBXSearchRootViewController.h"
+#include "TBXSettingsViewController.h"
 #include "TBXSideTabBarController.h"
 #include "TBXSideTabBarDelegate.h"
 #include "TBXStackedPagesController.h"
@@ -26,6 +29,7 @@
 #include "TBXTabBarButton.h"
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
+#include "TBXTableView.h"
 #include "TBXTextFieldCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUserRootViewController.h"
@@ -56,6 +60,8 @@ private slots:
     void pushOnTabletReplacesPagesAbove();
     void pushWrapsInOwnStack();
     void settingsPopoverIsReused();
+    void itemsListPagesCarryTheirTitle_data();
+    void itemsListPagesCarryTheirTitle();
     void emptyViewControllerShowsTitle();
     void lowerLayersAlertsShowInTheWindow();
     void nibNamesFollowDeviceKind();
@@ -262,6 +268,41 @@ void TestShell::pushWrapsInOwnStack()
     QCOMPARE(pages->viewControllers().size(), 3);
 }
 
+void TestShell::itemsListPagesCarryTheirTitle_data()
+{
+    QTest::addColumn<bool>("allAccounts");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("history") << false << "History";
+    QTest::newRow("all accounts") << true << "All accounts";
+}
+
+// On the tablet a list opened from the Items tab is a page titled in a bar
+// of its own, as the pages from Featured are.
+void TestShell::itemsListPagesCarryTheirTitle()
+{
+    QFETCH(bool, allAccounts);
+    QFETCH(QString, title);
+    TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
+    auto app = TBXAppDelegate::shared();
+    app->start();
+    app->showApp();
+    TBXBooksRootViewController *items = app->itemsTab();
+    QVERIFY(items);
+    TBXStackedPagesController *pages = items->stackedPagesController();
+    QVERIFY(pages);
+    if (allAccounts)
+        items->showAllAccounts();
+    else
+        items->showHistoryList(false);
+    QTRY_COMPARE(pages->viewControllers().size(), 2);
+    auto *page = qobject_cast<TBXNavigationController *>(pages->viewControllers().last());
+    QVERIFY(page);
+    QCOMPARE(page->rootViewController()->title(), title);
+    QVERIFY(!page->isNavigationBarHidden());
+    QVERIFY(page->navigationBar()->isVisibleTo(page));
+    QCOMPARE(page->navigationBar()->titleText(), title);
+}
+
 void TestShell::settingsPopoverIsReused()
 {
     TBXInterfaceIdiom::setCurrent(TBXInterfaceIdiom::Pad);
@@ -276,7 +317,24 @@ void TestShell::settingsPopoverIsReused()
     TBXPopover *popover = delegate->popover();
     QVERIFY(popover && popover->isPopoverVisible());
     QVERIFY(button->isSelected());
-    QCOMPARE(popover->popoverContentSize(), QSize(320, 360));
+    QCOMPARE(popover->popoverContentSize().width(), 320);
+    QVERIFY(popover->popoverContentSize().height() >= 360);
+    // Every row shows, the last ("Log Out …") with a margin above the
+    // popover's bottom edge and nothing to scroll.
+    auto *settings = qobject_cast<TBXSettingsViewController *>(
+        delegate->settingsNavigation()->topViewController());
+    QVERIFY(settings);
+    TBXTableView *table = settings->tableView();
+    QTRY_VERIFY(table->isVisible());
+    const int lastSection = table->numberOfSections() - 1;
+    const TBXIndexPath last(lastSection, table->numberOfRowsInSection(lastSection) - 1);
+    const QRect lastRow = table->rectForRowAtIndexPath(last).translated(0, -table->contentOffset());
+    const QPoint lastBottom = table->viewport()->mapTo(popover, lastRow.bottomLeft());
+    QVERIFY2(lastBottom.y() + 16 <= popover->cardGeometry().bottom(),
+             qPrintable(QStringLiteral("last row ends at %1, the popover at %2")
+                            .arg(lastBottom.y())
+                            .arg(popover->cardGeometry().bottom())));
+    QVERIFY(table->contentHeight() <= table->viewport()->height());
     QCOMPARE(popover->arrowDirection(), TBXPopover::ArrowLeft);
     // The arrow points at the item's icon, 15 points further right.
     const QRect icon = button->iconRect().translated(15, 0);

@@ -31,6 +31,7 @@
 #include "TBXSideTabBarController.h"
 #include "TBXStackedPagesController.h"
 #include "TBXTabBarController.h"
+#include "TBXTableView.h"
 #include "TBXTextMetrics.h"
 #include "TBXUser.h"
 #include "TBXUserReviewsViewController.h"
@@ -38,6 +39,7 @@
 #include "TBXWindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
@@ -129,6 +131,8 @@ private slots:
     void rotateUIImage_data();
     void rotateUIImage();
     void phoneBarcodeScreenBrightness();
+    void phoneBarcodeKeysLeave_data();
+    void phoneBarcodeKeysLeave();
     void screensOpenOnceAndAreReused_data();
     void screensOpenOnceAndAreReused();
     void tabletBarcodeLoads();
@@ -479,6 +483,46 @@ void TestUser::phoneBarcodeScreenBrightness()
     QTest::keyClick(barcode, Qt::Key_Escape);
     QTRY_VERIFY(!m_user->presentedViewController());
     QCOMPARE(fake->brightness(), 0.6);
+}
+
+void TestUser::phoneBarcodeKeysLeave_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("staysOnRow");
+    QTest::newRow("Escape closes, the row keeps the keyboard") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Tab leaves for the next stop") << int(Qt::Key_Tab) << false;
+    QTest::newRow("Shift+Tab leaves for the stop before") << int(Qt::Key_Backtab) << false;
+}
+
+// The card holds the keyboard on no key: each of these closes it, the
+// keyboard back in the User tab.
+void TestUser::phoneBarcodeKeysLeave()
+{
+    QFETCH(int, key);
+    QFETCH(bool, staysOnRow);
+    useFakeBrightness(true, 0.3);
+    openTab(false);
+    TBXTableView *table = m_user->tableView();
+    const TBXIndexPath row(TBXUserRootViewController::BarcodeSection, 0);
+    table->setFocus(Qt::TabFocusReason);
+    table->focusRowAtIndexPath(row);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+    QTest::keyClick(table, Qt::Key_Return);
+    TBXBarcodeViewController *barcode = m_user->barcodeViewController();
+    QVERIFY(barcode);
+    QTRY_VERIFY(barcode->isAppeared());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(barcode));
+    const Qt::KeyboardModifiers modifiers
+        = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::keyClick(barcode, Qt::Key(key), modifiers);
+    QTRY_VERIFY(!m_user->presentedViewController());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->window(), static_cast<QWidget *>(m_window.get()));
+    QVERIFY(focus != barcode && !barcode->isAncestorOf(focus));
+    QVERIFY(focus->isVisible());
+    const bool onRow = focus == table && table->indexPathForFocusedRow() == row;
+    QCOMPARE(onRow, staysOnRow);
 }
 
 void TestUser::screensOpenOnceAndAreReused_data()

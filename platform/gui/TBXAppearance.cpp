@@ -47,7 +47,7 @@ std::array<QColor, kRoleCount> tbxAppearanceLightColors()
     c[int(Role::NoticeBackground)] = QColor(0xFF, 0xF4, 0xD6);
     c[int(Role::NoticeText)] = QColor(0x5C, 0x45, 0x00);
     c[int(Role::SearchBarBackground)] = QColor(0xC9, 0xC9, 0xCE);
-    c[int(Role::AlertBackground)] = QColor(255, 255, 255, 248);
+    c[int(Role::AlertBackground)] = QColor(255, 255, 255);
     c[int(Role::AlertEdge)] = QColor(0, 0, 0, 50);
     c[int(Role::PressedOverlay)] = QColor(0, 0, 0, 20);
     c[int(Role::LightDimming)] = QColor(0, 0, 0, 40);
@@ -101,7 +101,7 @@ std::array<QColor, kRoleCount> tbxAppearanceDarkColors()
     c[int(Role::NoticeBackground)] = QColor(0x3D, 0x30, 0x00);
     c[int(Role::NoticeText)] = QColor(0xFF, 0xE0, 0x8A);
     c[int(Role::SearchBarBackground)] = QColor(0x2C, 0x2C, 0x2E);
-    c[int(Role::AlertBackground)] = QColor(0x2C, 0x2C, 0x2E, 248);
+    c[int(Role::AlertBackground)] = QColor(0x2C, 0x2C, 0x2E);
     c[int(Role::AlertEdge)] = QColor(255, 255, 255, 50);
     c[int(Role::PressedOverlay)] = QColor(255, 255, 255, 30);
     c[int(Role::LightDimming)] = QColor(0, 0, 0, 110);

@@ -42,7 +42,7 @@ enum class ColorRole {
     NoticeBackground,    // the offline line
     NoticeText,          // the words on the offline line
     SearchBarBackground, // behind the search field
-    AlertBackground,     // the card of an alert or action sheet
+    AlertBackground,     // the card of an alert or action sheet (opaque)
     AlertEdge,           // the outline of an alert card
     PressedOverlay,      // over a pressed button of an alert
     LightDimming,        // over the screen behind a popover or progress overlay

@@ -117,8 +117,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         auto *alert = static_cast<TBXAlertController *>(widget());
-        if (t == QAccessible::Name && alert->accessibleName().isEmpty())
-            return alert->title().isEmpty() ? alert->message() : alert->title();
+        if (t == QAccessible::Name)
+            return alert->spokenName();
         if (t == QAccessible::Description && alert->accessibleDescription().isEmpty())
             return alert->title().isEmpty() ? QString() : alert->message();
         return QAccessibleWidget::text(t);
@@ -160,6 +160,19 @@ TBXAlertController::~TBXAlertController()
     alertRegistry().removeAll(nullptr);
 }
 
+QString TBXAlertController::spokenName() const
+{
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    if (!m_title.isEmpty())
+        return m_title;
+    if (!m_message.isEmpty())
+        return m_message;
+    if (!m_openerName.isEmpty())
+        return m_openerName;
+    return m_actions.isEmpty() ? QString() : m_actions.first().title();
+}
+
 void TBXAlertController::addAction(const TBXAlertAction &action)
 {
     m_actions.append(action);
@@ -188,6 +201,18 @@ void TBXAlertController::showIn(QWidget *context)
         return;
     m_showing = true;
     alertRegistry().append(this);
+    // Named after what opened it when it has no words of its own: the
+    // focused control, or the focused row of a list.
+    m_openerName.clear();
+    if (QWidget *opener = QApplication::focusWidget()) {
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(opener)) {
+            QAccessibleInterface *child = iface->focusChild();
+            if (child && child != iface)
+                m_openerName = child->text(QAccessible::Name);
+            if (m_openerName.isEmpty())
+                m_openerName = iface->text(QAccessible::Name);
+        }
+    }
     if (context)
         attachTo(context);
     build();

@@ -31,6 +31,11 @@ public:
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
+    // What assistive technology calls it: its accessible name if set, else
+    // its title, else its message, else the name of what had the keyboard
+    // when it showed (the row or button that opened it), else its first
+    // button's title. Never empty for an alert with a button.
+    QString spokenName() const;
     Style style() const { return m_style; }
 
     void addAction(const TBXAlertAction &action);
@@ -92,6 +97,7 @@ private:
 
     QString m_title;
     QString m_message;
+    QString m_openerName;
     Style m_style;
     QList<TBXAlertAction> m_actions;
     bool m_showing = false;
