@@ -11,7 +11,6 @@
 #include "TBXColorSchemePortal.h"
 #include "TBXDesktopNotifications.h"
 #include "TBXFeaturedRootViewController.h"
-#include "TBXFontWarmUp.h"
 #include "TBXFullScreenPadNavigationController.h"
 #include "TBXImageLoader.h"
 #include "TBXImages.h"
@@ -78,16 +77,8 @@ void moveDataOfEarlierBuilds()
 
 } // namespace
 
-// The font configuration loads on a thread of its own while the application
-// object is made; rootViewController() waits for it before the first screen.
-static int &tbxAppDelegateWarmUp(int &argc)
-{
-    TBXFontWarmUp::start();
-    return argc;
-}
-
 TBXAppDelegate::TBXAppDelegate(int &argc, char **argv)
-    : QApplication(tbxAppDelegateWarmUp(argc), argv)
+    : QApplication(argc, argv)
     , m_push(new TBXPushController(this))
     , m_reminders(new TBXLoanReminders(this))
 {
@@ -219,7 +210,6 @@ TBXScreen *TBXAppDelegate::rootViewController()
         loadSettings();
         // The member's push choice holds across starts.
         m_push->installPush(TBXPushController::SwitchOn::KeepChoice);
-        waitForFonts();
         TBXScreen *area = createAppMainViewController();
         restoreScreens(area);
         return area;
@@ -229,16 +219,7 @@ TBXScreen *TBXAppDelegate::rootViewController()
     TBXSession::removeMemberFiles();
     TBXAccounts::removeAll();
     removePushInstallation();
-    waitForFonts();
     return createLoginMainViewController();
-}
-
-void TBXAppDelegate::waitForFonts()
-{
-    // The icon engine (the tab bar's pictures) loads while the fonts still
-    // do; the first screen lays out text.
-    TBXImages::imageNamed(QStringLiteral("star"));
-    TBXFontWarmUp::finish();
 }
 
 bool TBXAppDelegate::didFinishLaunchingWithOptions()

@@ -165,7 +165,6 @@ public:
 
 private:
     void setRoot(TBXScreen *root);
-    void waitForFonts();
     // What leaves the desktop and memory when the active member changes.
     void leaveActiveMember();
     // The main area of the account that just became active, its screens
