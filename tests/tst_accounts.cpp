@@ -39,6 +39,7 @@
 #include "TBXSignUpInViewController.h"
 #include "TBXStorage.h"
 #include "TBXTabBarController.h"
+#include "TBXTestFiles.h"
 #include "TBXTextFieldCell.h"
 #include "TBXUser.h"
 #include "TBXUserRootViewController.h"
@@ -70,21 +71,11 @@ const Member kPieter{QStringLiteral("pieter"),
                      QStringLiteral("Pieter van den Berg"),
                      2};
 
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(
-        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
-}
-
 // The files below `folder` whose bytes hold `text`.
 QStringList filesHolding(const QString &folder, const QString &text)
 {
     QStringList holding;
-    for (const QString &path : filesBelow(folder)) {
+    for (const QString &path : TBXTestFiles::filesBelow(folder)) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8()))
             holding << QDir(folder).relativeFilePath(path);
@@ -584,7 +575,8 @@ void TestAccounts::logOutOfOneKeepsTheOthers()
 
     app->logOut();
     QCOMPARE(app->root()->objectName(), QStringLiteral("loginArea"));
-    QCOMPARE(filesBelow(documents).filter(QRegularExpression("storage|cache|screens|accounts")),
+    QCOMPARE(TBXTestFiles::filesBelow(documents).filter(
+                 QRegularExpression("storage|cache|screens|accounts")),
              QStringList());
 }
 

@@ -26,6 +26,7 @@
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStorage.h"
+#include "TBXTestFiles.h"
 #include "TBXTestImages.h"
 #include "TBXUser.h"
 
@@ -44,17 +45,6 @@ const QString kSignOutClientKey = QStringLiteral("signout-client-key");
 QByteArray pngBytes(const QColor &colour)
 {
     return TBXTestImages::png(colour);
-}
-
-// The files below `folder`, recursively (links not followed).
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(
-        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    return files;
 }
 
 // Who a member is, as the traces show it.
@@ -268,8 +258,8 @@ QStringList TestSignOut::tracesOf(const Member &member) const
                    == member.userid,
         "push service member");
     const QString cache = TBXStorage::cacheDirectory();
-    add(!filesBelow(QDir(cache).filePath("ebooks")).isEmpty(), "e-book files");
-    add(!filesBelow(QDir(cache).filePath("calendar")).isEmpty(), "calendar files");
+    add(!TBXTestFiles::filesBelow(QDir(cache).filePath("ebooks")).isEmpty(), "e-book files");
+    add(!TBXTestFiles::filesBelow(QDir(cache).filePath("calendar")).isEmpty(), "calendar files");
     const auto storage = TBXStorage::sharedStorage();
     add(storage && storage->inbox()->isRead("100"), "read marks");
     add(storage && storage->remindersShown().contains("I1@2026-03-10/overdue"), "reminder marks");
@@ -282,12 +272,12 @@ QStringList TestSignOut::tracesOf(const Member &member) const
         "pictures in memory");
     // A walk of the application's files and of the shared temporary folder's
     // files of ours: nothing holds the member's token or name.
-    QStringList files = filesBelow(TBXStorage::documentsDirectory());
+    QStringList files = TBXTestFiles::filesBelow(TBXStorage::documentsDirectory());
     const QFileInfoList temporary = QDir(QDir::tempPath())
                                         .entryInfoList({"downloaded.*", "tbx-calendar-*"},
                                                        QDir::Files | QDir::Dirs | QDir::Hidden);
     for (const QFileInfo &entry : temporary)
-        files += entry.isDir() ? filesBelow(entry.absoluteFilePath())
+        files += entry.isDir() ? TBXTestFiles::filesBelow(entry.absoluteFilePath())
                                : QStringList{entry.absoluteFilePath()};
     bool named = false;
     for (const QString &path : std::as_const(files)) {
