@@ -123,18 +123,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "bench-accounts: no kept account\n");
             return 1;
         }
-        double worst = 0;
-        double lastTick = TBXBench::threadCpuMs();
-        QTimer sampler;
-        sampler.setTimerType(Qt::PreciseTimer);
-        sampler.setInterval(2);
-        QObject::connect(&sampler, &QTimer::timeout, [&] {
-            const double now = TBXBench::threadCpuMs();
-            worst = std::max(worst, now - lastTick);
-            lastTick = now;
-        });
-        const double cpuStart = TBXBench::threadCpuMs();
-        lastTick = cpuStart;
+        TBXBench::CpuSampler sampler;
         sampler.start();
         app.switchAccount(kept.first().id);
         TBXBooksRootViewController *items = app.itemsTab();
@@ -151,17 +140,15 @@ int main(int argc, char *argv[])
         };
         items->tableView()->viewport()->installEventFilter(&watch);
         const bool done = TBXBench::waitFor([&] { return filledPainted; });
-        sampler.stop();
-        const double cpu = TBXBench::threadCpuMs() - cpuStart;
-        worst = std::max(worst, TBXBench::threadCpuMs() - lastTick);
+        const TBXBench::CpuSampler::Figures figures = sampler.stop();
         items->tableView()->viewport()->removeEventFilter(&watch);
         if (!done) {
             std::fprintf(stderr, "bench-accounts: the Items tab was not filled from its copy\n");
             return 1;
         }
         if (run > 0) {
-            mainThread.push_back(cpu);
-            worstFrames.push_back(worst);
+            mainThread.push_back(figures.cpuMs);
+            worstFrames.push_back(figures.worstFrameMs);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

@@ -282,20 +282,8 @@ int main(int argc, char **argv)
     std::vector<double> mainThread, firstContent, worstFrames;
     for (int run = 0; run < kRuns + 1; ++run) { // the first run warms caches
         QElapsedTimer wall;
-        double worst = 0;
-        double lastTick = TBXBench::threadCpuMs();
-        QTimer sampler;
-        sampler.setTimerType(Qt::PreciseTimer);
-        sampler.setInterval(2);
-        QObject::connect(&sampler, &QTimer::timeout, [&] {
-            const double now = TBXBench::threadCpuMs();
-            worst = std::max(worst, now - lastTick);
-            lastTick = now;
-        });
-
-        const double cpuStart = TBXBench::threadCpuMs();
+        TBXBench::CpuSampler sampler;
         wall.start();
-        lastTick = cpuStart;
         sampler.start();
         auto *screen = new TBXItemViewController;
         screen->setGenericListItem(row);
@@ -321,18 +309,16 @@ int main(int argc, char **argv)
         limit.start();
         while (!(searchDone && donePainted && contentMs >= 0) && limit.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        sampler.stop();
-        const double cpu = TBXBench::threadCpuMs() - cpuStart;
-        worst = std::max(worst, TBXBench::threadCpuMs() - lastTick);
+        const TBXBench::CpuSampler::Figures figures = sampler.stop();
         if (!searchDone) {
             std::fprintf(stderr, "bench-detail: the screen did not finish loading\n");
             return 1;
         }
         screen->tableView()->viewport()->removeEventFilter(&watch);
         if (run > 0) {
-            mainThread.push_back(cpu);
+            mainThread.push_back(figures.cpuMs);
             firstContent.push_back(contentMs);
-            worstFrames.push_back(worst);
+            worstFrames.push_back(figures.worstFrameMs);
         }
         nav->popViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
