@@ -111,6 +111,24 @@ TBXNavigationController *signInNavigation(TBXAppDelegate *app)
     return qobject_cast<TBXNavigationController *>(app->root());
 }
 
+// A login screen pushed onto `navigation`, and its two fields.
+struct GalleryLoginForm
+{
+    TBXLoginViewController *screen = nullptr;
+    TBXTextFieldCell *userName = nullptr;
+    TBXTextFieldCell *password = nullptr;
+};
+
+GalleryLoginForm galleryPushLoginForm(TBXNavigationController *navigation)
+{
+    GalleryLoginForm form;
+    form.screen = new TBXLoginViewController;
+    navigation->pushViewController(form.screen, false);
+    form.userName = form.screen->findChild<TBXTextFieldCell *>(QStringLiteral("userName"));
+    form.password = form.screen->findChild<TBXTextFieldCell *>(QStringLiteral("password"));
+    return form;
+}
+
 TBXTabBarController *tabs(TBXAppDelegate *app)
 {
     return qobject_cast<TBXTabBarController *>(app->root());
@@ -593,15 +611,12 @@ bool TBXScreenWalk::walkAccounts(TBXAppDelegate *app, bool pad)
     if (!picker || !waitFor([picker] { return picker->hasSchools(); }))
         return fail(QStringLiteral("adding an account shows no organisation picker"));
     picker->next();
-    auto *login = new TBXLoginViewController;
-    navigation->pushViewController(login, false);
-    auto *userName = login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"));
-    auto *secret = login->findChild<TBXTextFieldCell *>(QStringLiteral("password"));
-    if (!userName || !secret)
+    const GalleryLoginForm login = galleryPushLoginForm(navigation);
+    if (!login.userName || !login.password)
         return fail(QStringLiteral("the login form has no fields"));
-    userName->setText(QStringLiteral("anna"));
-    secret->setText(QStringLiteral("anna2024"));
-    login->logIn();
+    login.userName->setText(QStringLiteral("anna"));
+    login.password->setText(QStringLiteral("anna2024"));
+    login.screen->logIn();
     if (!waitFor([app] { return tabs(app) != nullptr; }, 20000))
         return fail(QStringLiteral("the second member could not sign in"));
     // The first account's area (and its settings popover) goes now, as the
@@ -700,17 +715,14 @@ bool TBXScreenWalk::signIn(TBXAppDelegate *app, bool pad)
         return false;
     navigation->popViewController(false);
 
-    auto *login = new TBXLoginViewController;
-    navigation->pushViewController(login, false);
-    auto *userName = login->findChild<TBXTextFieldCell *>(QStringLiteral("userName"));
-    auto *secret = login->findChild<TBXTextFieldCell *>(QStringLiteral("password"));
-    if (!userName || !secret)
+    const GalleryLoginForm login = galleryPushLoginForm(navigation);
+    if (!login.userName || !login.password)
         return fail(QStringLiteral("the login form has no fields"));
-    userName->setText(QStringLiteral("demo"));
+    login.userName->setText(QStringLiteral("demo"));
     if (!save(app, QStringLiteral("05-login")))
         return false;
-    secret->setText(QStringLiteral("demo"));
-    login->logIn();
+    login.password->setText(QStringLiteral("demo"));
+    login.screen->logIn();
     if (!waitFor([app] { return tabs(app) != nullptr; }, 20000))
         return fail(QStringLiteral("the demo member could not sign in"));
     return true;
