@@ -119,6 +119,7 @@ private slots:
     void tabBadgesAndItemsFromStackRoots();
     void tappingSelectedTabPopsToRoot();
     void hiddenStackGetsNoHooksUntilShown();
+    void hiddenTabBuildsItsBarWhenShown();
     void replacingTheWindowRootDiscardsTheOldOne();
     void sideTabBarExtraItemIsNotATab();
 
@@ -582,6 +583,48 @@ void TestNav::hiddenStackGetsNoHooksUntilShown()
                           "Detail:willAppear",
                           "Featured:didDisappear",
                           "Detail:didAppear"}));
+}
+
+void TestNav::hiddenTabBuildsItsBarWhenShown()
+{
+    auto *items = new Probe("Items");
+    auto *select = new TBXBarButtonItem("Select");
+    items->navigationItem()->setRightBarButtonItems({select});
+    auto *itemsStack = new TBXNavigationController(items);
+    auto *featured = new Probe("Featured");
+    featured->navigationItem()->setRightBarButtonItems({new TBXBarButtonItem("Edit")});
+    auto *tabs = new TBXTabBarController;
+    tabs->setViewControllers({new TBXNavigationController(featured), itemsStack});
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    // The start makes no buttons for the tab behind.
+    QVERIFY(itemsStack->navigationBar()->findChildren<TBXBarButton *>().isEmpty());
+    QCOMPARE(tabs->viewControllers()
+                 .at(0)
+                 ->findChild<TBXNavigationBar *>()
+                 ->findChildren<TBXBarButton *>()
+                 .size(),
+             1);
+    // A change while hidden, then the tab shows: the bar has what is current.
+    select->setTitle("Choose");
+    items->setTitle("Loans");
+    QVERIFY(itemsStack->navigationBar()->findChildren<TBXBarButton *>().isEmpty());
+    tabs->setSelectedIndex(1);
+    TBXBarButton *button = itemsStack->navigationBar()->buttonForItem(select);
+    QVERIFY(button && button->isVisible());
+    QCOMPARE(button->text(), QString("Choose"));
+    QCOMPARE(itemsStack->navigationBar()->titleText(), QString("Loans"));
+    QCOMPARE(button->geometry().right(), m_window->width() - 1);
+    // Asking a bar that never showed makes its buttons at once.
+    TBXNavigationItem item;
+    auto *compose = new TBXBarButtonItem("Compose");
+    item.setRightBarButtonItems({compose});
+    TBXNavigationBar bar;
+    bar.setContent(&item, "Inbox", "Back");
+    QVERIFY(bar.findChildren<TBXBarButton *>().isEmpty());
+    QVERIFY(bar.buttonForItem(compose));
+    QVERIFY(bar.backButton());
+    QCOMPARE(bar.titleText(), QString("Inbox"));
 }
 
 void TestNav::replacingTheWindowRootDiscardsTheOldOne()

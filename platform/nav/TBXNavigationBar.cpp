@@ -28,14 +28,39 @@ void TBXNavigationBar::setContent(TBXNavigationItem *item,
             disconnect(m_item, nullptr, this, nullptr);
         m_item = item;
         if (m_item) {
-            connect(m_item, &TBXNavigationItem::changed, this, &TBXNavigationBar::rebuild);
+            connect(m_item, &TBXNavigationItem::changed, this, &TBXNavigationBar::contentChanged);
             connect(
                 m_item, &TBXNavigationItem::barButtonChanged, this, &TBXNavigationBar::relayout);
         }
     }
     m_title = title;
     m_backTitle = backTitle;
+    contentChanged();
+}
+
+void TBXNavigationBar::contentChanged()
+{
+    // The start builds five tabs and shows one: the others' buttons wait.
+    if (!m_everShown && !isVisible()) {
+        m_pending = true;
+        return;
+    }
     rebuild();
+}
+
+void TBXNavigationBar::ensureBuilt() const
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const_cast<TBXNavigationBar *>(this)->rebuild();
+}
+
+void TBXNavigationBar::showEvent(QShowEvent *event)
+{
+    m_everShown = true;
+    ensureBuilt();
+    QWidget::showEvent(event);
 }
 
 void TBXNavigationBar::setTranslucent(bool translucent)
@@ -46,11 +71,31 @@ void TBXNavigationBar::setTranslucent(bool translucent)
 
 QString TBXNavigationBar::titleText() const
 {
+    ensureBuilt();
     return m_shownTitle;
+}
+
+TBXBarButton *TBXNavigationBar::backButton() const
+{
+    ensureBuilt();
+    return m_backButton;
+}
+
+QList<TBXBarButton *> TBXNavigationBar::leftButtons() const
+{
+    ensureBuilt();
+    return m_leftButtons;
+}
+
+QList<TBXBarButton *> TBXNavigationBar::rightButtons() const
+{
+    ensureBuilt();
+    return m_rightButtons;
 }
 
 TBXBarButton *TBXNavigationBar::buttonForItem(const TBXBarButtonItem *item) const
 {
+    ensureBuilt();
     for (TBXBarButton *b : m_leftButtons + m_rightButtons) {
         if (b->item() == item)
             return b;
@@ -120,6 +165,8 @@ void TBXNavigationBar::rebuild()
 
 void TBXNavigationBar::relayout()
 {
+    if (m_pending)
+        return;
     const int titleWidth
         = m_titleView ? 0 : m_titleLabel->fontMetrics().horizontalAdvance(m_shownTitle) + 2;
     int rightWidth = 0;

@@ -21,17 +21,19 @@ public:
     explicit TBXNavigationBar(QWidget *parent = nullptr);
 
     // What the bar shows for the top screen; an empty back title hides the
-    // back button.
+    // back button. A bar that has never been shown (a tab behind the
+    // selected one at start) makes its buttons when it first shows or when
+    // they are asked for.
     void setContent(TBXNavigationItem *item, const QString &title, const QString &backTitle);
 
     bool isTranslucent() const { return m_translucent; }
     void setTranslucent(bool translucent);
 
     QString titleText() const;
-    TBXBarButton *backButton() const { return m_backButton; }
+    TBXBarButton *backButton() const;
     TBXBarButton *buttonForItem(const TBXBarButtonItem *item) const;
-    QList<TBXBarButton *> leftButtons() const { return m_leftButtons; }
-    QList<TBXBarButton *> rightButtons() const { return m_rightButtons; }
+    QList<TBXBarButton *> leftButtons() const;
+    QList<TBXBarButton *> rightButtons() const;
 
     QSize sizeHint() const override { return QSize(320, kHeight); }
 
@@ -41,8 +43,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void contentChanged();
+    void ensureBuilt() const;
     void rebuild();
     void relayout();
 
@@ -51,6 +56,8 @@ private:
     QString m_backTitle;
     QString m_shownTitle;
     bool m_translucent = false;
+    bool m_everShown = false;
+    mutable bool m_pending = false;
     QLabel *m_titleLabel = nullptr;
     QPointer<QWidget> m_titleView;
     TBXBarButton *m_backButton = nullptr;
