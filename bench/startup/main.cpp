@@ -7,6 +7,9 @@
 // the time until the process has ended, which adds its teardown, is printed
 // as well. The main area's runs also print their resident memory at that
 // frame.
+//   A third window, the bare one with one line of text, shows what the first
+// text on screen costs any Qt program (the font configuration and the first
+// font loaded); the main area is compared with it too.
 //   bench-startup --memory   the member "demo" of the stand-in server signs
 //                            in, every tab of the client is shown in turn and
 //                            its memory printed after each (rss_mb=…
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -193,11 +197,15 @@ int runMemory(int argc, char **argv)
     return client.exitCode();
 }
 
-int runBare(int argc, char **argv)
+int runBare(int argc, char **argv, bool withText)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(375, 667);
+    if (withText) {
+        auto *label = new QLabel(QStringLiteral("Featured"), &window);
+        label->move(16, 16);
+    }
     FirstFrame first;
     window.installEventFilter(&first);
     window.show();
@@ -236,7 +244,9 @@ int main(int argc, char **argv)
         return runMemoryApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc >= 2 && QByteArray(argv[1]) == "--bare")
-        return runBare(argc, argv);
+        return runBare(argc, argv, false);
+    if (argc >= 2 && QByteArray(argv[1]) == "--text")
+        return runBare(argc, argv, true);
     if (argc >= 3 && QByteArray(argv[1]) == "--app")
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
 
@@ -314,25 +324,30 @@ int main(int argc, char **argv)
         return run;
     };
     QList<double> bare;
+    QList<double> text;
     QList<double> app;
     QList<double> bareEnded;
     QList<double> appEnded;
     for (int i = 0; i < runs; ++i) {
-        // Interleaved so that both see the same machine load.
+        // Interleaved so that all three see the same machine load.
         const Run b = measure({QStringLiteral("--bare")}, false);
+        const Run t = measure({QStringLiteral("--text")}, false);
         const Run a = measure({QStringLiteral("--app"), documents.path()}, true);
-        if (a.frame < 0 || b.frame < 0) {
+        if (a.frame < 0 || b.frame < 0 || t.frame < 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
         bare.append(b.frame);
+        text.append(t.frame);
         app.append(a.frame);
         bareEnded.append(b.ended);
         appEnded.append(a.ended);
     }
     const double bareMedian = median(bare);
+    const double textMedian = median(text);
     const double appMedian = median(app);
     std::printf("bare window first frame: median %.1f ms over %d runs\n", bareMedian, runs);
+    std::printf("with one line of text:   median %.1f ms over %d runs\n", textMedian, runs);
     std::printf("main area first frame:   median %.1f ms over %d runs\n", appMedian, runs);
     std::printf("until the process ended: bare %.1f ms, main area %.1f ms (medians)\n",
                 median(bareEnded),
@@ -341,5 +356,8 @@ int main(int argc, char **argv)
                 median(appRss),
                 median(appAnon));
     std::printf("startup ratio: %.2f\n", bareMedian > 0 ? appMedian / bareMedian : 0.0);
+    std::printf("one line of text over the bare window: %.2f; main area over it: %.2f\n",
+                bareMedian > 0 ? textMedian / bareMedian : 0.0,
+                textMedian > 0 ? appMedian / textMedian : 0.0);
     return 0;
 }
