@@ -117,6 +117,8 @@ private slots:
 
     void tabsSwitchAndForwardHooks();
     void tabBadgesAndItemsFromStackRoots();
+    void badgeStaysInsideItsButton_data();
+    void badgeStaysInsideItsButton();
     void tappingSelectedTabPopsToRoot();
     void hiddenStackGetsNoHooksUntilShown();
     void hiddenTabBuildsItsBarWhenShown();
@@ -550,6 +552,54 @@ void TestNav::tabBadgesAndItemsFromStackRoots()
     grab(m_window.get(), "tab-bar-badge");
     inboxRoot->tabBarItem()->setBadgeValue(QString());
     QCOMPARE(tabs->tabBar()->buttonAt(3)->badgeText(), QString());
+}
+
+void TestNav::badgeStaysInsideItsButton_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("100 %") << 1.0 << "5";
+    QTest::newRow("100 %, three digits") << 1.0 << "120";
+    QTest::newRow("150 %") << 1.5 << "5";
+    QTest::newRow("200 %") << 2.0 << "5";
+    QTest::newRow("200 %, three digits") << 2.0 << "120";
+}
+
+void TestNav::badgeStaysInsideItsButton()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QString, badge);
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(1);
+    auto *tabs = new TBXTabBarController;
+    QList<TBXScreen *> stacks;
+    for (const char *name : {"Featured", "Items", "Search", "Inbox", "User"})
+        stacks << new TBXNavigationController(new Probe(name));
+    tabs->setViewControllers(stacks);
+    m_window->resize(375, 667);
+    m_window->setRootViewController(tabs);
+    m_window->show();
+    TBXTabBarButton *inbox = tabs->tabBar()->buttonAt(3);
+    QVERIFY(inbox->badgeRect().isEmpty());
+    stacks.at(3)->findChild<Probe *>()->tabBarItem()->setBadgeValue(badge);
+    const int heightAtNormalSize = inbox->badgeRect().height();
+    TBXAppearance::setTextScale(scale);
+    const QRect pill = inbox->badgeRect();
+    // Nothing of the pill is cut by the button's edges, and its number has
+    // room: it grows with the text.
+    QVERIFY2(inbox->rect().contains(pill),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(pill.x())
+                            .arg(pill.y())
+                            .arg(pill.width())
+                            .arg(pill.height())));
+    QVERIFY(pill.height() >= 18 && pill.width() >= pill.height());
+    if (scale > 1)
+        QVERIFY(pill.height() > heightAtNormalSize);
+    grab(m_window.get(), "tab-bar-badge-large-text");
 }
 
 void TestNav::tappingSelectedTabPopsToRoot()

@@ -4,6 +4,7 @@
 #include "TBXAccessibilityEvents.h"
 #include "TBXAccessibilityWalk.h"
 #include "TBXAlertController.h"
+#include "TBXAppearance.h"
 #include "TBXBarButton.h"
 #include "TBXBarButtonItem.h"
 #include "TBXElidedLabel.h"
@@ -142,6 +143,8 @@ private slots:
 
     void navigationStackIsNamedAndReachable();
     void scopeTitlesEndInAnEllipsis();
+    void searchBarHoldsItsText_data();
+    void searchBarHoldsItsText();
     void buttonsPressByKey_data();
     void buttonsPressByKey();
     void escapeGoesBack();
@@ -203,6 +206,62 @@ void TestNavA11y::scopeTitlesEndInAnEllipsis()
     QVERIFY(shortened);
     static_cast<QAbstractButton *>(bar.scopeButtons().at(2))->click();
     QCOMPARE(bar.selectedScopeButtonTitle(), QStringLiteral("Samenvatting"));
+}
+
+void TestNavA11y::searchBarHoldsItsText_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+}
+
+// The field grows with its text rather than cut it (at 100 % the bar keeps
+// its 44-point row), and the scope row is rounded at its two outer ends
+// only, its edge drawn whole along both ends.
+void TestNavA11y::searchBarHoldsItsText()
+{
+    QFETCH(qreal, scale);
+    struct ScaleBack
+    {
+        ~ScaleBack() { TBXAppearance::setTextScale(1); }
+    } scaleBack;
+    TBXAppearance::setTextScale(scale);
+    TBXSearchBar bar;
+    bar.setPlaceholder(QStringLiteral("Search Library"));
+    bar.setScopeButtonTitles({"Title", "Keywords", "Abstract", "Author"});
+    bar.resize(375, bar.sizeHint().height());
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QLineEdit *field = bar.searchField();
+    QVERIFY2(
+        field->height() >= field->sizeHint().height(),
+        qPrintable(QStringLiteral("%1 < %2").arg(field->height()).arg(field->sizeHint().height())));
+    QVERIFY(field->geometry().bottom() < bar.scopeButtons().first()->geometry().top()
+                                             + bar.scopeButtons().first()->parentWidget()->y());
+    if (scale == 1.0)
+        QCOMPARE(bar.sizeHint().height(), 44 + 8 + 44);
+
+    const QImage image = bar.grab().toImage();
+    const QColor tint = TBXNavAppearance::tintColor();
+    const auto isTint = [&](QPoint p) {
+        const QColor c = image.pixelColor(p * image.devicePixelRatio());
+        return std::abs(c.red() - tint.red()) + std::abs(c.green() - tint.green())
+                   + std::abs(c.blue() - tint.blue())
+               < 60;
+    };
+    const auto *first = bar.scopeButtons().first();
+    const auto *last = bar.scopeButtons().last();
+    const QPoint row = first->parentWidget()->pos();
+    // The drawn shape: the button less its touch margin above and below.
+    const int top = row.y() + first->y() + (first->height() - 30) / 2;
+    const int middle = row.y() + first->y() + first->height() / 2;
+    const int left = row.x() + first->x();
+    const int right = row.x() + last->geometry().right();
+    QVERIFY(isTint({left, middle}));
+    QVERIFY(isTint({right, middle}));
+    QVERIFY(isTint({right, top + 8}));
+    QVERIFY(!isTint({left, top}));
+    QVERIFY(!isTint({right, top}));
 }
 
 void TestNavA11y::init()

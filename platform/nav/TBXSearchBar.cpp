@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kFieldRowHeight = 44;
 // The scope buttons: 30 points drawn inside a 44-point touch area.
@@ -62,7 +64,6 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
         clear->setFocusPolicy(Qt::NoFocus);
     }
     m_field->setFont(TBXNavAppearance::font(15));
-    m_field->setMinimumHeight(kFieldRowHeight - 14);
     TBXAppearance::follow(m_field, [field = m_field] {
         field->setStyleSheet(
             QStringLiteral("QLineEdit { background: %3; color: %4; border: 1px solid %2;"
@@ -74,6 +75,10 @@ TBXSearchBar::TBXSearchBar(QWidget *parent)
                      TBXAppearance::color(TBXAppearance::ColorRole::PlainBackground).name(),
                      TBXAppearance::color(TBXAppearance::ColorRole::PrimaryText).name()));
     });
+    // At large text the field grows with its text rather than cut it.
+    m_field->ensurePolished();
+    m_fieldRowHeight = std::max(kFieldRowHeight, m_field->sizeHint().height() + 14);
+    m_field->setMinimumHeight(m_fieldRowHeight - 14);
     m_field->installEventFilter(this);
     layout->addWidget(m_field);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
@@ -156,14 +161,19 @@ void TBXSearchBar::setScopeButtonTitles(const QStringList &titles)
         // out of the row.
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         button->setMinimumWidth(0);
-        const QString radius = titles.size() == 1       ? QStringLiteral("6px")
-                               : i == 0                 ? QStringLiteral("6px 0 0 6px")
-                               : i == titles.size() - 1 ? QStringLiteral("0 6px 6px 0")
-                                                        : QStringLiteral("0");
+        // Rounded on the outer ends of the row only. Style sheets take one
+        // radius per corner property (a CSS-like list of four is misread).
+        const QString radius
+            = titles.size() == 1 ? QStringLiteral("border-radius: 6px;")
+              : i == 0
+                  ? QStringLiteral("border-top-left-radius: 6px; border-bottom-left-radius: 6px;")
+              : i == titles.size() - 1
+                  ? QStringLiteral("border-top-right-radius: 6px; border-bottom-right-radius: 6px;")
+                  : QStringLiteral("border-radius: 0;");
         TBXAppearance::follow(button, [button, radius, first = i == 0] {
             button->setStyleSheet(
                 QStringLiteral("QToolButton { border: 1px solid %1; color: %1; background: %5;"
-                               " border-radius: %2; margin-left: %3; margin-top: %4px;"
+                               " %2 margin-left: %3; margin-top: %4px;"
                                " margin-bottom: %4px; }"
                                "QToolButton:checked { background: %1; color: %6; }"
                                "QToolButton:focus { text-decoration: underline; }")
@@ -227,7 +237,7 @@ void TBXSearchBar::resignFirstResponder()
 
 QSize TBXSearchBar::sizeHint() const
 {
-    return QSize(320, kFieldRowHeight + (m_scopeTitles.isEmpty() ? 0 : kScopeRowHeight));
+    return QSize(320, m_fieldRowHeight + (m_scopeTitles.isEmpty() ? 0 : kScopeRowHeight));
 }
 
 bool TBXSearchBar::eventFilter(QObject *watched, QEvent *event)

@@ -59,6 +59,7 @@ private:
     void endEditing();
 
     QLineEdit *m_field = nullptr;
+    int m_fieldRowHeight = 44;
     QWidget *m_scopeRow = nullptr;
     QHBoxLayout *m_scopeLayout = nullptr;
     QButtonGroup *m_scopeGroup = nullptr;

@@ -15,6 +15,7 @@
 namespace {
 const int kTabIconSize = 28;
 const int kTitlePixelSize = 10;
+const int kBadgePixelSize = 13;
 // A tab reads as a page tab, selected while its page shows; an item that is
 // not a tab (the side bar's extra items) reads as a button.
 class TabAccessible : public TBXAccessibleButton
@@ -127,6 +128,30 @@ QRect TBXTabBarButton::iconRect() const
     return QRect((width() - iconSize) / 2, top, iconSize, iconSize);
 }
 
+// The badge's number grows with the text like the title (up to 150 %).
+static QFont tbxTabBadgeFont()
+{
+    QFont f = TBXNavAppearance::font(kBadgePixelSize);
+    f.setPixelSize(qRound(kBadgePixelSize * std::min<qreal>(TBXAppearance::textScale(), 1.5)));
+    return f;
+}
+
+QRect TBXTabBarButton::badgeRect() const
+{
+    const QString badge = badgeText();
+    if (badge.isEmpty())
+        return {};
+    const QFontMetrics metrics(tbxTabBadgeFont());
+    const int h = std::max(18, metrics.height() + 2);
+    const int w = std::max(h, metrics.horizontalAdvance(badge) + 10);
+    // At the image's top right, moved in where the button's edge would
+    // cut it.
+    const QRect icon = iconRect();
+    const int left = std::max(0, std::min(icon.right() - 6, width() - w));
+    const int top = std::max(0, icon.top() - 4);
+    return QRect(left, top, std::min(w, width()), std::min(h, height()));
+}
+
 QSize TBXTabBarButton::sizeHint() const
 {
     return QSize(64, 49);
@@ -154,18 +179,13 @@ void TBXTabBarButton::paintEvent(QPaintEvent *)
                Qt::AlignHCenter | Qt::AlignTop,
                p.fontMetrics().elidedText(m_item->title(), Qt::ElideRight, width() - 4));
 
-    const QString badge = m_item->badgeValue();
-    if (!badge.isEmpty()) {
-        QFont f = TBXNavAppearance::font(13);
-        p.setFont(f);
-        const int textWidth = p.fontMetrics().horizontalAdvance(badge);
-        const int h = 18;
-        const int w = qMax(h, textWidth + 10);
-        const QRectF pill(icon.right() - 6, icon.top() - 4, w, h);
+    const QRect pill = badgeRect();
+    if (!pill.isEmpty()) {
+        p.setFont(tbxTabBadgeFont());
         p.setPen(Qt::NoPen);
         p.setBrush(TBXNavAppearance::destructiveColor());
-        p.drawRoundedRect(pill, h / 2.0, h / 2.0);
+        p.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
         p.setPen(TBXAppearance::color(TBXAppearance::ColorRole::TextOnFill));
-        p.drawText(pill, Qt::AlignCenter, badge);
+        p.drawText(pill, Qt::AlignCenter, badgeText());
     }
 }

@@ -21,6 +21,9 @@ public:
     // Area of the image in this button's coordinates.
     QRect iconRect() const;
     QString badgeText() const;
+    // The badge's pill in this button's coordinates (empty without a badge):
+    // inside the button, and tall enough for its text at any text size.
+    QRect badgeRect() const;
     // What assistive technology reads for the badge.
     QString badgeDescription() const;
 
