@@ -20,6 +20,7 @@
 #include "TBXTabBarController.h"
 #include "TBXTabBarItem.h"
 #include "TBXTableView.h"
+#include "TBXTextScale.h"
 #include "TBXWindow.h"
 
 #include <QAccessible>
@@ -327,11 +328,7 @@ void TestNav::backButtonPops()
 // in an ellipsis), and a tab's icon and label both fit in the tab bar.
 void TestNav::largeTextKeepsBarsApart()
 {
-    struct ScaleBack
-    {
-        ~ScaleBack() { TBXAppearance::setTextScale(1); }
-    } scaleBack;
-    TBXAppearance::setTextScale(2);
+    const TBXScopedTextScale textScale(2);
     auto *a = new Probe("Items");
     a->navigationItem()->setLeftBarButtonItem(new TBXBarButtonItem("Add to calendar"));
     a->navigationItem()->setRightBarButtonItem(new TBXBarButtonItem("Select"));
@@ -569,11 +566,7 @@ void TestNav::badgeStaysInsideItsButton()
 {
     QFETCH(qreal, scale);
     QFETCH(QString, badge);
-    struct ScaleBack
-    {
-        ~ScaleBack() { TBXAppearance::setTextScale(1); }
-    } scaleBack;
-    TBXAppearance::setTextScale(1);
+    const TBXScopedTextScale textScale(1);
     auto *tabs = new TBXTabBarController;
     QList<TBXScreen *> stacks;
     for (const char *name : {"Featured", "Items", "Search", "Inbox", "User"})

@@ -27,6 +27,7 @@
 #include "TBXTableViewDataSource.h"
 #include "TBXTableViewDelegate.h"
 #include "TBXTextFieldCell.h"
+#include "TBXTextScale.h"
 #include "TBXWebView.h"
 #include "TBXWheelPicker.h"
 #include "TBXWindow.h"
@@ -221,11 +222,7 @@ void TestNavA11y::searchBarHoldsItsText_data()
 void TestNavA11y::searchBarHoldsItsText()
 {
     QFETCH(qreal, scale);
-    struct ScaleBack
-    {
-        ~ScaleBack() { TBXAppearance::setTextScale(1); }
-    } scaleBack;
-    TBXAppearance::setTextScale(scale);
+    const TBXScopedTextScale textScale(scale);
     TBXSearchBar bar;
     bar.setPlaceholder(QStringLiteral("Search Library"));
     bar.setScopeButtonTitles({"Title", "Keywords", "Abstract", "Author"});

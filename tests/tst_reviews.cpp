@@ -22,6 +22,7 @@
 #include "TBXSchool.h"
 #include "TBXSession.h"
 #include "TBXStarRatingControl.h"
+#include "TBXTextScale.h"
 #include "TBXTextView.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXUser.h"
@@ -752,11 +753,7 @@ void TestReviews::largeTextReviewRowsHoldTheirParts()
 {
     QFETCH(qreal, scale);
     QFETCH(int, width);
-    struct ScaleBack
-    {
-        ~ScaleBack() { TBXAppearance::setTextScale(1); }
-    } scaleBack;
-    TBXAppearance::setTextScale(scale);
+    const TBXScopedTextScale textScale(scale);
     TBXReviewsTopCell top;
     top.setTitle(QStringLiteral("Beoordelingen en recensies"));
     top.setNumRatings(126);

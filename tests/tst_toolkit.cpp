@@ -23,6 +23,7 @@
 #include "TBXTableViewController.h"
 #include "TBXTableViewDataSource.h"
 #include "TBXTextMetrics.h"
+#include "TBXTextScale.h"
 #include "TBXTitledDictionaryCell.h"
 #include "TBXTitledEmptyView.h"
 #include "TBXTitledTextCell.h"
@@ -455,11 +456,7 @@ void TestToolkit::touchTargets()
 // inside the row, none over the next, the status line kept.
 void TestToolkit::largeTextRowsGrow()
 {
-    struct ScaleBack
-    {
-        ~ScaleBack() { TBXAppearance::setTextScale(1); }
-    } scaleBack;
-    TBXAppearance::setTextScale(2);
+    const TBXScopedTextScale textScale(2);
     TBXListItemCell cell;
     cell.setTitle(QStringLiteral("Het recht van de sterkste"));
     cell.setAuthor(QStringLiteral("Buysse, Cyriel"));

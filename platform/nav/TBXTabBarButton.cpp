@@ -106,13 +106,19 @@ QString TBXTabBarButton::badgeDescription() const
     return m_item ? m_item->badgeDescription() : QString();
 }
 
-// The label grows with the text scale up to 150 %, so that a five-tab bar
-// still shows whole words; the icon gives up the room the label takes.
+// The label and the badge grow with the text scale up to 150 %, so that a
+// five-tab bar still shows whole words; the icon gives up the room the label
+// takes.
+static QFont tbxTabFont(int pixelSize)
+{
+    QFont f = TBXNavAppearance::font(pixelSize);
+    f.setPixelSize(qRound(pixelSize * std::min<qreal>(TBXAppearance::textScale(), 1.5)));
+    return f;
+}
+
 static QFont tbxTabTitleFont()
 {
-    QFont f = TBXNavAppearance::font(kTitlePixelSize);
-    f.setPixelSize(qRound(kTitlePixelSize * std::min<qreal>(TBXAppearance::textScale(), 1.5)));
-    return f;
+    return tbxTabFont(kTitlePixelSize);
 }
 
 static int tbxTabTitleHeight()
@@ -128,20 +134,12 @@ QRect TBXTabBarButton::iconRect() const
     return QRect((width() - iconSize) / 2, top, iconSize, iconSize);
 }
 
-// The badge's number grows with the text like the title (up to 150 %).
-static QFont tbxTabBadgeFont()
-{
-    QFont f = TBXNavAppearance::font(kBadgePixelSize);
-    f.setPixelSize(qRound(kBadgePixelSize * std::min<qreal>(TBXAppearance::textScale(), 1.5)));
-    return f;
-}
-
 QRect TBXTabBarButton::badgeRect() const
 {
     const QString badge = badgeText();
     if (badge.isEmpty())
         return {};
-    const QFontMetrics metrics(tbxTabBadgeFont());
+    const QFontMetrics metrics(tbxTabFont(kBadgePixelSize));
     const int h = std::max(18, metrics.height() + 2);
     const int w = std::max(h, metrics.horizontalAdvance(badge) + 10);
     // At the image's top right, moved in where the button's edge would
@@ -181,7 +179,7 @@ void TBXTabBarButton::paintEvent(QPaintEvent *)
 
     const QRect pill = badgeRect();
     if (!pill.isEmpty()) {
-        p.setFont(tbxTabBadgeFont());
+        p.setFont(tbxTabFont(kBadgePixelSize));
         p.setPen(Qt::NoPen);
         p.setBrush(TBXNavAppearance::destructiveColor());
         p.drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
